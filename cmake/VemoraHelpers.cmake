@@ -1,0 +1,26 @@
+# vemora_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable; its cases are discovered when CTest runs, so a test that
+# needs a display finds QT_QPA_PLATFORM=offscreen and never an X server.
+function(vemora_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VEMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VEMORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    VEMORA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+               TIMEOUT 300)
+endfunction()
+
+# vemora_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+function(vemora_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    VEMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VEMORA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+endfunction()

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vemora {
+
+struct Kreisprozess {};
+
+}  // namespace vemora

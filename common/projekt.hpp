@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vemora {
+
+struct Projektzustand {};
+
+}  // namespace vemora

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vemora {
+
+struct R407CZustand {};
+
+}  // namespace vemora

@@ -1,0 +1,29 @@
+#pragma once
+// The program-wide state of the selection program: one struct, handed by reference to every
+// procedure that reads or writes it. Each part of the program keeps its variables in a
+// member struct of its own, declared in the header named beside it.
+#include <string>
+
+#include "common/types.hpp"
+#include "common/stoffwerte.hpp"    // coefficient set and property-routine state
+#include "common/kreisprozess.hpp"  // state points and cycle quantities
+#include "common/verdichter.hpp"    // compressor selection, efficiencies, installation data
+#include "common/r407c.hpp"         // R407C state points and the property-library binding
+#include "common/projekt.hpp"       // project file, window caption, folders, display settings
+
+namespace vemora {
+
+struct Programmzustand {
+    KaeltemittelAuswahl kaeltemittelNr = 0;
+    std::string sprache = "deutsch";
+    Eingabewerte eingabe;
+
+    Stoffkonstanten konstanten;
+    Stoffzustand stoff;
+    Kreisprozess kreis;
+    Verdichterzustand verdichter;
+    R407CZustand r407c;
+    Projektzustand projekt;
+};
+
+}  // namespace vemora

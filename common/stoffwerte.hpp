@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vemora {
+
+struct Stoffkonstanten {};
+struct Stoffzustand {};
+
+}  // namespace vemora

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every test. With no argument: the optimised build; "asan": the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer; "all": both, one after the other.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+presets=("${1:-default}")
+[ "${1:-}" = all ] && presets=(default asan)
+
+jobs=$(nproc)
+for preset in "${presets[@]}"; do
+  echo "== $preset =="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j "$jobs"
+done
