@@ -1,0 +1,7 @@
+#include "calculation/compressors/anlagendaten.hpp"
+
+namespace vemora {
+
+void berechneAnlagendaten(Programmzustand&, Hauptfenster&) {}
+
+}  // namespace vemora
