@@ -1,0 +1,57 @@
+#pragma once
+// The two frames of the log p-h diagram and its coordinate mapping, in twips of the main
+// window. The cycle is placed with the same mapping, so that it sits on the dome.
+#include <cmath>
+#include <span>
+
+namespace vemora {
+
+// One pressure tick of a frame.
+struct Druckmarke {
+    double druck;       // bar
+    double strichEnde;  // x where the tick ends (it starts at x = 440)
+    bool beschriftet;   // whether the tick carries a label
+    double textRechts;  // right edge of the label
+    double textAbstand; // how far above the tick the label's top lies
+};
+
+struct Diagrammrahmen {
+    double pSkala;         // twips per unit of ln p
+    double hSkala;         // twips per kJ/kg
+    double hVersatz;       // x of h = 0 kJ/kg
+    double hAchseEnde;     // x where the enthalpy axis ends
+    double pAchseOben;     // y where the pressure axis begins at the top
+    std::span<const Druckmarke> pMarken;  // ascending
+    double hMarkeErste;    // kJ/kg
+    double hMarkeLetzte;   // kJ/kg
+    double hMarkeSchritt;  // kJ/kg
+    double hBildAbstand;   // twips between the last enthalpy label's line and the top of Anzeig1
+};
+
+inline constexpr Druckmarke pMarkenHalogen[] = {
+    {0.5, 470, true, 250, 70}, {1, 480, true, 300, 70},  {2, 480, true, 300, 70},
+    {5, 480, true, 300, 70},   {10, 480, true, 300, 70}, {20, 480, true, 300, 70},
+    {30, 480, true, 300, 70},  {40, 480, true, 300, 70}, {50, 480, true, 300, 70},
+};
+
+inline constexpr Druckmarke pMarkenNH3[] = {
+    {0.5, 470, true, 250, 70}, {1, 480, true, 300, 70},  {2, 480, true, 300, 70},
+    {5, 480, true, 300, 70},   {10, 480, true, 300, 70}, {20, 480, true, 300, 70},
+    {30, 480, true, 300, 70},  {40, 480, true, 300, 70}, {50, 480, true, 300, 70},
+    {60, 480, false, 0, 0},    {70, 480, true, 300, 70}, {80, 480, false, 0, 0},
+    {90, 480, false, 0, 0},    {100, 480, true, 300, 60},
+};
+
+// R134a, R22, R507, R12 and R407C.
+inline constexpr Diagrammrahmen rahmenHalogen{700, 10, -800, 4000, 600, pMarkenHalogen, 150, 450, 50, 300};
+inline constexpr Diagrammrahmen rahmenNH3{600, 2, 450, 4300, 300, pMarkenNH3, 0, 1800, 200, 360};
+
+// The frame of a refrigerant selector: NH3 (0) has its own, every other one the halocarbon frame.
+inline const Diagrammrahmen& rahmenFuer(int kaeltemittelNr) {
+    return kaeltemittelNr == 0 ? rahmenNH3 : rahmenHalogen;
+}
+
+inline double diagrammY(const Diagrammrahmen& rahmen, double p) { return 3500.0 - rahmen.pSkala * std::log(p); }
+inline double diagrammX(const Diagrammrahmen& rahmen, double h) { return rahmen.hSkala * h + rahmen.hVersatz; }
+
+}  // namespace vemora
