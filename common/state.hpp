@@ -10,12 +10,15 @@
 #include "common/verdichter.hpp"    // compressor selection, efficiencies, installation data
 #include "common/r407c.hpp"         // R407C state points and the property-library binding
 #include "common/projekt.hpp"       // project file, window caption, folders, display settings
+#include "platform/forms/format.hpp" // regional settings of number texts
 
 namespace vemora {
 
 struct Programmzustand {
     KaeltemittelAuswahl kaeltemittelNr = 0;
     std::string sprache = "deutsch";
+    // The regional settings that number texts on screen and paper follow.
+    forms::Gebietsschema gebietsschema;
     Eingabewerte eingabe;
 
     Stoffkonstanten konstanten;
