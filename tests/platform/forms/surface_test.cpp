@@ -20,6 +20,8 @@ struct PrintCase {
     int drawn;           // pieces of text drawn
 };
 
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintPosition : public testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintPosition, MovesAsFormsExpect) {
