@@ -1,11 +1,346 @@
 #include "calculation/cycle/kreisprozess.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "calculation/compressors/anlagendaten.hpp"
+#include "calculation/properties/r407c.hpp"
+#include "calculation/properties/stoffwerte.hpp"
+#include "common/fehler.hpp"
+#include "diagram/rahmen.hpp"
+#include "platform/forms/format.hpp"
 
 namespace vemora {
+namespace {
+
+constexpr double nullpunkt = 273.15;  // K at 0 °C
+
+// The menu entries that need a successful calculation: printing, the data sheet, saving and
+// the documents.
+constexpr const char* ergebnisMenues[] = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};
+
+void setzeErgebnisMenues(Hauptfenster& fenster, bool aktiviert) {
+    for (const char* name : ergebnisMenues) fenster.setzeAktiviert(name, aktiviert);
+}
+
+// The window as after a calculation without result.
+void beendeOhneErgebnis(Hauptfenster& fenster) {
+    setzeErgebnisMenues(fenster, false);
+    fenster.setzeMauszeiger(0);
+}
+
+// The property evaluations of the own-equation path, each for the temperature set last.
+class Stoffrechnung {
+public:
+    Stoffrechnung(Programmzustand& zustand, const Stoffroutinen& r)
+        : s_(zustand.stoff), k_(zustand.konstanten), r_(r) {}
+
+    void temperatur(double tK) {
+        s_.temperaturK = tK;
+        s_.reduzierteTemperatur = tK / k_.tKrit;
+        s_.temperaturHundertstel = tK / 100;
+    }
+    // p_s, v'', h'', s''
+    void saettigung() {
+        r_.dampfdruck(s_, k_);
+        dampf();
+    }
+    // v, h, s at the pressure in saettigungsdruck
+    void dampf() {
+        r_.dampfvolumen(s_, k_);
+        r_.enthalpie(s_, k_);
+        r_.entropie(s_, k_);
+    }
+    // p_s, ρ', v'', dp_s/dT
+    void kondensator() {
+        r_.dampfdruck(s_, k_);
+        r_.fluessigkeitsdichte(s_, k_);
+        r_.dampfvolumen(s_, k_);
+        r_.dampfdruckSteigung(s_, k_);
+    }
+    // Clapeyron's latent heat from the condenser state just computed; leaves h'', s''.
+    double verdampfungswaerme() {
+        const double r = s_.dampfdruckSteigung * s_.temperaturK * (s_.spezVolumen - 1 / s_.fluessigkeitsdichte) * 0.1;
+        r_.enthalpie(s_, k_);
+        r_.entropie(s_, k_);
+        return r;
+    }
+    // Saturated-liquid enthalpy h' = h'' − r at tK.
+    double fluessigkeitsenthalpie(double tK) {
+        temperatur(tK);
+        kondensator();
+        const double r = verdampfungswaerme();
+        return s_.enthalpie - r;
+    }
+
+    const Stoffzustand& zustand() const { return s_; }
+
+private:
+    Stoffzustand& s_;
+    const Stoffkonstanten& k_;
+    const Stoffroutinen& r_;
+};
+
+// Temperature of the state at the condensing pressure whose entropy is that of the suction
+// state: steps of 25 K up from the condensing temperature until the entropy passes s1, then
+// bisection, to |s − s1| < 0.0001. Leaves the state of the last evaluation.
+void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
+    int auswertungen = 0;
+    double t = tKond;
+    double schritt = 25;
+    auto entropieBei = [&](double tK) {
+        if (++auswertungen > isentropenSchrittgrenze) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Verdichtungsende: keine Konvergenz / discharge state: no convergence "
+                          "(tc = %.1f °C, s1 = %.4f kJ/(kg K))",
+                          tKond - nullpunkt, s1);
+            throw Laufzeitfehler(fehlerKeineKonvergenz, text);
+        }
+        rechnung.temperatur(tK);
+        rechnung.dampf();
+        return rechnung.zustand().entropie;
+    };
+    double s;
+    do {
+        t += schritt;
+        s = entropieBei(t);
+        if (std::abs(s - s1) < 0.0001) return;
+    } while (!(s > s1));
+    schritt /= 2;
+    t -= schritt;
+    for (;;) {
+        s = entropieBei(t);
+        if (std::abs(s - s1) < 0.0001) return;
+        schritt /= 2;
+        t += s > s1 ? -schritt : schritt;
+    }
+}
+
+double sollKaelteleistungAus(const Eingabewerte& e) { return 10 * e.q10 + e.q1 + 0.1 * e.q00; }
+
+// State points of the own equations of state. Returns false when the evaporating temperature
+// lies above the critical temperature: then nothing is computed.
+bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routinen, double t0, double dTh,
+                            double tc, double dTu) {
+    Kreisprozess& k = zustand.kreis;
+    const Stoffzustand& s = zustand.stoff;
+    Stoffrechnung rechnung(zustand, routinen);
+
+    rechnung.temperatur(t0 + nullpunkt);
+    if (s.temperaturK > zustand.konstanten.tKrit) return false;
+
+    // point 1: saturated vapour at t0, superheated at p0 when there is superheat
+    rechnung.saettigung();
+    k.verdampfungstemperatur = t0;
+    k.verdampfungsdruck = s.saettigungsdruck;
+    double t1 = t0;
+    if (dTh != 0) {
+        const double t1K = t0 + dTh + nullpunkt;
+        rechnung.temperatur(t1K);
+        rechnung.dampf();
+        t1 = t1K - nullpunkt;
+    }
+    k.sauggastemperatur = t1;
+    k.volumen1 = s.spezVolumen;
+    k.enthalpie1 = s.enthalpie;
+    k.entropie1 = s.entropie;
+
+    // condenser: pressure and saturated-liquid enthalpy at tc
+    const double tcK = tc + nullpunkt;
+    const double hFluessigTc = rechnung.fluessigkeitsenthalpie(tcK);
+    k.verfluessigungstemperatur = tc;
+    k.verfluessigungsdruck = s.saettigungsdruck;  // stays there for the discharge search
+    k.fluessigEnthalpieTc = hFluessigTc;
+    k.enthalpie3 = hFluessigTc;
+
+    // point 2: isentropic discharge
+    sucheVerdichtungsende(rechnung, tcK, k.entropie1);
+    k.endtemperaturIsentrop = s.temperaturK - nullpunkt;
+    k.volumen2 = s.spezVolumen;
+    k.enthalpie2 = s.enthalpie;
+
+    // subcooling: drop of the saturated-liquid enthalpy from tc to tc − Δtu
+    k.unterkuehlungsEnthalpie = dTu == 0 ? 0 : hFluessigTc - rechnung.fluessigkeitsenthalpie(tc - dTu + nullpunkt);
+
+    k.sollKaelteleistung = sollKaelteleistungAus(zustand.eingabe);
+    return true;
+}
+
+void berechneZustandspunkteR407C(Programmzustand& zustand, double t0, double dTh, double tc, double dTu) {
+    Kreisprozess& k = zustand.kreis;
+    k.verdampfungstemperatur = t0;
+    k.sauggastemperatur = t0 + dTh;
+    k.verfluessigungstemperatur = tc;
+    k.sollKaelteleistung = sollKaelteleistungAus(zustand.eingabe);
+    berechneVerfluessigungsdruckR407C(zustand);
+    berechneVerdampfungsdruckR407C(zustand);
+    if (dTh > 0)
+        berechneSaugzustandUeberhitztR407C(zustand);
+    else
+        berechneSaugzustandR407C(zustand);
+    berechneVerdichtungsendeR407C(zustand);
+    berechneFluessigkeitsenthalpieR407C(zustand);
+    if (dTu > 0)
+        berechneUnterkuehlungR407C(zustand);
+    else
+        k.unterkuehlungsEnthalpie = 0;
+}
+
+void berechneKreisgroessen(Kreisprozess& k) {
+    k.spezKaelteleistung = k.enthalpie1 - k.enthalpie3 + k.unterkuehlungsEnthalpie;
+    k.spezKondensatorleistung = k.enthalpie2 - k.fluessigEnthalpieTc + k.unterkuehlungsEnthalpie;
+    k.spezArbeitIsentrop = k.enthalpie2 - k.enthalpie1;
+    k.volKaelteleistung = 1000 * k.spezKaelteleistung / k.volumen1;
+    k.sollMassenstrom = 3600 * k.sollKaelteleistung / k.spezKaelteleistung;
+    k.sollVolumenstrom = k.volumen1 * k.sollMassenstrom / 1000;
+    k.kondensatorleistungTheor = k.sollMassenstrom * k.spezKondensatorleistung / 3600;
+    k.leistungIsentrop = k.sollMassenstrom * k.spezArbeitIsentrop / 3600;
+    k.leistungszahlIsentrop = k.spezKaelteleistung / k.spezArbeitIsentrop;
+}
+
+using Linie = Hauptfenster::Linie;
+using Lage = Hauptfenster::Lage;
+
+float f(double x) { return static_cast<float>(x); }
+
+// The cycle on the log p-h diagram: its four lines, the point labels, the guide lines of the
+// inputs and the dotted lines with the pressure and enthalpy values.
+void zeichneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster) {
+    const Kreisprozess& k = zustand.kreis;
+    const Diagrammrahmen& rahmen = rahmenFuer(zustand.kaeltemittelNr);
+    const bool r407c = zustand.kaeltemittelNr == 9 || zustand.kaeltemittelNr == 10;
+    const double h3 = k.enthalpie3 - k.unterkuehlungsEnthalpie;
+    const double yc = diagrammY(rahmen, k.verfluessigungsdruck);
+    const double y0 = diagrammY(rahmen, k.verdampfungsdruck);
+    const double x1 = diagrammX(rahmen, k.enthalpie1);
+    const double x2 = diagrammX(rahmen, k.enthalpie2);
+    const double x3 = diagrammX(rahmen, h3);
+    const double d = rahmen.hSkala * (k.enthalpie2 - k.enthalpie1);
+    const bool druckeNah = rahmen.pSkala * (k.verfluessigungsdruck - k.verdampfungsdruck) < 700;
+    auto zahl = [&](double wert, std::string_view muster) {
+        return forms::formatiereZahl(wert, muster, zustand.gebietsschema);
+    };
+
+    fenster.setzeLinie("kond", {f(x3), f(yc), f(x2), f(yc)});
+    fenster.setzeLinie("Vapor", {f(x3), f(y0), f(x1), f(y0)});
+    fenster.setzeLinie("expan", {f(x3), f(yc), f(x3), f(y0)});
+    fenster.setzeLinie("komp", {f(x1), f(y0), f(x2), f(yc)});
+    fenster.setzeLage("Text11", {f(x2 + 30), f(yc - 180), {}, {}});
+
+    if (r407c) berechneTaupunktenthalpienR407C(zustand);
+    Linie linie4{{}, f(y0), {}, {}};
+    if (r407c) linie4.x1 = f(diagrammX(rahmen, zustand.r407c.enthalpieA));
+    fenster.setzeLinie("Linie4", linie4);
+    fenster.setzeLage("Text13", {f(x3 - 200), f(y0 + 20), {}, {}});
+    fenster.setzeLinie("Linie1", {f(x1), f(y0), {}, {}});
+    fenster.setzeLage("Text10", {f(x1 + 30), f(y0), {}, {}});
+    Linie linie2{{}, f(yc), {}, {}};
+    if (r407c) linie2.x1 = f(diagrammX(rahmen, zustand.r407c.enthalpieB));
+    fenster.setzeLinie("Linie2", linie2);
+    fenster.setzeLage("Text12", {f(x3 - 200), f(yc - 220), {}, {}});
+    fenster.setzeLinie("Linie3", {{}, {}, f(x3), f(yc)});
+
+    fenster.setzeLinie("Linie5", {{}, f(y0), f(x3), f(y0)});
+    fenster.setzeText("Text14", zahl(k.verdampfungsdruck, "#0.00"));
+    fenster.setzeLage("Text14", {0.0f, f(druckeNah ? y0 : y0 - 60), {}, {}});
+    fenster.setzeLinie("Linie6", {{}, f(yc), f(x3), f(yc)});
+    fenster.setzeText("Text15", zahl(k.verfluessigungsdruck, "##.00"));
+    fenster.setzeLage("Text15", {0.0f, f(druckeNah ? yc - 120 : yc - 60), {}, {}});
+
+    fenster.setzeLinie("Linie7", {f(x3), f(y0), f(x3), {}});
+    fenster.setzeText("Text16", zahl(h3, "####"));
+    fenster.setzeLage("Text16", {f(x3 - 150), {}, {}, {}});
+    // Close together, the h1 and h2 values are pushed apart so that they do not overlap.
+    fenster.setzeLinie("Linie8", {f(x1), f(y0), f(x1), {}});
+    fenster.setzeText("Text17", zahl(k.enthalpie1, "####"));
+    fenster.setzeLage("Text17", {f(d < 400 ? x1 - (400 - d) / 2 - 155 : x1 - 175), {}, {}, {}});
+    fenster.setzeLinie("Linie9", {f(x2), f(yc), f(x2), {}});
+    fenster.setzeText("Text18", zahl(k.enthalpie2, "####"));
+    fenster.setzeLage("Text18", {f(d < 400 ? x2 + (400 - d) / 2 - 190 : x2 - 175), {}, {}, {}});
+}
+
+// The framed box of inputs beside the diagram: names in Bezeichnung9, values in Text2.
+void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fenster) {
+    const Kreisprozess& k = zustand.kreis;
+    const bool englisch = istEnglisch(zustand.sprache);
+    const char* namen[5];
+    if (englisch) {
+        namen[0] = " liquid subcooling";
+        namen[1] = " condensing temperature";
+        namen[2] = " suction gas overheating";
+        namen[3] = " evaporation temperature";
+        namen[4] = " req. refrig. capacity";
+    } else {
+        namen[0] = " Flüssigkeitsunterkühlung";
+        namen[1] = "  Verflüssigungstemperatur";
+        namen[2] = "  Saugdampfüberhitzung";
+        namen[3] = "  Verdampfungstemperatur";
+        namen[4] = "  Soll-Kälteleistung";
+    }
+    const double werte[5] = {k.unterkuehlung, k.verfluessigungstemperatur,
+                             k.sauggastemperatur - k.verdampfungstemperatur, k.verdampfungstemperatur,
+                             k.sollKaelteleistung};
+    std::string namenText, werteText;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) {
+            namenText += '\r';
+            werteText += "\r\n";
+        }
+        namenText += namen[i];
+        werteText += forms::formatiereZahl(werte[i], "####0.#0 ", zustand.gebietsschema);
+    }
+    fenster.setzeText("Bezeichnung9", namenText);
+    fenster.setzeText("Text2", werteText);
+}
+
+void berechne(Programmzustand& zustand, Hauptfenster& fenster) {
+    setzeErgebnisMenues(fenster, true);
+    fenster.setzeAktiviert("Zeit1", false);
+    fenster.setzeMauszeiger(11);
+    fenster.setzeSichtbar("Bild1", false);
+    fenster.setzeSichtbar("Bezeichnung17", false);
+
+    const Stoffroutinen* routinen = stoffroutinenFuer(zustand.kaeltemittelNr);
+    if (routinen) routinen->setzeKonstanten(zustand.konstanten);
+
+    Eingabewerte& e = zustand.eingabe;
+    e.t0 = fenster.wert("t0");
+    e.tc = fenster.wert("tc");
+    e.dTh = fenster.wert("dTh");
+    e.dTu = fenster.wert("dTu");
+    e.q10 = fenster.wert("q10");
+    e.q1 = fenster.wert("q1");
+    e.q00 = fenster.wert("q00");
+    const double t0 = e.t0 * 0.5, dTh = e.dTh * 0.5, tc = e.tc * 0.5, dTu = e.dTu * 0.5;
+    zustand.kreis.unterkuehlung = dTu;
+
+    if (routinen) {
+        if (!berechneZustandspunkte(zustand, *routinen, t0, dTh, tc, dTu)) {
+            // Evaporating above the critical temperature: no cycle, and nothing to print.
+            beendeOhneErgebnis(fenster);
+            return;
+        }
+    } else {
+        berechneZustandspunkteR407C(zustand, t0, dTh, tc, dTu);
+    }
+
+    berechneKreisgroessen(zustand.kreis);
+    zeichneKreisprozess(zustand, fenster);
+    schreibeEingabeuebersicht(zustand, fenster);
+    berechneAnlagendaten(zustand, fenster);
+}
+
+}  // namespace
 
 void berechneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster) {
-    berechneAnlagendaten(zustand, fenster);
+    try {
+        berechne(zustand, fenster);
+    } catch (...) {
+        beendeOhneErgebnis(fenster);
+        throw;
+    }
 }
 
 }  // namespace vemora

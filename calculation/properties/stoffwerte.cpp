@@ -1,0 +1,478 @@
+#include "calculation/properties/stoffwerte.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "calculation/properties/konstanten.hpp"
+#include "common/fehler.hpp"
+
+namespace vemora {
+namespace {
+
+// Cube roots are taken as the power with the single-precision exponent one third; the
+// coefficient sets were fitted with exactly this exponent.
+constexpr double drittel = 0.33333334f;
+
+double kubikwurzel(double x) { return std::pow(x, drittel); }
+
+[[noreturn]] void keineKonvergenz(const char* was, const char* stoff, const Stoffzustand& z) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%s %s: keine Konvergenz / no convergence (T = %.2f K, p = %.4f bar)", was,
+                  stoff, z.temperaturK, z.saettigungsdruck);
+    throw Laufzeitfehler(fehlerKeineKonvergenz, text);
+}
+
+// ---- vapour pressure and its slope --------------------------------------------------------
+
+// p_s = exp(A + B/θ + C·ln θ + D·θ^E)
+void dampfdruckTheta(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double th = z.temperaturHundertstel;
+    z.saettigungsdruck = std::exp(k.dampfdruckA + k.dampfdruckB / th + k.dampfdruckC * std::log(th) +
+                                  k.dampfdruckD * std::pow(th, k.dampfdruckE));
+}
+
+// p_s = pc·exp(A + B/Tr + C·ln Tr + D·Tr⁶)
+void dampfdruckReduziert(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double tr = z.reduzierteTemperatur;
+    const double tr3 = tr * tr * tr;
+    z.saettigungsdruck = k.pKrit * std::exp(k.dampfdruckA + k.dampfdruckB / tr +
+                                            k.dampfdruckC * std::log(tr) + k.dampfdruckD * tr3 * tr3);
+}
+
+void steigungTheta(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double th = z.temperaturHundertstel;
+    z.dampfdruckSteigung = z.saettigungsdruck *
+                           (-k.dampfdruckB / (th * th) + k.dampfdruckC / th +
+                            k.dampfdruckD * k.dampfdruckE * std::pow(th, k.dampfdruckE - 1)) /
+                           100;
+}
+
+void steigungReduziert(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double tr = z.reduzierteTemperatur;
+    const double tr5 = tr * tr * tr * tr * tr;
+    z.dampfdruckSteigung = z.saettigungsdruck *
+                           (-k.dampfdruckB / (tr * tr) + k.dampfdruckC / tr + 6 * k.dampfdruckD * tr5) /
+                           k.tKrit;
+}
+
+// R22: Riedel's equation with a Riedel factor α = a + b·Tr.
+double riedelFaktor(const Stoffzustand& z, const Stoffkonstanten& k) {
+    return k.dampfdruckB + k.dampfdruckA * z.reduzierteTemperatur;
+}
+
+// ---- saturated-liquid density --------------------------------------------------------------
+
+void dichteNH3R12(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double x = kubikwurzel(k.tKrit - z.temperaturK);
+    z.fluessigkeitsdichte = k.dichteKrit + x * (k.dichteKoeff1 + x * (k.dichteKoeff2 + x * k.dichteKoeff3));
+}
+
+// ---- equation of state in reduced density (NH3, R134a, R507, R12) -----------------------------
+
+bool kritischK(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (z.temperaturK != k.tKrit) return false;
+    z.spezVolumen = 1 / k.dichteKrit;
+    z.zustandsDruck = k.pKrit;
+    z.druckAbleitung = 0;
+    z.reduzierteDichte = 1;
+    return true;
+}
+
+void druckK(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (kritischK(z, k)) return;
+    const double d = 1 / (k.dichteKrit * z.spezVolumen);
+    z.reduzierteDichte = d;
+    const double e = 1 - d;
+    const double tr = z.reduzierteTemperatur;
+    const double phi = tr - 1;
+    const double n = 1 + 4 * e * e;
+    const double m = k.zustandKoeffC1 * d * d * (k.zustandKoeffC2 - d);
+    const double f = 1 + k.zustandKoeffC0 * d + m / n;
+    const double d2 = d * d, d3 = d2 * d, d4 = d3 * d, d5 = d4 * d, d6 = d5 * d;
+    const double p1 = k.zustandKoeffD1 * d + k.zustandKoeffD2 * d2 + k.zustandKoeffD3 * d3 +
+                      k.zustandKoeffD4 * d4 + k.zustandKoeffD5 * d5 - d6;
+    const double p2 = k.zustandKoeffE2 * d2 + k.zustandKoeffE3 * d3 + k.zustandKoeffE4 * d4;
+    const double e2 = e * e, e4 = e2 * e2, e5 = e4 * e;
+    const double phi2tr = phi * phi / tr;
+    z.zustandsDruck = k.pKrit * (1 - e5 * f + phi * p1 + phi2tr * p2);
+
+    const double fStrich = k.zustandKoeffC0 + k.zustandKoeffC1 * d * (2 * k.zustandKoeffC2 - 3 * d) / n +
+                           8 * e * m / (n * n);
+    const double p1Strich = k.zustandKoeffD1 + 2 * k.zustandKoeffD2 * d + 3 * k.zustandKoeffD3 * d2 +
+                            4 * k.zustandKoeffD4 * d3 + 5 * k.zustandKoeffD5 * d4 - 6 * d5;
+    const double p2Strich = 2 * k.zustandKoeffE2 * d + 3 * k.zustandKoeffE3 * d2 + 4 * k.zustandKoeffE4 * d3;
+    z.druckAbleitung = -k.dichteKrit * k.pKrit * d2 *
+                       (e4 * (5 * f - e * fStrich) + phi * p1Strich + phi2tr * p2Strich);
+}
+
+// ---- equation of state of R22, in ω = vc/v --------------------------------------------------
+
+struct KoeffW {
+    double k, vc, r, gamma;
+    double b1, b2, b3, b4, b5, b6, b7, b8, b9, b10;
+};
+
+KoeffW koeffW(const Stoffkonstanten& k) {
+    return {k.idealgasKoeff0, k.restKoeffB3,    k.zustandKoeffE2, k.restKoeffF2,    k.zustandKoeffC0,
+            k.zustandKoeffC1, k.zustandKoeffC2, k.zustandKoeffD1, k.zustandKoeffD3, k.zustandKoeffD4,
+            k.zustandKoeffD5, k.zustandKoeffE4, k.restKoeffF1,    k.restKoeffF3};
+}
+
+void druckW(Stoffzustand& z, const Stoffkonstanten& k) {
+    const KoeffW c = koeffW(k);
+    if (z.temperaturK == k.tKrit) {
+        z.spezVolumen = c.vc;
+        z.zustandsDruck = k.pKrit;
+        z.druckAbleitung = 0;
+        return;
+    }
+    const double w = c.vc / z.spezVolumen;
+    const double tr = z.reduzierteTemperatur;
+    const double tr2 = tr * tr, tr4 = tr2 * tr2;
+    const double w2 = w * w, w3 = w2 * w, w6 = w3 * w3;
+    const double gw2 = c.gamma * w2;
+    const double t1 = c.k * tr * w;
+    const double t2 = w2 * (c.b1 + c.b2 * tr + c.b3 / tr2 + c.b4 / tr4);
+    const double t3 = w3 * (c.b5 + c.b6 * tr + c.b7 / tr2);
+    const double tE = w3 * (c.b8 / tr2 + c.b9 / tr4) * (1 + gw2) * std::exp(-gw2);
+    const double t6 = c.b10 * w6;
+    z.zustandsDruck = k.pKrit * (t1 + t2 + t3 + tE + t6);
+    z.druckAbleitung = -(k.pKrit * w / c.vc) *
+                       (t1 + 2 * t2 + 3 * t3 + 6 * t6 + tE * (3 + 3 * gw2 - 2 * gw2 * gw2) / (1 + gw2));
+}
+
+// ---- fallback step search of the vapour volume ------------------------------------------------
+
+// Walks from the start volume in steps of a tenth of it until the pressure error changes sign,
+// halves the step, steps back by it, and so on; ends at the first evaluation within 0.001 bar.
+template <void (*Druck)(Stoffzustand&, const Stoffkonstanten&)>
+void sucheDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, const char* stoff) {
+    const double p = z.saettigungsdruck;
+    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
+    double v = start;
+    double schritt = v / 10;
+    int auswertungen = 0;
+    auto auswerten = [&] {
+        if (++auswertungen > suchSchrittgrenze) keineKonvergenz("Dampfvolumen-Suche", stoff, z);
+        z.spezVolumen = v;
+        Druck(z, k);
+    };
+    for (;;) {
+        auswerten();
+        if (z.zustandsDruck <= p) {
+            do {
+                v -= schritt;
+                auswerten();
+                if (std::abs(p - z.zustandsDruck) < 0.001) return;
+            } while (z.zustandsDruck < p);
+            schritt /= 2;
+            v += schritt;
+        } else {
+            do {
+                v += schritt;
+                auswerten();
+                if (std::abs(p - z.zustandsDruck) < 0.001) return;
+            } while (z.zustandsDruck > p);
+            schritt /= 2;
+            v -= schritt;
+        }
+    }
+}
+
+// ---- vapour volume by Newton iteration ------------------------------------------------------
+
+enum class Rueckfall { keiner, endgueltig, weiter };
+
+struct NewtonZeile {
+    const char* stoff;
+    double toleranz;
+    bool relativ;  // relative or absolute (bar) pressure error
+    Rueckfall rueckfall;
+};
+
+template <void (*Druck)(Stoffzustand&, const Stoffkonstanten&)>
+void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, double suchStart,
+                        const NewtonZeile& zeile) {
+    const double p = z.saettigungsdruck;
+    z.spezVolumen = start;
+    for (int schritt = 0;; ++schritt) {
+        if (schritt >= newtonSchrittgrenze) keineKonvergenz("Dampfvolumen", zeile.stoff, z);
+        Druck(z, k);
+        const double fehler = zeile.relativ ? (p - z.zustandsDruck) / p : p - z.zustandsDruck;
+        if (std::abs(fehler) < zeile.toleranz) return;
+        z.spezVolumen -= (z.zustandsDruck - p) / z.druckAbleitung;
+        // A step to zero volume or below leaves the vapour branch: the step search takes
+        // over, either for good or as a new start for Newton.
+        if (zeile.rueckfall != Rueckfall::keiner && z.spezVolumen <= 0) {
+            sucheDampfvolumen<Druck>(z, k, suchStart, zeile.stoff);
+            if (zeile.rueckfall == Rueckfall::endgueltig) return;
+        }
+    }
+}
+
+double idealStartK(const Stoffzustand& z, const Stoffkonstanten& k) {
+    return 10 * k.gasKonstante * z.temperaturK / z.saettigungsdruck;
+}
+
+double idealStartW(const Stoffzustand& z, const Stoffkonstanten& k) {
+    return k.idealgasKoeff0 * k.restKoeffB3 * k.pKrit * z.reduzierteTemperatur / z.saettigungsdruck - 3.72;
+}
+
+// ---- enthalpy and entropy of the reduced-density model ----------------------------------------
+
+struct ResidualK {
+    double d, e, phi, sumB, q;
+};
+
+ResidualK residualK(Stoffzustand& z, const Stoffkonstanten& k) {
+    ResidualK r;
+    r.d = 1 / (k.dichteKrit * z.spezVolumen);
+    z.reduzierteDichte = r.d;
+    r.e = 1 - r.d;
+    r.phi = z.reduzierteTemperatur - 1;
+    const double d = r.d;
+    r.sumB = d * (k.restKoeffB1 + d * (k.restKoeffB2 + d * (k.restKoeffB3 + d * (k.restKoeffB4 + d * k.restKoeffB5))));
+    r.q = 1.494 * d - 1.315 * d * d + d * d * d / 3;
+    return r;
+}
+
+double restEnthalpieK(Stoffzustand& z, const Stoffkonstanten& k) {
+    const ResidualK r = residualK(z, k);
+    const double e = r.e, e2 = e * e, e3 = e2 * e, e4 = e3 * e, e5 = e4 * e;
+    const double n = 1 + 4 * e2;
+    const double rh = (e + e2 / 2 + e3 / 3 + e4 / 4 + e5 / 5) + k.restKoeffF1 * e * (1 - e5) / r.d +
+                      k.restKoeffF2 * (e4 - e2 / 2 + std::log(n) / 8) +
+                      k.restKoeffF3 * (e5 / 5 - e3 / 12 + e / 16 - std::atan(2 * e) / 32) + r.sumB;
+    return 0.1 * z.saettigungsdruck * z.spezVolumen +
+           k.tKrit * k.gasKonstante * (rh + r.phi / z.reduzierteTemperatur * k.restKoeffG * r.q);
+}
+
+double restEntropieK(Stoffzustand& z, const Stoffkonstanten& k) {
+    const ResidualK r = residualK(z, k);
+    const double tr = z.reduzierteTemperatur;
+    return k.gasKonstante * (r.sumB - std::log(r.d) + 0.5 * (1 - 1 / (tr * tr)) * k.restKoeffG * r.q);
+}
+
+// Ideal-gas part for the heat capacity κ0 + κ1/θ + … + κ5/θ⁵ (NH3, R134a, R12).
+double idealEnthalpieI1(const Stoffzustand& z, const Stoffkonstanten& k) {
+    const double th = z.temperaturHundertstel;
+    const double th2 = th * th, th3 = th2 * th, th4 = th3 * th;
+    return 100 * (k.idealgasKoeff0 * th + k.idealgasKoeff1 * std::log(z.temperaturK) - k.idealgasKoeff2 / th -
+                  k.idealgasKoeff3 / (2 * th2) - k.idealgasKoeff4 / (3 * th3) - k.idealgasKoeff5 / (4 * th4));
+}
+
+double idealEntropieI1(const Stoffzustand& z, const Stoffkonstanten& k) {
+    const double th = z.temperaturHundertstel;
+    const double th2 = th * th, th3 = th2 * th, th4 = th3 * th, th5 = th4 * th;
+    return k.idealgasKoeff0 * std::log(z.temperaturK) - k.idealgasKoeff1 / th - k.idealgasKoeff2 / (2 * th2) -
+           k.idealgasKoeff3 / (3 * th3) - k.idealgasKoeff4 / (4 * th4) - k.idealgasKoeff5 / (5 * th5);
+}
+
+// Ideal-gas part for the heat capacity κ1 + κ2·θ + κ3·θ² + κ4·θ³ (R507).
+double idealEnthalpieI2(const Stoffzustand& z, const Stoffkonstanten& k) {
+    const double th = z.temperaturHundertstel;
+    const double th2 = th * th, th3 = th2 * th, th4 = th3 * th;
+    return 100 * (k.idealgasKoeff1 * th + k.idealgasKoeff2 * th2 / 2 + k.idealgasKoeff3 * th3 / 3 +
+                  k.idealgasKoeff4 * th4 / 4);
+}
+
+double idealEntropieI2(const Stoffzustand& z, const Stoffkonstanten& k) {
+    const double th = z.temperaturHundertstel;
+    return k.idealgasKoeff1 * std::log(z.temperaturK) + k.idealgasKoeff2 * th + k.idealgasKoeff3 * th * th / 2 +
+           k.idealgasKoeff4 * th * th * th / 3;
+}
+
+// ---- enthalpy and entropy of R22 -------------------------------------------------------------
+
+double integralW(const KoeffW& c, double w) {
+    const double gw2 = c.gamma * w * w;
+    return (1 - (1 + gw2 / 2) * std::exp(-gw2)) / c.gamma;
+}
+
+}  // namespace
+
+// ---- entry points: vapour pressure ----------------------------------------------------------
+
+void berechneDampfdruckNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfdruckTheta(z, k); }
+void berechneDampfdruckR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfdruckTheta(z, k); }
+void berechneDampfdruckR134a(Stoffzustand& z, const Stoffkonstanten& k) { dampfdruckReduziert(z, k); }
+void berechneDampfdruckR507(Stoffzustand& z, const Stoffkonstanten& k) { dampfdruckReduziert(z, k); }
+
+void berechneDampfdruckR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double tr = z.reduzierteTemperatur;
+    const double alpha = riedelFaktor(z, k);
+    const double tr3 = tr * tr * tr;
+    const double psi = 35 - 36 / tr - 42 * std::log(tr) + tr3 * tr3;
+    z.riedelTerm = k.dampfdruckC * psi;
+    z.saettigungsdruck = k.pKrit * std::exp(alpha * std::log(tr) + z.riedelTerm * (alpha - 3.75));
+}
+
+// ---- entry points: slope of the vapour-pressure curve ----------------------------------------
+
+void berechneDampfdruckSteigungNH3(Stoffzustand& z, const Stoffkonstanten& k) { steigungTheta(z, k); }
+void berechneDampfdruckSteigungR12(Stoffzustand& z, const Stoffkonstanten& k) { steigungTheta(z, k); }
+void berechneDampfdruckSteigungR134a(Stoffzustand& z, const Stoffkonstanten& k) { steigungReduziert(z, k); }
+void berechneDampfdruckSteigungR507(Stoffzustand& z, const Stoffkonstanten& k) { steigungReduziert(z, k); }
+
+void berechneDampfdruckSteigungR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double tr = z.reduzierteTemperatur;
+    const double alpha = riedelFaktor(z, k);
+    const double tr5 = tr * tr * tr * tr * tr;
+    const double w = k.dampfdruckC;
+    z.dampfdruckSteigung = (z.saettigungsdruck / k.tKrit) *
+                           (alpha / tr + k.dampfdruckA * (std::log(tr) + z.riedelTerm) +
+                            w * (alpha - 3.75) * (36 / (tr * tr) - 42 / tr + 6 * tr5));
+}
+
+// ---- entry points: saturated-liquid density --------------------------------------------------
+
+void berechneFluessigkeitsdichteNH3(Stoffzustand& z, const Stoffkonstanten& k) { dichteNH3R12(z, k); }
+void berechneFluessigkeitsdichteR12(Stoffzustand& z, const Stoffkonstanten& k) { dichteNH3R12(z, k); }
+
+void berechneFluessigkeitsdichteR134a(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double x = kubikwurzel(1 - z.temperaturK / k.tKrit);
+    z.fluessigkeitsdichte =
+        k.dichteKrit *
+        (1 + x * (k.dichteKoeff1 + x * (k.dichteKoeff2 + x * (k.dichteKoeff3 + x * (k.dichteKoeff4 + x * k.dichteKoeff5)))));
+}
+
+void berechneFluessigkeitsdichteR507(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double x = kubikwurzel(1 - z.temperaturK / k.tKrit);
+    z.fluessigkeitsdichte =
+        k.dichteKrit * x * (k.dichteKoeff1 + x * (k.dichteKoeff2 + x * (k.dichteKoeff3 + x * k.dichteKoeff4)));
+}
+
+void berechneFluessigkeitsdichteR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    const double tr = z.reduzierteTemperatur;
+    const double alpha = riedelFaktor(z, k);
+    z.fluessigkeitsdichte = (1 + k.dichteKrit * (1 - tr) +
+                             (k.dichteKoeff1 + k.dichteKoeff2 * (alpha - 7)) * kubikwurzel(1 - tr)) /
+                            k.restKoeffB3;
+}
+
+// ---- entry points: equation of state ---------------------------------------------------------
+
+void berechneDruckNH3(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
+void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
+void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
+void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k) { druckW(z, k); }
+
+// ---- entry points: vapour volume ---------------------------------------------------------------
+
+void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (kritischK(z, k)) return;
+    const double ideal = idealStartK(z, k);
+    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"NH3", 0.00003, true, Rueckfall::endgueltig});
+}
+
+void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (kritischK(z, k)) return;
+    const double ideal = idealStartK(z, k);
+    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"R134a", 0.00001, true, Rueckfall::keiner});
+}
+
+void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (kritischK(z, k)) return;
+    const double ideal = idealStartK(z, k);
+    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"R12", 0.00001, true, Rueckfall::keiner});
+}
+
+void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (kritischK(z, k)) return;
+    const double ideal = idealStartK(z, k);
+    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"R507", 0.0001, true, Rueckfall::weiter});
+}
+
+void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    if (z.temperaturK == k.tKrit) {
+        druckW(z, k);
+        return;
+    }
+    const double start = idealStartW(z, k);
+    newtonDampfvolumen<druckW>(z, k, start, start, {"R22", 0.0001, false, Rueckfall::endgueltig});
+}
+
+// ---- entry points: enthalpy and entropy -------------------------------------------------------
+
+void berechneEnthalpieNH3(Stoffzustand& z, const Stoffkonstanten& k) {
+    z.enthalpie = k.enthalpieNull + idealEnthalpieI1(z, k) + restEnthalpieK(z, k);
+}
+void berechneEnthalpieR134a(Stoffzustand& z, const Stoffkonstanten& k) { berechneEnthalpieNH3(z, k); }
+void berechneEnthalpieR12(Stoffzustand& z, const Stoffkonstanten& k) { berechneEnthalpieNH3(z, k); }
+void berechneEnthalpieR507(Stoffzustand& z, const Stoffkonstanten& k) {
+    z.enthalpie = k.enthalpieNull + idealEnthalpieI2(z, k) + restEnthalpieK(z, k);
+}
+
+void berechneEntropieNH3(Stoffzustand& z, const Stoffkonstanten& k) {
+    z.entropie = k.entropieNull + idealEntropieI1(z, k) + restEntropieK(z, k);
+}
+void berechneEntropieR134a(Stoffzustand& z, const Stoffkonstanten& k) { berechneEntropieNH3(z, k); }
+void berechneEntropieR12(Stoffzustand& z, const Stoffkonstanten& k) { berechneEntropieNH3(z, k); }
+void berechneEntropieR507(Stoffzustand& z, const Stoffkonstanten& k) {
+    z.entropie = k.entropieNull + idealEntropieI2(z, k) + restEntropieK(z, k);
+}
+
+// Heat capacity at constant volume R·(κ0 + κ1/T + … + κ5/T⁵) with κ0 in dichteKoeff3 and κ5 in
+// dampfdruckD.
+void berechneEnthalpieR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    const KoeffW c = koeffW(k);
+    const double t = z.temperaturK;
+    const double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
+    const double uIdeal = c.r * (k.dichteKoeff3 * t + k.idealgasKoeff1 * std::log(t) - k.idealgasKoeff2 / t -
+                                 k.idealgasKoeff3 / (2 * t2) - k.idealgasKoeff4 / (3 * t3) - k.dampfdruckD / (4 * t4));
+    const double w = c.vc / z.spezVolumen;
+    const double tr = z.reduzierteTemperatur;
+    const double tr2 = tr * tr, tr4 = tr2 * tr2;
+    const double w2 = w * w, w5 = w2 * w2 * w;
+    const double rest = w * (c.b1 + 3 * c.b3 / tr2 + 5 * c.b4 / tr4) + (w2 / 2) * (c.b5 + 3 * c.b7 / tr2) +
+                        c.b10 * w5 / 5 + (3 * c.b8 / tr2 + 5 * c.b9 / tr4) * integralW(c, w) +
+                        (z.saettigungsdruck / k.pKrit) / w;
+    z.enthalpie = k.enthalpieNull + uIdeal + (c.r * k.tKrit / c.k) * rest;
+}
+
+void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    const KoeffW c = koeffW(k);
+    const double t = z.temperaturK;
+    const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
+    const double sIdeal = c.r * (k.dichteKoeff3 * std::log(t) - k.idealgasKoeff1 / t - k.idealgasKoeff2 / (2 * t2) -
+                                 k.idealgasKoeff3 / (3 * t3) - k.idealgasKoeff4 / (4 * t4) - k.dampfdruckD / (5 * t5));
+    const double w = c.vc / z.spezVolumen;
+    const double tr = z.reduzierteTemperatur;
+    const double tr3 = tr * tr * tr, tr5 = tr3 * tr * tr;
+    const double rest = w * (c.b2 - 2 * c.b3 / tr3 - 4 * c.b4 / tr5) + (w * w / 2) * (c.b6 - 2 * c.b7 / tr3) -
+                        2 * (c.b8 / tr3 + 2 * c.b9 / tr5) * integralW(c, w);
+    z.entropie = k.entropieNull + sIdeal + c.r * (std::log(z.spezVolumen) - rest / c.k);
+}
+
+// ---- refrigerant table ------------------------------------------------------------------------
+
+const Stoffroutinen stoffNH3{"NH3", setzeKonstantenNH3, berechneDampfdruckNH3, berechneFluessigkeitsdichteNH3,
+                            berechneDampfvolumenNH3, berechneDampfdruckSteigungNH3, berechneEnthalpieNH3,
+                            berechneEntropieNH3};
+const Stoffroutinen stoffR134a{"R134a", setzeKonstantenR134a, berechneDampfdruckR134a,
+                               berechneFluessigkeitsdichteR134a, berechneDampfvolumenR134a,
+                               berechneDampfdruckSteigungR134a, berechneEnthalpieR134a, berechneEntropieR134a};
+const Stoffroutinen stoffR22{"R22", setzeKonstantenR22, berechneDampfdruckR22, berechneFluessigkeitsdichteR22,
+                             berechneDampfvolumenR22, berechneDampfdruckSteigungR22, berechneEnthalpieR22,
+                             berechneEntropieR22};
+const Stoffroutinen stoffR507{"R507", setzeKonstantenR507, berechneDampfdruckR507, berechneFluessigkeitsdichteR507,
+                              berechneDampfvolumenR507, berechneDampfdruckSteigungR507, berechneEnthalpieR507,
+                              berechneEntropieR507};
+const Stoffroutinen stoffR12{"R12", setzeKonstantenR12, berechneDampfdruckR12, berechneFluessigkeitsdichteR12,
+                             berechneDampfvolumenR12, berechneDampfdruckSteigungR12, berechneEnthalpieR12,
+                             berechneEntropieR12};
+
+const Stoffroutinen* stoffroutinenFuer(int kaeltemittelNr) {
+    switch (kaeltemittelNr) {
+        case 0: return &stoffNH3;
+        case 1: case 5: return &stoffR134a;
+        case 2: case 6: return &stoffR22;
+        case 3: case 7: return &stoffR507;
+        case 4: case 8: return &stoffR12;
+        default: return nullptr;
+    }
+}
+
+}  // namespace vemora

@@ -1,0 +1,93 @@
+#pragma once
+// Thermodynamic properties of NH3, R134a, R22, R507 and R12 from the program's own equations.
+//
+// Every routine works on the property state `Stoffzustand` with the coefficient set loaded
+// last. Calling order:
+//   1. load the refrigerant's set (calculation/properties/konstanten.hpp);
+//   2. set temperaturK = t + 273.15, reduzierteTemperatur = T / tKrit and
+//      temperaturHundertstel = T / 100;
+//   3. saturation at T: vapour pressure, then liquid density, vapour volume (solved for the
+//      vapour pressure just computed), slope of the vapour-pressure curve;
+//   4. a state at (T, p) off saturation: saettigungsdruck = p, then vapour volume, enthalpy,
+//      entropy (these two read the spezVolumen just found; the enthalpy's p·v term uses
+//      saettigungsdruck).
+// The R22 slope reads the riedelTerm left by the R22 vapour pressure of the same T.
+//
+// The vapour-volume routines iterate; when an iteration does not settle within its step limit
+// they throw Laufzeitfehler(fehlerKeineKonvergenz, ...).
+#include "common/stoffwerte.hpp"
+
+namespace vemora {
+
+// Error number of a property iteration that did not settle.
+inline constexpr int fehlerKeineKonvergenz = 30001;
+
+// Step limits of the vapour-volume iterations. The Newton iteration needs a handful of steps
+// and the fallback search some dozens within the cycle's ranges.
+inline constexpr int newtonSchrittgrenze = 200;
+inline constexpr int suchSchrittgrenze = 5000;
+
+void berechneDampfdruckNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckR22(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckR12(Stoffzustand& z, const Stoffkonstanten& k);
+
+void berechneFluessigkeitsdichteNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneFluessigkeitsdichteR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneFluessigkeitsdichteR22(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneFluessigkeitsdichteR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneFluessigkeitsdichteR12(Stoffzustand& z, const Stoffkonstanten& k);
+
+void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k);
+
+void berechneDampfdruckSteigungNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckSteigungR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckSteigungR22(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckSteigungR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDampfdruckSteigungR12(Stoffzustand& z, const Stoffkonstanten& k);
+
+void berechneEnthalpieNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEnthalpieR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEnthalpieR22(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEnthalpieR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEnthalpieR12(Stoffzustand& z, const Stoffkonstanten& k);
+
+void berechneEntropieNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEntropieR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEntropieR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneEntropieR12(Stoffzustand& z, const Stoffkonstanten& k);
+
+// The equation of state at (temperaturK, spezVolumen): writes zustandsDruck, druckAbleitung
+// and (all but R22) reduzierteDichte. R12 shares the form of NH3, R134a and R507.
+void berechneDruckNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k);
+void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k);
+
+// One refrigerant's routines and coefficient loader, for callers that pick the refrigerant at
+// run time.
+struct Stoffroutinen {
+    using Routine = void (*)(Stoffzustand&, const Stoffkonstanten&);
+    const char* name;
+    void (*setzeKonstanten)(Stoffkonstanten&);
+    Routine dampfdruck;
+    Routine fluessigkeitsdichte;
+    Routine dampfvolumen;
+    Routine dampfdruckSteigung;
+    Routine enthalpie;
+    Routine entropie;
+};
+
+extern const Stoffroutinen stoffNH3, stoffR134a, stoffR22, stoffR507, stoffR12;
+
+// The routines of a refrigerant selector (both compressor lines of a refrigerant share them);
+// nullptr for R407C (9, 10) and for values outside 0..10.
+const Stoffroutinen* stoffroutinenFuer(int kaeltemittelNr);
+
+}  // namespace vemora
