@@ -183,18 +183,18 @@ void sucheDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, 
 
 // ---- vapour volume by Newton iteration ------------------------------------------------------
 
-enum class Rueckfall { keiner, endgueltig, weiter };
+using Suche = void (*)(Stoffzustand&, const Stoffkonstanten&);
 
 struct NewtonZeile {
     const char* stoff;
     double toleranz;
-    bool relativ;  // relative or absolute (bar) pressure error
-    Rueckfall rueckfall;
+    bool relativ;       // relative or absolute (bar) pressure error
+    Suche suche;        // step search for a step to zero volume or below, if any
+    bool sucheEndgueltig;  // the search result is final, else Newton goes on from it
 };
 
 template <void (*Druck)(Stoffzustand&, const Stoffkonstanten&)>
-void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, double suchStart,
-                        const NewtonZeile& zeile) {
+void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, const NewtonZeile& zeile) {
     const double p = z.saettigungsdruck;
     z.spezVolumen = start;
     for (int schritt = 0;; ++schritt) {
@@ -203,11 +203,11 @@ void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start,
         const double fehler = zeile.relativ ? (p - z.zustandsDruck) / p : p - z.zustandsDruck;
         if (std::abs(fehler) < zeile.toleranz) return;
         z.spezVolumen -= (z.zustandsDruck - p) / z.druckAbleitung;
-        // A step to zero volume or below leaves the vapour branch: the step search takes
+        // A step to zero volume or below has left the vapour branch: the step search takes
         // over, either for good or as a new start for Newton.
-        if (zeile.rueckfall != Rueckfall::keiner && z.spezVolumen <= 0) {
-            sucheDampfvolumen<Druck>(z, k, suchStart, zeile.stoff);
-            if (zeile.rueckfall == Rueckfall::endgueltig) return;
+        if (zeile.suche && z.spezVolumen <= 0) {
+            zeile.suche(z, k);
+            if (zeile.sucheEndgueltig) return;
         }
     }
 }
@@ -359,30 +359,38 @@ void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k
 void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
 void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k) { druckW(z, k); }
 
+// ---- entry points: fallback search ---------------------------------------------------------
+
+void sucheDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
+    sucheDampfvolumen<druckK>(z, k, idealStartK(z, k), "NH3");
+}
+void sucheDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
+    sucheDampfvolumen<druckK>(z, k, idealStartK(z, k), "R507");
+}
+void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
+    sucheDampfvolumen<druckW>(z, k, idealStartW(z, k), "R22");
+}
+
 // ---- entry points: vapour volume ---------------------------------------------------------------
 
 void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
     if (kritischK(z, k)) return;
-    const double ideal = idealStartK(z, k);
-    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"NH3", 0.00003, true, Rueckfall::endgueltig});
+    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true});
 }
 
 void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) {
     if (kritischK(z, k)) return;
-    const double ideal = idealStartK(z, k);
-    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"R134a", 0.00001, true, Rueckfall::keiner});
+    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"R134a", 0.00001, true, nullptr, false});
 }
 
 void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) {
     if (kritischK(z, k)) return;
-    const double ideal = idealStartK(z, k);
-    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"R12", 0.00001, true, Rueckfall::keiner});
+    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"R12", 0.00001, true, nullptr, false});
 }
 
 void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
     if (kritischK(z, k)) return;
-    const double ideal = idealStartK(z, k);
-    newtonDampfvolumen<druckK>(z, k, ideal - 3.6, ideal, {"R507", 0.0001, true, Rueckfall::weiter});
+    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"R507", 0.0001, true, sucheDampfvolumenR507, false});
 }
 
 void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
@@ -390,8 +398,7 @@ void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
         druckW(z, k);
         return;
     }
-    const double start = idealStartW(z, k);
-    newtonDampfvolumen<druckW>(z, k, start, start, {"R22", 0.0001, false, Rueckfall::endgueltig});
+    newtonDampfvolumen<druckW>(z, k, idealStartW(z, k), {"R22", 0.0001, false, sucheDampfvolumenR22, true});
 }
 
 // ---- entry points: enthalpy and entropy -------------------------------------------------------

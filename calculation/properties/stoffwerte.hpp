@@ -70,6 +70,12 @@ void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k);
 void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k);
 void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k);
 
+// The step search that takes over when a Newton step leaves the vapour branch (NH3, R507,
+// R22): solves for the pressure in saettigungsdruck from the ideal-gas volume, to 0.001 bar.
+void sucheDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k);
+void sucheDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k);
+void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k);
+
 // One refrigerant's routines and coefficient loader, for callers that pick the refrigerant at
 // run time.
 struct Stoffroutinen {

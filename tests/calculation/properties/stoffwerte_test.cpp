@@ -1,0 +1,262 @@
+#include "calculation/properties/stoffwerte.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "calculation/properties/konstanten.hpp"
+#include "common/fehler.hpp"
+
+namespace vemora {
+namespace {
+
+Stoffzustand beiTemperatur(const Stoffkonstanten& k, double tK) {
+    Stoffzustand z;
+    z.temperaturK = tK;
+    z.reduzierteTemperatur = tK / k.tKrit;
+    z.temperaturHundertstel = tK / 100;
+    return z;
+}
+
+Stoffzustand bei(const Stoffkonstanten& k, double tK, double p) {
+    Stoffzustand z = beiTemperatur(k, tK);
+    z.saettigungsdruck = p;
+    return z;
+}
+
+struct Saettigung {
+    double p, rho, v, h, s, hFluessig, sFluessig;
+};
+
+// Saturated state in the calling order of the cycle, with the liquid from the Clapeyron latent heat.
+Saettigung saettigung(const Stoffroutinen& r, const Stoffkonstanten& k, double tK) {
+    Stoffzustand z = beiTemperatur(k, tK);
+    r.dampfdruck(z, k);
+    r.fluessigkeitsdichte(z, k);
+    r.dampfvolumen(z, k);
+    r.dampfdruckSteigung(z, k);
+    const double latent = z.dampfdruckSteigung * tK * (z.spezVolumen - 1 / z.fluessigkeitsdichte) * 0.1;
+    r.enthalpie(z, k);
+    r.entropie(z, k);
+    return {z.saettigungsdruck, z.fluessigkeitsdichte, z.spezVolumen, z.enthalpie, z.entropie,
+            z.enthalpie - latent, z.entropie - latent / tK};
+}
+
+// A reference value with as many decimals as it is given to.
+struct Ref {
+    double wert;
+    int stellen;
+};
+
+void erwarte(const char* was, double ist, Ref soll) {
+    const double halbeStelle = 0.5 * std::pow(10.0, -soll.stellen) + 1e-12;
+    EXPECT_NEAR(ist, soll.wert, halbeStelle) << was;
+}
+
+struct Nullgrad {
+    const Stoffroutinen* stoff;
+    Ref p, rho, v, h, s, hFluessig, sFluessig;
+};
+
+class SaettigungBeiNullGrad : public testing::TestWithParam<Nullgrad> {};
+
+// The reference constants put the saturated liquid at 0 °C at 200 kJ/kg and 1 kJ/(kg K); a
+// wrong digit anywhere in a set shows in one of the columns.
+TEST_P(SaettigungBeiNullGrad, MatchesTheReferenceTable) {
+    const Nullgrad& c = GetParam();
+    Stoffkonstanten k;
+    c.stoff->setzeKonstanten(k);
+    const Saettigung s = saettigung(*c.stoff, k, 273.15);
+    erwarte("p_s", s.p, c.p);
+    erwarte("rho'", s.rho, c.rho);
+    erwarte("v''", s.v, c.v);
+    erwarte("h''", s.h, c.h);
+    erwarte("s''", s.s, c.s);
+    erwarte("h'", s.hFluessig, c.hFluessig);
+    erwarte("s'", s.sFluessig, c.sFluessig);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FuenfKaeltemittel, SaettigungBeiNullGrad,
+    testing::Values(
+        Nullgrad{&stoffNH3, {4.3017, 4}, {0.62511, 5}, {287.31, 2}, {1457.22, 2}, {5.6026, 4}, {200.01, 2}, {1.0000, 4}},
+        Nullgrad{&stoffR134a, {2.9291, 4}, {1.2955, 4}, {69.009, 3}, {397.56, 2}, {1.7233, 4}, {200.00, 2}, {1.0000, 4}},
+        Nullgrad{&stoffR22, {4.9796, 4}, {1.2859, 4}, {47.184, 3}, {404.93, 2}, {1.7503, 4}, {199.99, 2}, {1.0000, 4}},
+        Nullgrad{&stoffR507, {6.2926, 4}, {1.1537, 4}, {30.564, 3}, {359.94, 2}, {1.5855, 4}, {200.00, 2}, {1.0000, 4}},
+        Nullgrad{&stoffR12, {3.0890, 4}, {1.3960, 4}, {55.678, 3}, {352.54, 2}, {1.5585, 4}, {200.00, 2}, {1.0000, 4}}),
+    [](const auto& info) { return std::string(info.param.stoff->name); });
+
+const Stoffroutinen* const alleStoffe[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12};
+
+// Every field an NH3 routine reads is rewritten by the NH3 set, also the ones the R22 set
+// fills with coefficients of its own model.
+TEST(Koeffizientensaetze, ReloadingASetAfterAnotherGivesTheSameResults) {
+    for (const Stoffroutinen* erster : alleStoffe) {
+        Stoffkonstanten frisch;
+        erster->setzeKonstanten(frisch);
+        const Saettigung vorher = saettigung(*erster, frisch, 250.0);
+        for (const Stoffroutinen* zweiter : alleStoffe) {
+            Stoffkonstanten k;
+            erster->setzeKonstanten(k);
+            zweiter->setzeKonstanten(k);
+            erster->setzeKonstanten(k);
+            const Saettigung nachher = saettigung(*erster, k, 250.0);
+            EXPECT_EQ(nachher.v, vorher.v) << erster->name << " after " << zweiter->name;
+            EXPECT_EQ(nachher.h, vorher.h) << erster->name << " after " << zweiter->name;
+            EXPECT_EQ(nachher.s, vorher.s) << erster->name << " after " << zweiter->name;
+            EXPECT_EQ(nachher.rho, vorher.rho) << erster->name << " after " << zweiter->name;
+        }
+    }
+}
+
+// At the critical temperature the vapour volume is the critical point itself, without a step.
+TEST(Dampfvolumen, AtTheCriticalTemperatureReturnsTheCriticalPoint) {
+    for (const Stoffroutinen* r : alleStoffe) {
+        Stoffkonstanten k;
+        r->setzeKonstanten(k);
+        Stoffzustand z = bei(k, k.tKrit, 12.0);  // any pressure: it is not used
+        z.spezVolumen = -1;
+        z.reduzierteDichte = -1;
+        r->dampfvolumen(z, k);
+        const bool r22 = r == &stoffR22;
+        EXPECT_EQ(z.spezVolumen, r22 ? k.restKoeffB3 : 1 / k.dichteKrit) << r->name;
+        EXPECT_EQ(z.zustandsDruck, k.pKrit) << r->name;
+        EXPECT_EQ(z.druckAbleitung, 0.0) << r->name;
+        if (!r22) {
+            EXPECT_EQ(z.reduzierteDichte, 1.0) << r->name;
+        }
+    }
+}
+
+// Well above the saturation pressure a Newton step from the vapour start leaves the vapour
+// branch; the step search then finds the liquid-like root. NH3 and R22 keep the search result
+// even where it misses their Newton tolerance.
+TEST(Dampfvolumen, NH3AndR22KeepTheStepSearchResult) {
+    struct Fall {
+        const Stoffroutinen* stoff;
+        void (*suche)(Stoffzustand&, const Stoffkonstanten&);
+        double tK, p;
+        bool relativ;
+        double newtonToleranz;
+    };
+    for (const Fall& c : {Fall{&stoffNH3, sucheDampfvolumenNH3, 250, 12.5, true, 0.00003},
+                          Fall{&stoffR22, sucheDampfvolumenR22, 250, 12.5, false, 0.0001}}) {
+        Stoffkonstanten k;
+        c.stoff->setzeKonstanten(k);
+        Stoffzustand newton = bei(k, c.tK, c.p), suche = newton;
+        c.stoff->dampfvolumen(newton, k);
+        c.suche(suche, k);
+        EXPECT_EQ(newton.spezVolumen, suche.spezVolumen) << c.stoff->name;
+        EXPECT_EQ(newton.zustandsDruck, suche.zustandsDruck) << c.stoff->name;
+        const double fehler = std::abs(newton.zustandsDruck - c.p) / (c.relativ ? c.p : 1.0);
+        EXPECT_GT(fehler, c.newtonToleranz) << c.stoff->name;
+        EXPECT_LT(std::abs(newton.zustandsDruck - c.p), 0.001) << c.stoff->name;
+    }
+}
+
+// R507 goes on with Newton from the search result and so ends within its own tolerance on the
+// same root.
+TEST(Dampfvolumen, R507ContinuesNewtonFromTheStepSearchResult) {
+    Stoffkonstanten k;
+    setzeKonstantenR507(k);
+    const double p = 6.05;
+    Stoffzustand newton = bei(k, 225, p), suche = newton;
+    berechneDampfvolumenR507(newton, k);
+    sucheDampfvolumenR507(suche, k);
+    EXPECT_GT(std::abs(suche.zustandsDruck - p) / p, 0.0001);
+    EXPECT_LT(std::abs(newton.zustandsDruck - p) / p, 0.0001);
+    EXPECT_NE(newton.spezVolumen, suche.spezVolumen);
+    EXPECT_NEAR(newton.spezVolumen, suche.spezVolumen, 1e-6 * suche.spezVolumen);
+}
+
+// An iteration that cannot settle (here: a pressure that is no number) ends with a run-time
+// error that names the refrigerant, instead of running on.
+TEST(Dampfvolumen, AnIterationThatDoesNotSettleThrows) {
+    struct Fall {
+        const Stoffroutinen* stoff;
+        void (*routine)(Stoffzustand&, const Stoffkonstanten&);
+    };
+    for (const Fall& c : {Fall{&stoffNH3, berechneDampfvolumenNH3}, Fall{&stoffR134a, berechneDampfvolumenR134a},
+                          Fall{&stoffR22, berechneDampfvolumenR22}, Fall{&stoffR507, berechneDampfvolumenR507},
+                          Fall{&stoffR12, berechneDampfvolumenR12}, Fall{&stoffNH3, sucheDampfvolumenNH3},
+                          Fall{&stoffR22, sucheDampfvolumenR22}, Fall{&stoffR507, sucheDampfvolumenR507}}) {
+        Stoffkonstanten k;
+        c.stoff->setzeKonstanten(k);
+        Stoffzustand z = bei(k, 260, std::nan(""));
+        try {
+            c.routine(z, k);
+            ADD_FAILURE() << c.stoff->name << " returned";
+        } catch (const Laufzeitfehler& e) {
+            EXPECT_EQ(e.nummer(), fehlerKeineKonvergenz) << c.stoff->name;
+            EXPECT_NE(std::string(e.what()).find(c.stoff->name), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The slope routines agree with the derivative of the vapour-pressure curve they belong to.
+TEST(Dampfdrucksteigung, IsTheDerivativeOfTheVapourPressure) {
+    for (const Stoffroutinen* r : alleStoffe) {
+        Stoffkonstanten k;
+        r->setzeKonstanten(k);
+        for (double tK : {233.15, 273.15, 323.15}) {
+            auto druck = [&](double t) {
+                Stoffzustand z = beiTemperatur(k, t);
+                r->dampfdruck(z, k);
+                return z.saettigungsdruck;
+            };
+            Stoffzustand z = beiTemperatur(k, tK);
+            r->dampfdruck(z, k);
+            r->dampfdruckSteigung(z, k);
+            const double h = 0.01;
+            const double numerisch = (druck(tK + h) - druck(tK - h)) / (2 * h);
+            EXPECT_NEAR(z.dampfdruckSteigung, numerisch, 1e-6 * numerisch) << r->name << " at " << tK;
+        }
+    }
+}
+
+// The R22 slope takes the Riedel term and the pressure from the vapour-pressure call before it:
+// with those of another temperature it gives another value.
+TEST(Dampfdrucksteigung, R22ReadsTheRiedelTermOfTheVapourPressureCall) {
+    Stoffkonstanten k;
+    setzeKonstantenR22(k);
+    Stoffzustand richtig = beiTemperatur(k, 273.15);
+    berechneDampfdruckR22(richtig, k);
+    berechneDampfdruckSteigungR22(richtig, k);
+
+    Stoffzustand fremd = beiTemperatur(k, 340.0);
+    berechneDampfdruckR22(fremd, k);
+    Stoffzustand gemischt = beiTemperatur(k, 273.15);
+    gemischt.saettigungsdruck = richtig.saettigungsdruck;
+    gemischt.riedelTerm = fremd.riedelTerm;
+    berechneDampfdruckSteigungR22(gemischt, k);
+    EXPECT_GT(std::abs(gemischt.dampfdruckSteigung / richtig.dampfdruckSteigung - 1), 1e-3);
+}
+
+// The enthalpy's p·v term is taken with saettigungsdruck, whatever pressure the volume was
+// found for.
+TEST(Enthalpie, PvTermUsesSaettigungsdruck) {
+    for (const Stoffroutinen* r : alleStoffe) {
+        Stoffkonstanten k;
+        r->setzeKonstanten(k);
+        Stoffzustand z = bei(k, 300, 3.0);
+        r->dampfvolumen(z, k);
+        r->enthalpie(z, k);
+        const double h = z.enthalpie;
+        z.saettigungsdruck = 4.0;
+        r->enthalpie(z, k);
+        // R22 writes p·v through its critical constants: 0.1 to within 0.1 %.
+        EXPECT_NEAR(z.enthalpie - h, 0.1 * 1.0 * z.spezVolumen, 1e-3 * z.spezVolumen) << r->name;
+    }
+}
+
+TEST(Stoffroutinen, SelectorPicksTheRefrigerantOfBothCompressorLines) {
+    const Stoffroutinen* erwartet[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12, &stoffR134a,
+                                       &stoffR22, &stoffR507, &stoffR12, nullptr,    nullptr};
+    for (int nr = 0; nr <= 10; ++nr) EXPECT_EQ(stoffroutinenFuer(nr), erwartet[nr]) << nr;
+    EXPECT_EQ(stoffroutinenFuer(-1), nullptr);
+    EXPECT_EQ(stoffroutinenFuer(11), nullptr);
+}
+
+}  // namespace
+}  // namespace vemora
