@@ -220,6 +220,13 @@ double idealStartW(const Stoffzustand& z, const Stoffkonstanten& k) {
     return k.idealgasKoeff0 * k.restKoeffB3 * k.pKrit * z.reduzierteTemperatur / z.saettigungsdruck - 3.72;
 }
 
+// Vapour volume of the reduced-density model: the critical point itself at Tc, else Newton
+// from the ideal-gas volume less 3.6 dm³/kg.
+void dampfvolumenK(Stoffzustand& z, const Stoffkonstanten& k, const NewtonZeile& zeile) {
+    if (kritischK(z, k)) return;
+    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, zeile);
+}
+
 // ---- enthalpy and entropy of the reduced-density model ----------------------------------------
 
 struct ResidualK {
@@ -373,25 +380,13 @@ void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
 
 // ---- entry points: vapour volume ---------------------------------------------------------------
 
-void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (kritischK(z, k)) return;
-    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true});
-}
+void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true}); }
 
-void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (kritischK(z, k)) return;
-    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"R134a", 0.00001, true, nullptr, false});
-}
+void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R134a", 0.00001, true, nullptr, false}); }
 
-void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (kritischK(z, k)) return;
-    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"R12", 0.00001, true, nullptr, false});
-}
+void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R12", 0.00001, true, nullptr, false}); }
 
-void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (kritischK(z, k)) return;
-    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, {"R507", 0.0001, true, sucheDampfvolumenR507, false});
-}
+void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R507", 0.0001, true, sucheDampfvolumenR507, false}); }
 
 void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
     if (z.temperaturK == k.tKrit) {
