@@ -49,6 +49,9 @@ public:
     virtual void zeigeErgebnisse() = 0;
     // The window's persistent drawing surface.
     virtual forms::DrawingSurface& zeichenflaeche() = 0;
+    // The persistent drawing surface of one of the window's picture boxes ("n", "Werte"); its
+    // drawing colour is the picture box's text colour.
+    virtual forms::DrawingSurface& bildfeld(std::string_view name) = 0;
 };
 
 }  // namespace vemora

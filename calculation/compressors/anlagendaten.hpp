@@ -8,4 +8,12 @@ namespace vemora {
 
 void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster);
 
+// Drive efficiency ηm from the shaft power P (kW).
+double antriebsWirkungsgrad(double wellenleistung);
+// Whether a real discharge temperature (°C) lies above the refrigerant's limit; R407C has none.
+bool endtemperaturZuHoch(KaeltemittelAuswahl kaeltemittelNr, double endtemperatur);
+// Whether an open compressor at this real discharge temperature (°C) needs water-cooled
+// cylinder heads; semi-hermetic ones never do.
+bool brauchtZylinderkopfKuehlung(KaeltemittelAuswahl kaeltemittelNr, double endtemperatur);
+
 }  // namespace vemora

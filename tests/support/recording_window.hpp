@@ -70,6 +70,7 @@ public:
     std::deque<int> answers;                         // scripted answers; 1 (OK) when empty
     int resultPanelRefills = 0;
     RecordingSurface surface;
+    std::map<std::string, RecordingSurface, std::less<>> pictureBoxes;  // created on first use
 
     void setzeLinie(std::string_view name, const Linie& l) override {
         auto& cur = lines[std::string(name)];
@@ -103,6 +104,11 @@ public:
     }
     void zeigeErgebnisse() override { ++resultPanelRefills; }
     forms::DrawingSurface& zeichenflaeche() override { return surface; }
+    forms::DrawingSurface& bildfeld(std::string_view name) override {
+        auto it = pictureBoxes.find(name);
+        if (it == pictureBoxes.end()) it = pictureBoxes.emplace(std::string(name), RecordingSurface{}).first;
+        return it->second;
+    }
 
     // Convenience for assertions.
     std::string text(std::string_view name) const {

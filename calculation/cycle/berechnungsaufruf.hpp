@@ -1,0 +1,11 @@
+#pragma once
+// Starts the calculation from the main window (the " OK" label): an error inside it leaves no
+// hourglass behind and no printing, saving or documents without valid results.
+#include "common/fenster.hpp"
+#include "common/state.hpp"
+
+namespace vemora {
+
+void starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster);
+
+}  // namespace vemora
