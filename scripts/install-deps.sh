@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 libgl-dev
   fonts-liberation fonts-liberation2 fontconfig
-  libmspack-dev gcab libgcab-dev
+  libmspack-dev gcab libgcab-dev zlib1g-dev
   xvfb xauth poppler-utils imagemagick
   desktop-file-utils
 )

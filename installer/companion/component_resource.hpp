@@ -1,0 +1,37 @@
+#pragma once
+// The head of a component resource (companion type 101): the component's name, description,
+// sizes and its root node, whose text is the component's target folder.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "installer/companion/companion_library.hpp"
+
+namespace setup {
+
+inline constexpr std::uint32_t kSetupTypeResource = 100;
+inline constexpr std::uint32_t kComponentResource = 101;
+inline constexpr std::uint32_t kShortcutResource = 102;
+inline constexpr std::uint32_t kTextPageResource = 110;
+
+struct ComponentHeader {
+  std::int32_t RemovalSize = 0;  // first field, the size a removal counts
+  std::string Name;
+  std::string Description;
+  std::int32_t Size = 0;         // the size an install run counts
+  std::uint16_t RootCount = 0;
+  std::uint32_t RootFlags = 0;
+  std::string TargetDir;         // placeholders not yet expanded
+  std::size_t EntriesOffset = 0; // where the entry nodes start
+};
+
+// Parses the head of a component resource; every length is checked against the resource's
+// size. Throws CompanionFormatError for a damaged resource.
+ComponentHeader ParseComponentHeader(std::string_view resource);
+
+// The header of component resource `number` (1-based), or nothing when it does not exist.
+std::optional<ComponentHeader> LoadComponentHeader(const CompanionLibrary& library, std::uint32_t number);
+
+}  // namespace setup

@@ -1,0 +1,95 @@
+#include "installer/companion/resource_archive.hpp"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace setup {
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'R', 'S', 'R', 'C', 'v', '0', '1'};
+constexpr std::size_t kTrailerSize = 24;
+constexpr std::size_t kDirectoryEntrySize = 16;
+
+void PutU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t GetU32(std::string_view s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes the length as uInt; feed the data in pieces so that large archives are covered.
+  while (!bytes.empty()) {
+    const auto piece = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), piece);
+    bytes.remove_prefix(piece);
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+}  // namespace
+
+std::string WriteResourceArchive(const ResourceMap& resources) {
+  std::string out;
+  std::string directory;
+  for (const auto& [key, data] : resources) {
+    if (out.size() + data.size() > 0xFFFF'FFFFu) throw CompanionFormatError("resources too large for the archive");
+    PutU32(directory, key.type);
+    PutU32(directory, key.id);
+    PutU32(directory, static_cast<std::uint32_t>(out.size()));
+    PutU32(directory, static_cast<std::uint32_t>(data.size()));
+    out += data;
+  }
+  const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+  out += directory;
+  const std::uint32_t crc = Crc32(out);
+  const auto length = static_cast<std::uint32_t>(out.size() + kTrailerSize);
+  PutU32(out, static_cast<std::uint32_t>(resources.size()));
+  PutU32(out, directoryOffset);
+  PutU32(out, length);
+  PutU32(out, crc);
+  out.append(kMagic, sizeof kMagic);
+  return out;
+}
+
+ResourceMap ReadResourceArchive(std::string_view file) {
+  if (file.size() < kTrailerSize || std::memcmp(file.data() + file.size() - 8, kMagic, 8) != 0)
+    throw CompanionFormatError("no resource archive at the end of the file");
+  const std::size_t trailer = file.size() - kTrailerSize;
+  const std::uint64_t count = GetU32(file, trailer);
+  const std::uint64_t directoryOffset = GetU32(file, trailer + 4);
+  const std::uint64_t length = GetU32(file, trailer + 8);
+  const std::uint32_t crc = GetU32(file, trailer + 12);
+  if (length < kTrailerSize || length > file.size())
+    throw CompanionFormatError("resource archive length out of range");
+  const std::size_t start = file.size() - static_cast<std::size_t>(length);
+  const std::uint64_t body = length - kTrailerSize;
+  if (directoryOffset > body || count * kDirectoryEntrySize != body - directoryOffset)
+    throw CompanionFormatError("resource directory out of range");
+  const std::string_view archive = file.substr(start, static_cast<std::size_t>(body));
+  if (Crc32(archive) != crc) throw CompanionFormatError("resource archive damaged (checksum mismatch)");
+
+  ResourceMap resources;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(directoryOffset + i * kDirectoryEntrySize);
+    const ResourceKey key{GetU32(archive, at), GetU32(archive, at + 4)};
+    const std::uint64_t offset = GetU32(archive, at + 8);
+    const std::uint64_t size = GetU32(archive, at + 12);
+    if (offset > directoryOffset || size > directoryOffset - offset)
+      throw CompanionFormatError("resource " + std::to_string(key.type) + "/" + std::to_string(key.id) +
+                                 " lies outside the archive");
+    if (!resources.emplace(key, std::string(archive.substr(static_cast<std::size_t>(offset),
+                                                           static_cast<std::size_t>(size))))
+             .second)
+      throw CompanionFormatError("resource " + std::to_string(key.type) + "/" + std::to_string(key.id) +
+                                 " appears twice");
+  }
+  return resources;
+}
+
+}  // namespace setup

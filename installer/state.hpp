@@ -1,0 +1,95 @@
+#pragma once
+// The installer's program-wide state: set up by RunSetup and read by every other part of the
+// installer by these names. One instance lives for the run; it is handed by reference.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/companion/companion_library.hpp"
+
+class QWidget;
+
+namespace setup {
+
+struct SetupState;
+
+// The run that the command line selects.
+enum class RunKind {
+  Maintenance,     // no argument
+  Install,         // ZORPFINST <package>
+  Finish,          // ZORPFINISH <InstallDir>
+  RemoveConfirm,   // ZORPREMOVE: started from the uninstall entry
+  RemoveByCopy,    // ZORPREMOVE <InstallDir> <process id>: the remover copy
+  Refused,         // a line that matches none of the forms
+};
+
+// The stages that later parts of the installer provide (page machine, component model,
+// extraction, registration, removal, install record). RunSetup and the folder check call
+// them through here; an empty entry means the stage is not part of this build and is skipped
+// with the neutral answer given beside it.
+struct SetupStages {
+  std::function<void(SetupState&, QWidget* owner)> NextDlg;                   // start the page machine
+  std::function<bool(SetupState&)> CheckPreviousInstall;                       // true: go on
+  std::function<void(SetupState&)> InitProgramFolder;
+  std::function<void(SetupState&)> BuildComponentTable;
+  std::function<bool(SetupState&, unsigned flags)> ExtractPackage;             // true: accepted
+  std::function<int(SetupState&, int kind)> ReadInstallRecord;                 // -1: no record
+  std::function<int(SetupState&, bool copy)> StartRemover;                     // 3: remover started
+  std::function<void(SetupState&, int kind)> RunRemovalWithProgress;
+  std::function<void(SetupState&)> LaunchSelectedPrograms;
+};
+
+struct SetupState {
+  std::optional<CompanionLibrary> CompanionLib;
+  RunKind Run = RunKind::Maintenance;
+
+  std::string ProductName;
+  std::string VersionSuffix;  // a blank and companion string 1
+  bool RestartNeeded = false;
+
+  // Folders (no trailing separator unless the system gives one, as TempDir does).
+  std::string SupportDir;
+  std::string SrcDir;
+  std::string InstallDir;
+  std::string WinDir;
+  std::string TempDir;
+  std::string UserName;
+  std::string CommonFilesDir;
+  std::string ProgramFilesDir;
+  std::string FontDir;
+  std::string WinSysDir;
+  std::string WinSys16Dir;
+  std::string DesktopDir;
+  std::string ProgramsDir;
+
+  // Windows and the page machine.
+  QWidget* MainWindow = nullptr;
+  QWidget* PageDialog = nullptr;
+  QWidget* ProgressPage = nullptr;
+  int PageNo = -2;
+  int FirstPage = -2;
+  std::uint16_t WindowOptions = 0;
+  unsigned FinishOptions = 4;
+  bool ModifyRun = false;
+  int RemovalKind = 0;
+  std::uint32_t RemoverProcessId = 0;
+
+  // Setup types and selection.
+  std::uint16_t SetupType = 501;
+  std::uint16_t SelectionMask = 3;
+  std::vector<std::uint8_t> LevelStack = std::vector<std::uint8_t>(2048);
+
+  // The installation folder and its check.
+  bool InstallDirAccepted = false;
+  bool DirChangedByUser = false;
+  std::int64_t FreeSpace = 0;
+  bool SetupTypeChanged = false;
+  bool MeasuringDeferred = false;
+
+  SetupStages Stages;
+};
+
+}  // namespace setup
