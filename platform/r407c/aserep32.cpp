@@ -1,0 +1,186 @@
+// The exported routines of the property library: each one clears the error of the last call,
+// finds the fluid's equation (reading its data file once per path), computes, and turns any
+// failure into a code and a text for ILK_Error. Nothing is thrown across the C boundary.
+#include "platform/r407c/aserep32.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/r407c/equation.hpp"
+
+namespace vemora::r407c {
+namespace {
+
+struct Bibliothek {
+    std::string ordner;  // with a trailing '/', empty until set
+    std::map<std::string, std::unique_ptr<Zustandsgleichung>> geladen;  // by path of the data file
+    const Zustandsgleichung* aktuell = nullptr;                        // the one of the last call
+    std::string aktuellerStoff;
+    std::string aktuellerOrdner;
+
+    // The vapour density of the last (T, p), reused when H_TP, V_TP and S_TP ask for the same state.
+    double letztesT = 0, letztesP = 0, letzteDichte = 0;
+    const Zustandsgleichung* letzteGleichung = nullptr;
+
+    Fehlerart fehler = Fehlerart::keiner;
+    std::string fehlertext;
+};
+
+Bibliothek& bibliothek() {
+    static Bibliothek b;
+    return b;
+}
+
+bool gueltigerName(const char* stoff) {
+    const std::size_t n = std::strlen(stoff);
+    if (n == 0 || n > 32) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = stoff[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+const Zustandsgleichung& gleichung(const char* stoff) {
+    Bibliothek& b = bibliothek();
+    if (!stoff || !gueltigerName(stoff))
+        throw Stoffwertfehler(Fehlerart::unbekannterStoff, std::string("invalid fluid name '") + (stoff ? stoff : "") + "'");
+    if (b.aktuell && b.aktuellerStoff == stoff && b.aktuellerOrdner == b.ordner) return *b.aktuell;
+    if (b.ordner.empty()) throw Stoffwertfehler(Fehlerart::ordnerFehlt, "no data folder set");
+
+    const std::string pfad = b.ordner + stoff + ".fld";
+    auto it = b.geladen.find(pfad);
+    if (it == b.geladen.end()) {
+        std::ifstream ein(pfad);
+        if (!ein) throw Stoffwertfehler(Fehlerart::dateiFehlt, "data file " + pfad + " cannot be opened");
+        Stoffdaten daten = leseStoffdaten(ein, pfad);
+        if (daten.name != stoff)
+            throw Stoffwertfehler(Fehlerart::dateiFehlerhaft, "data file " + pfad + " holds fluid " + daten.name);
+        it = b.geladen.emplace(pfad, std::make_unique<Zustandsgleichung>(std::move(daten))).first;
+    }
+    b.aktuell = it->second.get();
+    b.aktuellerStoff = stoff;
+    b.aktuellerOrdner = b.ordner;
+    return *b.aktuell;
+}
+
+double dampfdichte(const Zustandsgleichung& g, double T, double p) {
+    Bibliothek& b = bibliothek();
+    if (b.letzteGleichung == &g && b.letztesT == T && b.letztesP == p) return b.letzteDichte;
+    const double rho = g.dampfdichte(T, p);
+    b.letzteGleichung = &g, b.letztesT = T, b.letztesP = p, b.letzteDichte = rho;
+    return rho;
+}
+
+void setzeFehler(Fehlerart art, const std::string& text) {
+    bibliothek().fehler = art;
+    bibliothek().fehlertext = text;
+}
+
+// Runs one routine: clears the last error, and turns a failure into an error and the result 0.
+template <class Rechnung>
+double rufe(const char* stoff, Rechnung rechnung) {
+    setzeFehler(Fehlerart::keiner, {});
+    try {
+        const Zustandsgleichung& g = gleichung(stoff);
+        return rechnung(g);
+    } catch (const Stoffwertfehler& e) {
+        setzeFehler(e.art(), e.what());
+    } catch (const std::exception& e) {
+        setzeFehler(Fehlerart::keineKonvergenz, e.what());
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace vemora::r407c
+
+using namespace vemora::r407c;
+
+extern "C" {
+
+int ILK_Set_Fluids(const char* ordner) {
+    Bibliothek& b = bibliothek();
+    setzeFehler(Fehlerart::keiner, {});
+    std::string neu = ordner ? ordner : "";
+    if (!neu.empty() && neu.back() != '/') neu += '/';
+    if (neu == b.ordner && !neu.empty()) return 1;
+    struct stat st;
+    if (neu.empty() || ::stat(neu.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        b.ordner.clear();
+        setzeFehler(Fehlerart::ordnerFehlt, "data folder '" + neu + "' does not exist");
+        return 0;
+    }
+    b.ordner = neu;
+    return 1;
+}
+
+int ILK_p_D(const char* stoff, double T, double* p) {
+    bool ok = false;
+    const double wert = rufe(stoff, [&](const Zustandsgleichung& g) {
+        const double pd = g.taudruck(T);
+        ok = true;
+        return pd;
+    });
+    if (p) *p = wert;
+    return ok ? 1 : 0;
+}
+
+double P_D(const char* stoff, double T) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) { return g.taudruck(T); });
+}
+
+double T_B(const char* stoff, double p) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) { return g.siedetemperatur(p); });
+}
+
+double T_D(const char* stoff, double p) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) { return g.tautemperatur(p); });
+}
+
+double H_L(const char* stoff, double T) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) {
+        const double p = g.siededruck(T);
+        return g.eigenschaften(T, g.fluessigdichte(T, p)).h / g.daten().molmasse;
+    });
+}
+
+double H_TP(const char* stoff, double T, double p) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) {
+        return g.eigenschaften(T, dampfdichte(g, T, p)).h / g.daten().molmasse;
+    });
+}
+
+double V_TP(const char* stoff, double T, double p) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) { return 1 / (dampfdichte(g, T, p) * g.daten().molmasse); });
+}
+
+double S_TP(const char* stoff, double T, double p) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) {
+        return g.eigenschaften(T, dampfdichte(g, T, p)).s / g.daten().molmasse;
+    });
+}
+
+double T_PS(const char* stoff, double p, double s) {
+    return rufe(stoff, [&](const Zustandsgleichung& g) {
+        return g.dampftemperaturAusEntropie(p, s * g.daten().molmasse);
+    });
+}
+
+int ILK_Error(char* text, int groesse) {
+    const Bibliothek& b = bibliothek();
+    if (text && groesse > 0) {
+        const std::size_t n = std::min<std::size_t>(b.fehlertext.size(), static_cast<std::size_t>(groesse) - 1);
+        std::memcpy(text, b.fehlertext.data(), n);
+        text[n] = '\0';
+    }
+    return static_cast<int>(b.fehler);
+}
+
+}  // extern "C"

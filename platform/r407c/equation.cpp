@@ -1,0 +1,261 @@
+#include "platform/r407c/equation.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace vemora::r407c {
+namespace {
+
+constexpr int maxSchritte = 100;
+
+std::string zahl(double wert) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", wert);
+    return text;
+}
+
+[[noreturn]] void nichtKonvergiert(const std::string& was) {
+    throw Stoffwertfehler(Fehlerart::keineKonvergenz, was + " did not converge");
+}
+
+}  // namespace
+
+Zustandsgleichung::Zustandsgleichung(Stoffdaten daten) : d_(std::move(daten)) {
+    if (d_.rest.size() > maxRestterme)
+        throw Stoffwertfehler(Fehlerart::dateiFehlerhaft,
+                              "data of " + d_.name + ": more than " + std::to_string(maxRestterme) + " residual terms");
+    for (const auto& r : d_.rest) {
+        maxL_ = std::max(maxL_, r.l);
+        maxD_ = std::max(maxD_, r.d);
+    }
+}
+
+void Zustandsgleichung::pruefeTemperatur(double T, double bis) const {
+    if (!(T >= d_.tMin && T <= bis))
+        throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "temperature " + zahl(T) + " K outside " + zahl(d_.tMin) +
+                                                                " K to " + zahl(bis) + " K");
+}
+
+void Zustandsgleichung::pruefeDruck(double p) const {
+    if (!(p > 0 && p <= d_.pMax))
+        throw Stoffwertfehler(Fehlerart::ausserhalbBereich,
+                              "pressure " + zahl(p) + " Pa outside 0 to " + zahl(d_.pMax) + " Pa");
+}
+
+Zustandsgleichung::TemperaturTeil Zustandsgleichung::temperaturTeil(double T) const {
+    TemperaturTeil tt;
+    tt.T = T;
+    tt.tau = d_.tR / T;
+    const double lnTau = std::log(tt.tau);
+    tt.a0 = d_.a1 + d_.a2 * tt.tau + d_.logTau * lnTau;
+    tt.ta0t = d_.a2 * tt.tau + d_.logTau;
+    tt.tta0tt = -d_.logTau;
+    for (const auto& p : d_.idealPotenz) {
+        const double v = p.n * std::exp(p.t * lnTau);
+        tt.a0 += v;
+        tt.ta0t += p.t * v;
+        tt.tta0tt += p.t * (p.t - 1) * v;
+    }
+    for (const auto& p : d_.idealPlanck) {
+        const double x = p.t * tt.tau;
+        const double e = std::exp(-x);  // e^(−x); 1/(e^x − 1) = e/(1 − e)
+        const double q = e / (1 - e);
+        tt.a0 += p.n * std::log1p(-e);
+        tt.ta0t += p.n * x * q;
+        tt.tta0tt -= p.n * x * x * q * (1 + q);
+    }
+    for (std::size_t k = 0; k < d_.rest.size(); ++k) tt.ntau[k] = d_.rest[k].n * std::exp(d_.rest[k].t * lnTau);
+    return tt;
+}
+
+Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double delta) const {
+    std::array<double, 16> dPot;  // δ^0 .. δ^maxD
+    dPot[0] = 1;
+    for (int i = 1; i <= std::max(maxD_, maxL_); ++i) dPot[i] = dPot[i - 1] * delta;
+    std::array<double, 8> ePot;  // exp(−δ^l)
+    ePot[0] = 1;
+    for (int l = 1; l <= maxL_; ++l) ePot[l] = std::exp(-dPot[l]);
+
+    Rest r{0, 0, 0, 0, 0, 0};
+    for (std::size_t k = 0; k < d_.rest.size(); ++k) {
+        const Restterm& term = d_.rest[k];
+        const double dl = term.l ? term.l * dPot[term.l] : 0.0;  // l·δ^l
+        const double basis = tt.ntau[k] * dPot[term.d] * ePot[term.l];
+        const double dk = term.d - dl;
+        r.ar += basis;
+        r.d += basis * dk;
+        r.dd += basis * (dk * (dk - 1) - term.l * dl);
+        r.t += basis * term.t;
+        r.tt += basis * term.t * (term.t - 1);
+        r.dt += basis * term.t * dk;
+    }
+    return r;
+}
+
+Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const TemperaturTeil& tt, double rho) const {
+    const double delta = rho / d_.rhoR;
+    const Rest r = rest(tt, delta);
+    const double R = d_.gaskonstante, T = tt.T;
+    Eigenschaften e;
+    e.p = rho * R * T * (1 + r.d);
+    e.h = R * T * (1 + tt.ta0t + r.t + r.d);
+    e.s = R * (tt.ta0t + r.t - (std::log(delta) + tt.a0) - r.ar);
+    const double ttSumme = tt.tta0tt + r.tt;
+    e.cv = -R * ttSumme;
+    const double zaehler = 1 + r.d - r.dt;
+    const double nenner = 1 + 2 * r.d + r.dd;
+    e.cp = e.cv + R * zaehler * zaehler / nenner;
+    const double w2 = R * T / d_.molmasse * (nenner - zaehler * zaehler / ttSumme);
+    e.w = w2 > 0 ? std::sqrt(w2) : 0;
+    return e;
+}
+
+Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(double T, double rho) const {
+    pruefeTemperatur(T, d_.tMax);
+    if (!(rho > 0 && std::isfinite(rho)))
+        throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "density " + zahl(rho) + " mol/m3 is not positive");
+    return eigenschaften(temperaturTeil(T), rho);
+}
+
+double Zustandsgleichung::druck(double T, double rho) const { return eigenschaften(T, rho).p; }
+
+// Newton's method on p(ρ) − p, kept inside the bracket of the densities seen so far on either
+// side of the root and falling back to bisection when a step would leave it. On the vapour
+// side the pressure is concave in ρ, so from a start below the root the steps rise
+// monotonically to it; a slope that vanishes on the way means the state has no vapour root.
+double Zustandsgleichung::loeseDichte(const TemperaturTeil& tt, double p, double start, bool dampf) const {
+    const double R = d_.gaskonstante, T = tt.T;
+    const double rhoMax = 10 * d_.rhoR;
+    double unten = 0, oben = std::numeric_limits<double>::infinity();
+    double rho = start;
+    const char* phase = dampf ? "vapour" : "liquid";
+    for (int schritt = 0; schritt < maxSchritte; ++schritt) {
+        const Rest r = rest(tt, rho / d_.rhoR);
+        const double f = rho * R * T * (1 + r.d) - p;
+        const double steigung = R * T * (1 + 2 * r.d + r.dd);
+        if (f < 0) unten = rho; else oben = rho;
+
+        double neu;
+        if (steigung <= 0) {
+            if (dampf == (f < 0))
+                throw Stoffwertfehler(Fehlerart::keineDampfloesung, std::string("no ") + phase + " state at " +
+                                                                         zahl(T) + " K and " + zahl(p) + " Pa");
+            neu = std::isfinite(oben) ? 0.5 * (unten + oben) : 2 * rho;
+        } else {
+            neu = rho - f / steigung;
+            if (std::abs(neu - rho) <= 1e-12 * rho) neu = rho;  // settled
+            else if (!(neu > unten && neu < oben)) neu = std::isfinite(oben) ? 0.5 * (unten + oben) : 2 * rho;
+        }
+        if (neu > rhoMax)
+            throw Stoffwertfehler(Fehlerart::keineDampfloesung,
+                                  std::string("no ") + phase + " state at " + zahl(T) + " K and " + zahl(p) + " Pa");
+        if (neu == rho || f == 0) {
+            // Below the critical temperature the vapour root lies below and the liquid root above
+            // the critical density; a root on the other side belongs to the other phase.
+            if (T < d_.tR && (dampf ? neu >= d_.rhoR : neu <= d_.rhoR))
+                throw Stoffwertfehler(Fehlerart::keineDampfloesung, std::string("no ") + phase + " state at " +
+                                                                         zahl(T) + " K and " + zahl(p) + " Pa");
+            return neu;
+        }
+        rho = neu;
+    }
+    nichtKonvergiert(std::string("density of the ") + phase);
+}
+
+double Zustandsgleichung::dampfdichte(double T, double p) const {
+    pruefeTemperatur(T, d_.tMax);
+    pruefeDruck(p);
+    // The ideal-gas density lies below the vapour root wherever the vapour is less than ideal.
+    return loeseDichte(temperaturTeil(T), p, p / (d_.gaskonstante * T), true);
+}
+
+double Zustandsgleichung::fluessigdichte(double T, double p) const {
+    pruefeTemperatur(T, d_.tMax);
+    pruefeDruck(p);
+    // Well above every saturated-liquid density, where the pressure is convex in ρ: the steps
+    // fall monotonically to the liquid root.
+    return loeseDichte(temperaturTeil(T), p, 3.6 * d_.rhoR, false);
+}
+
+double Zustandsgleichung::saettigungsdruck(const Drucklinie& linie, double T) const {
+    pruefeTemperatur(T, linie.tR);
+    const double theta = 1 - T / linie.tR;
+    double summe = 0;
+    for (const auto& term : linie.terme) summe += term.n * std::pow(theta, term.t);
+    return linie.pR * std::exp(linie.tR / T * summe);
+}
+
+// Newton's method on ln p(T) − ln p inside [lowest temperature, T_r], with bisection when a
+// step would leave the bracket.
+double Zustandsgleichung::saettigungstemperatur(const Drucklinie& linie, double p) const {
+    double unten = d_.tMin, oben = linie.tR;
+    const double pUnten = saettigungsdruck(linie, unten), pOben = linie.pR;
+    if (!(p >= pUnten && p <= pOben))
+        throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "saturation pressure " + zahl(p) + " Pa outside " +
+                                                                zahl(pUnten) + " Pa to " + zahl(pOben) + " Pa");
+    if (p == pOben) return oben;
+    const double lnP = std::log(p);
+    // Start: ln p linear in 1/T between the ends of the range.
+    double T = 1 / (1 / unten + (lnP - std::log(pUnten)) / (std::log(pOben) - std::log(pUnten)) * (1 / oben - 1 / unten));
+    for (int schritt = 0; schritt < maxSchritte; ++schritt) {
+        const double theta = 1 - T / linie.tR;
+        double summe = 0, ableitung = 0;
+        for (const auto& term : linie.terme) {
+            const double pot = std::pow(theta, term.t);
+            summe += term.n * pot;
+            ableitung += term.n * term.t * pot / theta;
+        }
+        const double f = std::log(linie.pR) + linie.tR / T * summe - lnP;
+        if (f < 0) unten = T; else oben = T;
+        // d ln p / dT = −(T_r/T² · Σ + Σ n·t·θ^(t−1) / T)
+        const double steigung = -(linie.tR / (T * T) * summe + ableitung / T);
+        double neu = T - f / steigung;
+        if (std::abs(neu - T) <= 1e-11 * T || f == 0) return neu;
+        if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
+        T = neu;
+    }
+    nichtKonvergiert("saturation temperature");
+}
+
+double Zustandsgleichung::siededruck(double T) const { return saettigungsdruck(d_.siedelinie, T); }
+double Zustandsgleichung::taudruck(double T) const { return saettigungsdruck(d_.taulinie, T); }
+double Zustandsgleichung::siedetemperatur(double p) const { return saettigungstemperatur(d_.siedelinie, p); }
+double Zustandsgleichung::tautemperatur(double p) const { return saettigungstemperatur(d_.taulinie, p); }
+
+// Newton's method on s(T, p) − s with ∂s/∂T = cp/T, kept inside the bracket. At constant
+// pressure the vapour entropy rises with T and is concave in it, so from the lower end the
+// steps rise monotonically to the root.
+double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
+    pruefeDruck(p);
+    double unten;
+    if (p < taudruck(d_.tMin)) unten = d_.tMin;
+    else if (p < d_.taulinie.pR) unten = tautemperatur(p);
+    else unten = std::max(d_.tR, d_.tMin);
+    double oben = d_.tMax;
+
+    const double sOben = eigenschaften(temperaturTeil(oben), dampfdichte(oben, p)).s;
+    double T = unten;
+    double rho = dampfdichte(T, p);
+    Eigenschaften e = eigenschaften(temperaturTeil(T), rho);
+    if (!(s >= e.s && s <= sOben))
+        throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "entropy " + zahl(s) + " J/(mol K) at " + zahl(p) +
+                                                                " Pa outside the vapour range " + zahl(e.s) + " to " +
+                                                                zahl(sOben));
+    for (int schritt = 0; schritt < maxSchritte; ++schritt) {
+        const double f = e.s - s;
+        if (f < 0) unten = T; else oben = T;
+        double neu = T - f * T / e.cp;
+        if (std::abs(neu - T) <= 1e-10 * T || f == 0) return neu;
+        if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
+        // The density of the last temperature, scaled as for an ideal gas, starts the next solve.
+        const TemperaturTeil tt = temperaturTeil(neu);
+        rho = loeseDichte(tt, p, rho * T / neu, true);
+        T = neu;
+        e = eigenschaften(tt, rho);
+    }
+    nichtKonvergiert("temperature from entropy");
+}
+
+}  // namespace vemora::r407c

@@ -1,0 +1,68 @@
+#pragma once
+// The Helmholtz equation of state of a pseudo-pure fluid (reduced Helmholtz energy as the sum
+// of an ideal and a residual part in τ = T_r/T and δ = ρ/ρ_r), with its bubble- and
+// dew-pressure equations and the bounded solvers that the property routines need. Molar SI
+// units: K, Pa, mol/m3, J/mol, J/(mol K); speeds in m/s. Every failure throws Stoffwertfehler.
+#include <array>
+
+#include "platform/r407c/fluid_data.hpp"
+
+namespace vemora::r407c {
+
+class Zustandsgleichung {
+public:
+    static constexpr std::size_t maxRestterme = 32;
+
+    // Throws Stoffwertfehler (dateiFehlerhaft) when the data exceed what the equation handles.
+    explicit Zustandsgleichung(Stoffdaten daten);
+
+    const Stoffdaten& daten() const { return d_; }
+
+    struct Eigenschaften {
+        double p, h, s, cv, cp, w;
+    };
+    // All properties at a temperature and molar density (inside the range of the equation).
+    Eigenschaften eigenschaften(double T, double rho) const;
+    double druck(double T, double rho) const;
+
+    // Bubble and dew pressure at T from the saturation-pressure equations, and their inverses.
+    double siededruck(double T) const;
+    double taudruck(double T) const;
+    double siedetemperatur(double p) const;
+    double tautemperatur(double p) const;
+
+    // The density of the vapour (lowest root) and of the liquid at (T, p).
+    double dampfdichte(double T, double p) const;
+    double fluessigdichte(double T, double p) const;
+
+    // The vapour temperature at which the entropy at p equals s; searched between the dew
+    // temperature at p (or the lowest temperature of the equation) and the highest one.
+    double dampftemperaturAusEntropie(double p, double s) const;
+
+private:
+    // Everything of the equation that depends on the temperature alone.
+    struct TemperaturTeil {
+        double T, tau;
+        double a0, ta0t, tta0tt;  // ideal part without ln δ, τ·∂α0/∂τ, τ²·∂²α0/∂τ²
+        std::array<double, maxRestterme> ntau;  // n·τ^t of each residual term
+    };
+    // The residual part and its reduced derivatives δ·∂/∂δ, δ²·∂²/∂δ², τ·∂/∂τ, τ²·∂²/∂τ², δτ·∂²/∂δ∂τ.
+    struct Rest {
+        double ar, d, dd, t, tt, dt;
+    };
+
+    TemperaturTeil temperaturTeil(double T) const;
+    Rest rest(const TemperaturTeil& tt, double delta) const;
+    Eigenschaften eigenschaften(const TemperaturTeil& tt, double rho) const;
+    double loeseDichte(const TemperaturTeil& tt, double p, double start, bool dampf) const;
+    double saettigungsdruck(const Drucklinie& linie, double T) const;
+    double saettigungstemperatur(const Drucklinie& linie, double p) const;
+    void pruefeTemperatur(double T, double bis) const;
+    void pruefeDruck(double p) const;
+
+    Stoffdaten d_;
+    int maxL_ = 0;
+    int maxD_ = 0;
+};
+
+}  // namespace vemora::r407c
