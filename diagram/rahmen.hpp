@@ -6,13 +6,20 @@
 
 namespace vemora {
 
+// How a pressure tick is labelled.
+enum class Beschriftung {
+    keine,    // no label
+    zahl,     // the value's shortest decimal text after one blank (the place kept for a sign)
+    dezimal,  // the value formatted "#0.#", with the regional decimal separator and no blank
+};
+
 // One pressure tick of a frame.
 struct Druckmarke {
-    double druck;       // bar
-    double strichEnde;  // x where the tick ends (it starts at x = 440)
-    bool beschriftet;   // whether the tick carries a label
-    double textRechts;  // right edge of the label
-    double textAbstand; // how far above the tick the label's top lies
+    double druck;               // bar
+    double strichEnde;          // x where the tick ends (it starts at x = 440)
+    Beschriftung beschriftung;
+    double textRechts;          // right edge of the label's digits
+    double textAbstand;         // how far above the tick the label's top lies
 };
 
 struct Diagrammrahmen {
@@ -28,18 +35,28 @@ struct Diagrammrahmen {
     double hBildAbstand;   // twips between the last enthalpy label's line and the top of Anzeig1
 };
 
+namespace rahmen_detail {
+inline constexpr auto D = Beschriftung::dezimal;
+inline constexpr auto Z = Beschriftung::zahl;
+inline constexpr auto K = Beschriftung::keine;
+}  // namespace rahmen_detail
+
 inline constexpr Druckmarke pMarkenHalogen[] = {
-    {0.5, 470, true, 250, 70}, {1, 480, true, 300, 70},  {2, 480, true, 300, 70},
-    {5, 480, true, 300, 70},   {10, 480, true, 300, 70}, {20, 480, true, 300, 70},
-    {30, 480, true, 300, 70},  {40, 480, true, 300, 70}, {50, 480, true, 300, 70},
+    {0.5, 470, rahmen_detail::D, 250, 70}, {1, 480, rahmen_detail::Z, 300, 70},
+    {2, 480, rahmen_detail::Z, 300, 70},   {5, 480, rahmen_detail::Z, 300, 70},
+    {10, 480, rahmen_detail::Z, 300, 70},  {20, 480, rahmen_detail::Z, 300, 70},
+    {30, 480, rahmen_detail::Z, 300, 70},  {40, 480, rahmen_detail::Z, 300, 70},
+    {50, 480, rahmen_detail::Z, 300, 70},
 };
 
 inline constexpr Druckmarke pMarkenNH3[] = {
-    {0.5, 470, true, 250, 70}, {1, 480, true, 300, 70},  {2, 480, true, 300, 70},
-    {5, 480, true, 300, 70},   {10, 480, true, 300, 70}, {20, 480, true, 300, 70},
-    {30, 480, true, 300, 70},  {40, 480, true, 300, 70}, {50, 480, true, 300, 70},
-    {60, 480, false, 0, 0},    {70, 480, true, 300, 70}, {80, 480, false, 0, 0},
-    {90, 480, false, 0, 0},    {100, 480, true, 300, 60},
+    {0.5, 470, rahmen_detail::D, 250, 70}, {1, 480, rahmen_detail::Z, 300, 70},
+    {2, 480, rahmen_detail::Z, 300, 70},   {5, 480, rahmen_detail::Z, 300, 70},
+    {10, 480, rahmen_detail::Z, 300, 70},  {20, 480, rahmen_detail::Z, 300, 70},
+    {30, 480, rahmen_detail::Z, 300, 70},  {40, 480, rahmen_detail::Z, 300, 70},
+    {50, 480, rahmen_detail::Z, 300, 70},  {60, 480, rahmen_detail::K, 0, 0},
+    {70, 480, rahmen_detail::Z, 300, 70},  {80, 480, rahmen_detail::K, 0, 0},
+    {90, 480, rahmen_detail::K, 0, 0},     {100, 480, rahmen_detail::Z, 300, 60},
 };
 
 // R134a, R22, R507, R12 and R407C.
