@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "calculation/cycle/kreisprozess.hpp"
 #include "calculation/properties/r407c.hpp"
 #include "common/fehler.hpp"
 #include "tests/support/recording_window.hpp"
@@ -97,6 +98,27 @@ TEST(R407CKreis, StatePointsFollowSuperheatAndSubcooling) {
     }
 }
 
+// Every input the scroll bars allow for R407C (t0 −20 to 15 °C, tc 7.5 to 55 °C and at least
+// t0 + 10 K, superheat to 60 K, subcooling to 6 K) gives a complete cycle.
+TEST(R407CKreis, EveryInputOfTheScrollBarRangesComputes) {
+    Programmzustand z = r407cZustand();
+    int kreise = 0;
+    for (double t0 = -20; t0 <= 15; t0 += 2.5)
+        for (double tc = std::max(7.5, t0 + 10); tc <= 55; tc += 3.5)
+            for (double dTh : {0.0, 0.5, 20.0, 60.0})
+                for (double dTu : {0.0, 6.0}) {
+                    SCOPED_TRACE(testing::Message() << "t0 " << t0 << " tc " << tc << " dTh " << dTh << " dTu " << dTu);
+                    ASSERT_NO_THROW(rechneKreis(z, t0, tc, dTh, dTu));
+                    const auto& k = z.kreis;
+                    ASSERT_GT(k.endtemperaturIsentrop, std::max(tc, t0 + dTh));
+                    ASSERT_GT(k.enthalpie1 - k.enthalpie3, 80);
+                    ASSERT_GT(k.enthalpie2 - k.enthalpie1, 0);
+                    ASSERT_GT(k.volumen1, k.volumen2);
+                    ++kreise;
+                }
+    EXPECT_GT(kreise, 500);
+}
+
 TEST(R407CKreis, SubcoolingLeavesTheBubblePointAlone) {
     Programmzustand ohne = r407cZustand(), mit = r407cZustand();
     rechneKreis(ohne, -10, 45, 5, 0);
@@ -173,6 +195,36 @@ TEST(R407CBindung, MissingLibraryOrBrokenDataEndsTheCalculation) {
         EXPECT_EQ(z.kreis.verfluessigungsdruck, -1) << f.ordner;
     }
     fs::remove_all(ordner);
+}
+
+// Through the main calculation: the overview is filled at the end, and a missing library ends
+// the call with the error in the caller's hands.
+TEST(R407CBindung, TheMainCalculationFillsTheOverviewOrPassesTheErrorOn) {
+    auto fenster = [] {
+        test::RecordingWindow f;
+        f.values = {{"t0", -20}, {"tc", 80}, {"dTh", 20}, {"dTu", 6}, {"q10", 2}, {"q1", 0}, {"q00", 0}};
+        return f;
+    };
+    Programmzustand z = r407cZustand();
+    test::RecordingWindow gut = fenster();
+    berechneKreisprozess(z, gut);
+    EXPECT_EQ(gut.texts.at("Form1.TempA"), "-10,00");
+    EXPECT_EQ(gut.texts.at("Form1.TempB"), "40,00");
+    EXPECT_EQ(z.kreis.unterkuehlung, 3);
+    EXPECT_LT(z.kreis.enthalpie3, z.r407c.enthalpieC);
+
+    const fs::path leer = fs::temp_directory_path() / ("r407c_leer_" + std::to_string(::getpid()));
+    fs::create_directories(leer);
+    Programmzustand ohne = r407cZustand(leer.string() + "/");
+    test::RecordingWindow f = fenster();
+    try {
+        berechneKreisprozess(ohne, f);
+        ADD_FAILURE() << "no error";
+    } catch (const Laufzeitfehler& e) {
+        EXPECT_EQ(e.nummer(), fehlerR407CBibliothekFehlt);
+    }
+    EXPECT_EQ(f.texts.count("Form1.pc"), 0u);
+    fs::remove_all(leer);
 }
 
 TEST(R407CBindung, AStateOutsideTheRangeEndsTheCalculation) {
