@@ -68,7 +68,12 @@ void binde(R407CBibliothek& b, Zeiger& ziel, const char* name, const std::string
 R407CBibliothek& bibliothek(Programmzustand& zustand) {
     if (zustand.r407c.bibliothek) return *zustand.r407c.bibliothek;
     const bool englisch = istEnglisch(zustand.sprache);
-    const std::string datei = programmordner(zustand) + r407cBibliotheksname;
+    const std::string ordner = programmordner(zustand);
+    // Only ever a path: a bare file name would let the loader search the system's folders.
+    if (ordner.empty())
+        throw Laufzeitfehler(fehlerR407CBibliothekFehlt, englisch ? "R407C property library: program folder unknown"
+                                                                  : "R407C-Stoffwertbibliothek: Programmordner unbekannt");
+    const std::string datei = ordner + r407cBibliotheksname;
     auto b = std::make_shared<R407CBibliothek>();
     b->handle = dlopen(datei.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!b->handle) {
