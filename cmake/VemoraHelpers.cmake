@@ -11,7 +11,9 @@ function(vemora_test name)
     VEMORA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+    # One value per property: a list value would be split into further property names.
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:detect_leaks=0
                TIMEOUT 300)
 endfunction()
 
