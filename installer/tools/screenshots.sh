@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Writes screenshots of the installer's main window for the two demo companion libraries:
+# a picture background (demo-setup) and a gradient background (demo-plain).
+#   installer/tools/screenshots.sh [build folder] [output folder]
+set -euo pipefail
+build=${1:-build/default}
+out=${2:-$build/screenshots}
+cmake --build "$build" --target setup-screenshot demo-setup demo-plain
+mkdir -p "$out"
+export QT_QPA_PLATFORM=offscreen
+"$build/bin/setup-screenshot" "$build/bin/demo-setup.DLL" "$out/setup-picture.png"
+"$build/bin/setup-screenshot" "$build/bin/demo-plain.DLL" "$out/setup-gradient.png"
+echo "written: $out/setup-picture.png $out/setup-gradient.png"
