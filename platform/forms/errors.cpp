@@ -1,0 +1,28 @@
+#include "platform/forms/errors.hpp"
+
+namespace vemora::forms {
+
+std::string errorText(int number) {
+    switch (number) {
+        case 5: return "Unzulässiger Prozeduraufruf oder ungültiges Argument";
+        case 13: return "Typen unverträglich";
+        case 51: return "Interner Fehler";
+        case 52: return "Dateiname oder -nummer falsch";
+        case 53: return "Datei nicht gefunden";
+        case 55: return "Datei bereits geöffnet";
+        case 61: return "Datenträger voll";
+        case 62: return "Einlesen hinter Dateiende";
+        case 75: return "Fehler beim Zugriff auf Pfad/Datei";
+        case 76: return "Pfad nicht gefunden";
+        case 380: return "Unzulässiger Eigenschaftswert";
+        case 481: return "Ungültiges Bild";
+        case 482: return "Druckerfehler";
+        case 20477: return "Ungültiger Dateiname";
+        case 32755: return "Abbrechen wurde gewählt.";
+        default: return "Anwendungs- oder objektdefinierter Fehler";
+    }
+}
+
+void raiseError(int number) { throw Laufzeitfehler(number, errorText(number)); }
+
+}  // namespace vemora::forms

@@ -1,0 +1,46 @@
+#pragma once
+// The runtime's numbered run-time errors, and the way a handler skips a failing statement.
+#include <exception>
+#include <string>
+
+#include "common/fehler.hpp"
+
+namespace vemora::forms {
+
+namespace fehler {
+inline constexpr int typUnvertraeglich = 13;
+inline constexpr int dateinameFalsch = 52;
+inline constexpr int dateiNichtGefunden = 53;
+inline constexpr int hinterDateiende = 62;
+inline constexpr int zugriffVerweigert = 75;
+inline constexpr int pfadNichtGefunden = 76;
+inline constexpr int eigenschaftswertUngueltig = 380;
+inline constexpr int bildUngueltig = 481;
+inline constexpr int dateinameUngueltig = 20477;
+inline constexpr int abgebrochen = 32755;
+}  // namespace fehler
+
+// The runtime's text of an error number ("Datei nicht gefunden" for 53).
+std::string errorText(int number);
+// Raises the run-time error with its number and the runtime's text.
+[[noreturn]] void raiseError(int number);
+
+// Thrown by Application::end(): stops the running code at once and is caught only by the
+// runtime's handler wrapper. Deliberately not a std::exception, so resumeNext lets it pass.
+struct ProgramEnded {};
+
+// Runs one statement; a run-time error in it is skipped and its number returned (0 when
+// the statement succeeded). Other exceptions of the standard library count as error 51.
+template <class Statement>
+int resumeNext(Statement&& statement) {
+    try {
+        statement();
+        return 0;
+    } catch (const Laufzeitfehler& e) {
+        return e.nummer();
+    } catch (const std::exception&) {
+        return 51;
+    }
+}
+
+}  // namespace vemora::forms
