@@ -1,0 +1,65 @@
+#pragma once
+// Error codes of the installer's system layer.
+//
+// The installer reasons in the numbered error codes of the services it was written against
+// ("access denied" means a file is in use, "file not found" ends a search, ...), so the
+// layer reports in those numbers and maps the POSIX errno values onto them in one place.
+// Every failing call of the layer also records its code as the calling thread's last
+// error, so that a caller may report "the last error" without carrying the code along.
+#include <cstdint>
+#include <string>
+
+namespace setup::platform {
+
+using ErrorCode = std::uint32_t;
+
+namespace error {
+inline constexpr ErrorCode kSuccess = 0;
+inline constexpr ErrorCode kInvalidFunction = 1;
+inline constexpr ErrorCode kFileNotFound = 2;
+inline constexpr ErrorCode kPathNotFound = 3;
+inline constexpr ErrorCode kTooManyOpenFiles = 4;
+inline constexpr ErrorCode kAccessDenied = 5;
+inline constexpr ErrorCode kInvalidHandle = 6;
+inline constexpr ErrorCode kNotEnoughMemory = 8;
+inline constexpr ErrorCode kNoMoreFiles = 18;
+inline constexpr ErrorCode kWriteProtect = 19;
+inline constexpr ErrorCode kSharingViolation = 32;
+inline constexpr ErrorCode kHandleEof = 38;
+inline constexpr ErrorCode kNotSupported = 50;
+inline constexpr ErrorCode kFileExists = 80;
+inline constexpr ErrorCode kInvalidParameter = 87;
+inline constexpr ErrorCode kDiskFull = 112;
+inline constexpr ErrorCode kInvalidName = 123;
+inline constexpr ErrorCode kModNotFound = 126;
+inline constexpr ErrorCode kProcNotFound = 127;
+inline constexpr ErrorCode kDirNotEmpty = 145;
+inline constexpr ErrorCode kBusy = 170;
+inline constexpr ErrorCode kAlreadyExists = 183;
+inline constexpr ErrorCode kFilenameTooLong = 206;
+inline constexpr ErrorCode kMoreData = 234;
+inline constexpr ErrorCode kNoMoreItems = 259;
+inline constexpr ErrorCode kBadDatabase = 1009;  // the registry store file is damaged
+inline constexpr ErrorCode kKeyHasChildren = 1020;
+inline constexpr ErrorCode kCancelled = 1223;
+inline constexpr ErrorCode kNoAssociation = 1155;  // no program opens this kind of file
+inline constexpr ErrorCode kIoDevice = 1117;
+}  // namespace error
+
+// The error code for a POSIX errno value (ENOENT -> kFileNotFound, ETXTBSY -> kAccessDenied, ...).
+ErrorCode fromErrno(int errnoValue);
+
+// The system's text for an error code, in the user's language where the C library has it
+// (strerror of the matching errno value; the layer's own text for codes without one).
+std::string systemErrorText(ErrorCode code);
+
+// The calling thread's last error, as recorded by the last failing call of the layer.
+ErrorCode lastError();
+void setLastError(ErrorCode code);
+
+// Records `code` as the last error (when it is not kSuccess) and returns it.
+ErrorCode fail(ErrorCode code);
+// Records and returns the code of the current errno value.
+ErrorCode failFromErrno();
+
+}  // namespace setup::platform

@@ -1,0 +1,759 @@
+#include "platform/installer/files.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+namespace setup::platform {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// Times
+
+namespace {
+constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000;  // 1970-01-01 in 100 ns since 1601
+constexpr std::int64_t kTicksPerSecond = 10000000;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + std::int64_t(doe) - 719468;
+}
+
+void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = std::int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp + (mp < 10 ? 3 : -9);
+    y += m <= 2;
+}
+
+unsigned daysInMonth(std::int64_t y, unsigned m) {
+    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+timespec toTimespec(FileTime t) {
+    const std::int64_t rel = std::int64_t(t) - kUnixEpochAsFileTime;
+    std::int64_t sec = rel / kTicksPerSecond, rest = rel % kTicksPerSecond;
+    if (rest < 0) {
+        rest += kTicksPerSecond;
+        --sec;
+    }
+    return timespec{time_t(sec), long(rest * 100)};
+}
+
+FileTime fromTimespec(const timespec& ts) {
+    return FileTime(std::int64_t(ts.tv_sec) * kTicksPerSecond + ts.tv_nsec / 100 + kUnixEpochAsFileTime);
+}
+}  // namespace
+
+std::optional<FileTime> dosDateTimeToFileTime(std::uint16_t date, std::uint16_t time) {
+    const std::int64_t year = 1980 + (date >> 9);
+    const unsigned month = (date >> 5) & 15, day = date & 31;
+    const unsigned hour = time >> 11, minute = (time >> 5) & 63, second = (time & 31) * 2;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
+        second > 59)
+        return std::nullopt;
+    const std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return FileTime(seconds * kTicksPerSecond + kUnixEpochAsFileTime);
+}
+
+std::pair<std::uint16_t, std::uint16_t> fileTimeToDosDateTime(FileTime t) {
+    std::int64_t seconds = (std::int64_t(t) - kUnixEpochAsFileTime) / kTicksPerSecond;
+    const std::int64_t first = daysFromCivil(1980, 1, 1) * 86400;
+    const std::int64_t last = daysFromCivil(2107, 12, 31) * 86400 + 86399;
+    seconds = std::clamp(seconds, first, last);
+    std::int64_t days = seconds / 86400, rest = seconds % 86400;
+    std::int64_t y;
+    unsigned m, d;
+    civilFromDays(days, y, m, d);
+    const auto date = std::uint16_t(((y - 1980) << 9) | (m << 5) | d);
+    const auto timeWord = std::uint16_t(((rest / 3600) << 11) | (((rest / 60) % 60) << 5) | ((rest % 60) / 2));
+    return {date, timeWord};
+}
+
+// ---------------------------------------------------------------------------------------
+// Attributes and the in-use rule
+
+namespace {
+
+bool statPath(const fs::path& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+bool readOnlyMode(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// Another open file holds an flock on the file, or a program runs from it.
+bool busy(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        if (locked) return true;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == ETXTBSY;
+}
+
+// Why a file may not be written, replaced or deleted by the layer: read-only or in use.
+ErrorCode guardExisting(const fs::path& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return error::kAccessDenied;
+    if (readOnlyMode(st)) return error::kAccessDenied;
+    if (S_ISREG(st.st_mode) && busy(path)) return error::kAccessDenied;
+    return error::kSuccess;
+}
+
+// ENOENT for a path whose folder is missing is "path not found", else "file not found".
+ErrorCode notFound(const fs::path& path) {
+    struct stat st;
+    const fs::path parent = path.parent_path();
+    if (!parent.empty() && !statPath(parent, st)) return error::kPathNotFound;
+    return error::kFileNotFound;
+}
+
+ErrorCode errnoFor(const fs::path& path) {
+    if (errno == ENOENT) return fail(notFound(path));
+    return failFromErrno();
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    auto p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// A written file that starts as a program does (an ELF image or a "#!" script) gets the
+// run bit wherever it has the read bit, so installed programs can be started.
+void markProgramRunnable(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    unsigned char head[4] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    struct stat st;
+    if (n >= 2 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const bool elf = n == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+        const bool script = head[0] == '#' && head[1] == '!';
+        if (elf || script) {
+            const mode_t reads = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+            ::fchmod(fd, (st.st_mode & 07777) | (reads >> 2));
+        }
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+bool fileExists(const fs::path& path) {
+    struct stat st;
+    return statPath(path, st);
+}
+
+bool isDirectory(const fs::path& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::uint32_t getAttributes(const fs::path& path) {
+    struct stat st;
+    if (!statPath(path, st)) {
+        fail(errnoFor(path));
+        return attribute::kInvalid;
+    }
+    std::uint32_t a = 0;
+    if (S_ISDIR(st.st_mode)) a |= attribute::kDirectory;
+    if (readOnlyMode(st)) a |= attribute::kReadOnly;
+    return a == 0 ? attribute::kNormal : a;
+}
+
+ErrorCode setAttributes(const fs::path& path, std::uint32_t attributes) {
+    struct stat st;
+    if (!statPath(path, st)) return errnoFor(path);
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & attribute::kReadOnly)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if (readOnlyMode(st))
+        mode |= S_IWUSR;
+    if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0) return failFromErrno();
+    return error::kSuccess;
+}
+
+bool isReadOnly(const fs::path& path) {
+    struct stat st;
+    return statPath(path, st) && readOnlyMode(st);
+}
+
+bool isInUse(const fs::path& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode) && busy(path);
+}
+
+std::optional<std::uint64_t> fileSize(const fs::path& path) {
+    struct stat st;
+    if (!statPath(path, st)) return std::nullopt;
+    return std::uint64_t(st.st_size);
+}
+
+std::optional<FileTime> lastWriteTime(const fs::path& path) {
+    struct stat st;
+    if (!statPath(path, st)) return std::nullopt;
+    return fromTimespec(st.st_mtim);
+}
+
+// ---------------------------------------------------------------------------------------
+// File
+
+File::File(File&& other) noexcept { *this = std::move(other); }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        applyReadOnlyOnClose_ = std::exchange(other.applyReadOnlyOnClose_, false);
+        path_ = std::move(other.path_);
+        written_ = std::exchange(other.written_, false);
+    }
+    return *this;
+}
+
+File::~File() { close(); }
+
+ErrorCode File::open(const fs::path& path, Access access, Disposition disposition, std::uint32_t attributes) {
+    close();
+    const bool writing = access != Access::Read;
+    struct stat st;
+    const bool exists = statPath(path, st);
+    if (exists && disposition == Disposition::CreateNew) return fail(error::kFileExists);
+    if (!exists && (disposition == Disposition::OpenExisting || disposition == Disposition::TruncateExisting))
+        return fail(notFound(path));
+    const bool truncate = disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
+    if (exists && (writing || truncate)) {
+        if (ErrorCode e = guardExisting(path, st)) return fail(e);
+    } else if (exists && S_ISDIR(st.st_mode)) {
+        return fail(error::kAccessDenied);
+    }
+
+    int flags = O_CLOEXEC;
+    flags |= access == Access::Read ? (truncate ? O_RDWR : O_RDONLY) : access == Access::Write ? O_WRONLY : O_RDWR;
+    if (disposition == Disposition::CreateNew) flags |= O_CREAT | O_EXCL;
+    if (disposition == Disposition::CreateAlways || disposition == Disposition::OpenAlways) flags |= O_CREAT;
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return errnoFor(path);
+    if (writing || truncate) {
+        // Held while open: the file counts as in use for everyone else.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return fail(error::kAccessDenied);
+        }
+        if (truncate && ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return failFromErrno();
+        }
+    }
+    fd_ = fd;
+    path_ = path;
+    written_ = writing;
+    applyReadOnlyOnClose_ = (attributes & attribute::kReadOnly) && (!exists || truncate);
+    return error::kSuccess;
+}
+
+void File::close() {
+    if (fd_ < 0) return;
+    if (applyReadOnlyOnClose_) {
+        struct stat st;
+        if (::fstat(fd_, &st) == 0) ::fchmod(fd_, st.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+    }
+    ::close(fd_);
+    fd_ = -1;
+    if (written_) markProgramRunnable(path_);
+    written_ = false;
+    applyReadOnlyOnClose_ = false;
+}
+
+ErrorCode File::read(void* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    auto p = static_cast<char*>(buffer);
+    while (got < size) {
+        const ssize_t n = ::read(fd_, p + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failFromErrno();
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    return error::kSuccess;
+}
+
+ErrorCode File::write(const void* buffer, std::size_t size) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (!writeAll(fd_, buffer, size)) return failFromErrno();
+    return error::kSuccess;
+}
+
+ErrorCode File::seek(std::int64_t offset, Origin origin, std::uint64_t* position) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+    const off_t pos = ::lseek(fd_, off_t(offset), whence);
+    if (pos < 0) return failFromErrno();
+    if (position) *position = std::uint64_t(pos);
+    return error::kSuccess;
+}
+
+std::optional<std::uint64_t> File::size() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return std::uint64_t(st.st_size);
+}
+
+ErrorCode File::setEndOfFile() {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0 || ::ftruncate(fd_, pos) != 0) return failFromErrno();
+    return error::kSuccess;
+}
+
+ErrorCode File::setTimes(std::optional<FileTime>, std::optional<FileTime> lastAccess,
+                         std::optional<FileTime> lastWrite) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    if (lastAccess) times[0] = toTimespec(*lastAccess);
+    if (lastWrite) times[1] = toTimespec(*lastWrite);
+    if (::futimens(fd_, times) != 0) return failFromErrno();
+    return error::kSuccess;
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole-path operations
+
+ErrorCode deleteFile(const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errnoFor(path);
+    if (!S_ISLNK(st.st_mode)) {
+        if (ErrorCode e = guardExisting(path, st)) return fail(e);
+    }
+    if (::unlink(path.c_str()) != 0) return errnoFor(path);
+    return error::kSuccess;
+}
+
+ErrorCode copyFile(const fs::path& source, const fs::path& target, bool failIfExists) {
+    struct stat src;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errnoFor(source);
+    if (::fstat(in, &src) != 0 || S_ISDIR(src.st_mode)) {
+        ::close(in);
+        return fail(error::kAccessDenied);
+    }
+    struct stat dst;
+    if (statPath(target, dst)) {
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+            ::close(in);
+            return fail(error::kSharingViolation);  // copying a file onto itself
+        }
+        if (failIfExists) {
+            ::close(in);
+            return fail(error::kFileExists);
+        }
+        if (ErrorCode e = guardExisting(target, dst)) {
+            ::close(in);
+            return fail(e);
+        }
+    }
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const ErrorCode e = errnoFor(target);
+        ::close(in);
+        return e;
+    }
+    ErrorCode result = error::kSuccess;
+    if (::flock(out, LOCK_EX | LOCK_NB) != 0) {
+        result = fail(error::kAccessDenied);
+    } else if (::ftruncate(out, 0) != 0) {
+        result = failFromErrno();
+    } else {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || (n > 0 && !writeAll(out, buffer, std::size_t(n)))) {
+                result = failFromErrno();
+                break;
+            }
+            if (n == 0) break;
+        }
+    }
+    if (result == error::kSuccess) {
+        const timespec times[2] = {src.st_atim, src.st_mtim};
+        ::fchmod(out, src.st_mode & 07777);
+        ::futimens(out, times);
+    }
+    ::close(out);
+    ::close(in);
+    return result;
+}
+
+ErrorCode moveFile(const fs::path& source, const fs::path& target, bool replaceExisting) {
+    struct stat src, dst;
+    if (::lstat(source.c_str(), &src) != 0) return errnoFor(source);
+    if (statPath(target, dst)) {
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return error::kSuccess;
+        if (!replaceExisting) return fail(error::kAlreadyExists);
+        if (ErrorCode e = guardExisting(target, dst)) return fail(e);
+    }
+    if (::rename(source.c_str(), target.c_str()) == 0) return error::kSuccess;
+    if (errno != EXDEV || S_ISDIR(src.st_mode)) return errnoFor(target);
+    // Another file system: copy, then delete the source.
+    if (ErrorCode e = copyFile(source, target, false)) return e;
+    if (::unlink(source.c_str()) != 0) return errnoFor(source);
+    return error::kSuccess;
+}
+
+ErrorCode createDirectory(const fs::path& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return error::kSuccess;
+    if (errno == EEXIST) return fail(error::kAlreadyExists);
+    if (errno == ENOENT) return fail(error::kPathNotFound);
+    return failFromErrno();
+}
+
+ErrorCode removeDirectory(const fs::path& path) {
+    struct stat st;
+    if (!statPath(path, st)) return errnoFor(path);
+    if (!S_ISDIR(st.st_mode)) return fail(error::kInvalidName);
+    if (readOnlyMode(st)) return fail(error::kAccessDenied);
+    if (::rmdir(path.c_str()) == 0) return error::kSuccess;
+    if (errno == EEXIST || errno == ENOTEMPTY) return fail(error::kDirNotEmpty);
+    return failFromErrno();
+}
+
+std::vector<std::string> listDirectory(const fs::path& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ErrorCode createTempFile(const fs::path& folder, std::string_view prefix, fs::path& created) {
+    std::string pattern = (folder / (std::string(prefix) + "XXXXXX.tmp")).string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) return errnoFor(folder / "x");
+    ::close(fd);
+    created = pattern;
+    return error::kSuccess;
+}
+
+namespace {
+// The path itself or its nearest existing parent.
+fs::path nearestExisting(fs::path path) {
+    struct stat st;
+    if (path.empty()) path = ".";
+    while (!statPath(path, st)) {
+        const fs::path parent = path.parent_path();
+        if (parent.empty() || parent == path) return ".";
+        path = parent;
+    }
+    return path;
+}
+}  // namespace
+
+std::optional<std::uint64_t> freeSpace(const Settings& settings, const fs::path& path) {
+    if (settings.freeSpaceOverride) return settings.freeSpaceOverride;
+    struct statvfs sv;
+    if (::statvfs(nearestExisting(path).c_str(), &sv) != 0) {
+        failFromErrno();
+        return std::nullopt;
+    }
+    return std::uint64_t(sv.f_bavail) * sv.f_frsize;
+}
+
+std::optional<std::uint32_t> maxFileNameLength(const fs::path& path) {
+    struct statvfs sv;
+    if (::statvfs(nearestExisting(path).c_str(), &sv) != 0) {
+        failFromErrno();
+        return std::nullopt;
+    }
+    return std::uint32_t(sv.f_namemax);
+}
+
+BusyFile::BusyFile(const fs::path& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+BusyFile::~BusyFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole files
+
+ErrorCode writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> data,
+                              const std::function<void()>* interruption, unsigned mode) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errnoFor(path);
+    const std::size_t half = data.size() / 2;
+    bool ok = ::fchmod(fd, mode_t(mode)) == 0 && writeAll(fd, data.data(), half);
+    if (ok && interruption && *interruption) (*interruption)();
+    ok = ok && writeAll(fd, data.data() + half, data.size() - half) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int e = ok ? errno : savedErrno;
+        ::unlink(temp.c_str());
+        return fail(fromErrno(e));
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return error::kSuccess;
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errnoFor(path);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failFromErrno();
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------
+// Mapping
+
+MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() { close(); }
+
+ErrorCode MappedFile::open(const fs::path& path) {
+    close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errnoFor(path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(error::kAccessDenied);
+    }
+    if (st.st_size > 0) {
+        void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) {
+            const ErrorCode e = failFromErrno();
+            ::close(fd);
+            return e;
+        }
+        data_ = static_cast<const std::uint8_t*>(p);
+    }
+    size_ = std::uint64_t(st.st_size);
+    ::close(fd);
+    return error::kSuccess;
+}
+
+void MappedFile::close() {
+    if (data_) ::munmap(const_cast<std::uint8_t*>(data_), std::size_t(size_));
+    data_ = nullptr;
+    size_ = 0;
+}
+
+std::optional<std::span<const std::uint8_t>> MappedFile::view(std::uint64_t offset, std::uint64_t length) const {
+    if (offset > size_ || length > size_ - offset) return std::nullopt;
+    if (length == 0) return std::span<const std::uint8_t>{};
+    return std::span<const std::uint8_t>(data_ + offset, std::size_t(length));
+}
+
+std::uint64_t allocationGranularity() { return std::uint64_t(::sysconf(_SC_PAGESIZE)); }
+
+// ---------------------------------------------------------------------------------------
+// Versions
+
+namespace {
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+void putLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+constexpr std::uint8_t kSignature[] = {0xBD, 0x04, 0xEF, 0xFE};
+}  // namespace
+
+std::optional<FileVersion> getFileVersion(const fs::path& path) {
+    MappedFile file;
+    if (file.open(path)) return std::nullopt;
+    auto all = file.view(0, file.size());
+    if (!all || all->size() < 16) return std::nullopt;
+    const std::uint8_t* begin = all->data();
+    const std::uint8_t* end = begin + all->size();
+    const std::uint8_t* at = std::search(begin, end, std::begin(kSignature), std::end(kSignature));
+    for (; at != end; at = std::search(at + 1, end, std::begin(kSignature), std::end(kSignature)))
+        if (end - at >= 16) return FileVersion{le32(at + 8), le32(at + 12)};
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> makeVersionBlock(FileVersion version) {
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t word : {0xFEEF04BDu, 0x00010000u, version.mostSignificant, version.leastSignificant,
+                               version.mostSignificant, version.leastSignificant, 0x3Fu, 0u, 0x00040004u, 1u, 0u,
+                               0u, 0u})
+        putLe32(out, word);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Ini files
+
+namespace {
+
+std::string trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string> iniLines(const fs::path& ini) {
+    std::vector<std::string> lines;
+    auto bytes = readWholeFile(ini);
+    if (!bytes) return lines;
+    std::string text(bytes->begin(), bytes->end());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// The section a line opens, if it opens one.
+std::optional<std::string> sectionOf(const std::string& line) {
+    const std::string t = trim(line);
+    if (t.size() < 2 || t.front() != '[') return std::nullopt;
+    const auto close = t.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return trim(std::string_view(t).substr(1, close - 1));
+}
+
+}  // namespace
+
+ErrorCode writeProfileString(const fs::path& ini, std::string_view section, std::string_view key,
+                             std::string_view value) {
+    std::vector<std::string> lines = iniLines(ini);
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    std::optional<std::size_t> insertAt;  // behind the last non-empty line of the section
+    bool replaced = false;
+    for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
+        if (auto s = sectionOf(lines[i])) {
+            if (insertAt) break;
+            if (sameText(*s, section)) insertAt = i + 1;
+            continue;
+        }
+        if (!insertAt) continue;
+        const auto eq = lines[i].find('=');
+        if (eq != std::string::npos && sameText(trim(std::string_view(lines[i]).substr(0, eq)), key)) {
+            lines[i] = entry;
+            replaced = true;
+        } else if (!trim(lines[i]).empty()) {
+            insertAt = i + 1;
+        }
+    }
+    if (!replaced && insertAt) {
+        lines.insert(lines.begin() + std::ptrdiff_t(*insertAt), entry);
+    } else if (!replaced) {
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(entry);
+    }
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    return writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, nullptr,
+                               0644);
+}
+
+std::vector<std::pair<std::string, std::string>> readProfileSection(const fs::path& ini, std::string_view section) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool inside = false;
+    for (const auto& line : iniLines(ini)) {
+        if (auto s = sectionOf(line)) {
+            inside = sameText(*s, section);
+            continue;
+        }
+        if (!inside) continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        entries.emplace_back(trim(std::string_view(line).substr(0, eq)), trim(std::string_view(line).substr(eq + 1)));
+    }
+    return entries;
+}
+
+}  // namespace setup::platform

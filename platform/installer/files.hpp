@@ -1,0 +1,196 @@
+#pragma once
+// Files and folders as the installer's system layer offers them.
+//
+// Paths are native ("/" between folders). Beyond what POSIX does by itself the layer keeps
+// the rules the installer counts on:
+//  - Read-only: a file whose mode has no write bit carries the read-only attribute, and the
+//    layer itself refuses to write, truncate, replace or delete it (kAccessDenied), also for
+//    root, who would otherwise pass. Clearing the attribute gives the owner the write bit.
+//    Of the other attributes only "directory" exists; hidden, system and archive are
+//    accepted and not kept.
+//  - In use: a file is in use while a program runs from it (ETXTBSY) or while another open
+//    file holds a lock on it (flock; the layer's own files opened for writing hold one, and
+//    tests mark a file busy with BusyFile). Writing, replacing or deleting a file in use
+//    fails with kAccessDenied, as the installer expects of a file in use.
+//  - File times are the 100-ns counts since 1601 that the installer computes, kept as given:
+//    no time-zone conversion anywhere.
+//  - Free space comes from statvfs of the path (or its nearest existing parent), unless the
+//    settings carry an override.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/installer/errors.hpp"
+#include "platform/installer/settings.hpp"
+
+namespace setup::platform {
+
+namespace attribute {
+inline constexpr std::uint32_t kReadOnly = 0x01;
+inline constexpr std::uint32_t kHidden = 0x02;
+inline constexpr std::uint32_t kSystem = 0x04;
+inline constexpr std::uint32_t kDirectory = 0x10;
+inline constexpr std::uint32_t kArchive = 0x20;
+inline constexpr std::uint32_t kNormal = 0x80;
+inline constexpr std::uint32_t kInvalid = 0xFFFFFFFF;
+}  // namespace attribute
+
+// 100-ns intervals since 1601-01-01, taken as UTC.
+using FileTime = std::uint64_t;
+// MS-DOS date and time (as cabinets carry them) to a file time and back, without any
+// time-zone conversion; an impossible date gives nothing.
+std::optional<FileTime> dosDateTimeToFileTime(std::uint16_t date, std::uint16_t time);
+std::pair<std::uint16_t, std::uint16_t> fileTimeToDosDateTime(FileTime time);
+
+enum class Access { Read, Write, ReadWrite };
+// As the installer's file creation knows them.
+enum class Disposition {
+    CreateNew = 1,         // fails with kFileExists when the file exists
+    CreateAlways = 2,      // creates or truncates
+    OpenExisting = 3,      // fails with kFileNotFound when missing
+    OpenAlways = 4,        // opens or creates
+    TruncateExisting = 5,  // opens and truncates; fails when missing
+};
+enum class Origin { Begin, Current, End };
+
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Opens or creates. With write access the file is locked for the time it is open, so
+    // that it counts as in use. `attributes` apply to a file this call creates or truncates
+    // (kReadOnly makes it read-only once closed; the handle stays writable). A written file
+    // that begins as a program does (ELF image, "#!" script) gets the run bit on closing.
+    ErrorCode open(const std::filesystem::path& path, Access access, Disposition disposition,
+                   std::uint32_t attributes = attribute::kNormal);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+
+    // Reads up to `size` bytes; `got` < size only at the end of the file.
+    ErrorCode read(void* buffer, std::size_t size, std::size_t& got);
+    // Writes all `size` bytes or fails.
+    ErrorCode write(const void* buffer, std::size_t size);
+    ErrorCode seek(std::int64_t offset, Origin origin, std::uint64_t* position = nullptr);
+    std::optional<std::uint64_t> size() const;
+    ErrorCode setEndOfFile();  // truncates at the current position
+    // Sets the access and the last-write time (Linux keeps no creation time; it is ignored).
+    ErrorCode setTimes(std::optional<FileTime> creation, std::optional<FileTime> lastAccess,
+                       std::optional<FileTime> lastWrite);
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    bool applyReadOnlyOnClose_ = false;
+    bool written_ = false;
+    std::filesystem::path path_;
+};
+
+// Whole-path operations.
+bool fileExists(const std::filesystem::path& path);  // a file or a folder
+bool isDirectory(const std::filesystem::path& path);
+std::uint32_t getAttributes(const std::filesystem::path& path);  // attribute::kInvalid when missing
+ErrorCode setAttributes(const std::filesystem::path& path, std::uint32_t attributes);
+bool isReadOnly(const std::filesystem::path& path);
+bool isInUse(const std::filesystem::path& path);
+std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
+std::optional<FileTime> lastWriteTime(const std::filesystem::path& path);
+
+ErrorCode deleteFile(const std::filesystem::path& path);
+// Copies data, mode bits (the run bit among them) and last-write time.
+ErrorCode copyFile(const std::filesystem::path& source, const std::filesystem::path& target, bool failIfExists);
+// Renames; with `replaceExisting` an existing target file is replaced (unless read-only or
+// in use), without it an existing target fails with kAlreadyExists.
+ErrorCode moveFile(const std::filesystem::path& source, const std::filesystem::path& target, bool replaceExisting);
+ErrorCode createDirectory(const std::filesystem::path& path);  // one level; kAlreadyExists when there
+ErrorCode removeDirectory(const std::filesystem::path& path);  // empty folders only
+// Names in a folder ("." and ".." left out), sorted; nothing when it is no folder.
+std::vector<std::string> listDirectory(const std::filesystem::path& path);
+
+// Creates a new empty file "<prefix>XXXXXX.tmp" in `folder` and returns its path.
+ErrorCode createTempFile(const std::filesystem::path& folder, std::string_view prefix, std::filesystem::path& created);
+
+// Free bytes for the user on the file system of `path` (or of its nearest existing parent).
+std::optional<std::uint64_t> freeSpace(const Settings& settings, const std::filesystem::path& path);
+// The longest file name the file system of `path` allows.
+std::optional<std::uint32_t> maxFileNameLength(const std::filesystem::path& path);
+
+// Holds a lock on a file so that the layer treats it as in use, for as long as it lives.
+class BusyFile {
+public:
+    explicit BusyFile(const std::filesystem::path& path);
+    BusyFile(const BusyFile&) = delete;
+    BusyFile& operator=(const BusyFile&) = delete;
+    ~BusyFile();
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Writes a file whole or not at all: temporary file beside it, fsync, rename, fsync of the
+// folder; the file gets the permission bits `mode`. `interruption`, when given, is called
+// after half of the data is written (tests end the process there).
+ErrorCode writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data,
+                              const std::function<void()>* interruption = nullptr, unsigned mode = 0644);
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// A read-only memory mapping of a whole file, with bounds-checked views.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    ErrorCode open(const std::filesystem::path& path);
+    void close();
+    std::uint64_t size() const { return size_; }
+    // The bytes [offset, offset + length), or nothing when they are not all inside the file.
+    std::optional<std::span<const std::uint8_t>> view(std::uint64_t offset, std::uint64_t length) const;
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
+// The granularity at which the installer aligns its views (the page size).
+std::uint64_t allocationGranularity();
+
+// A file's version: the major/minor half (upper 32 bits) and the build/revision half.
+struct FileVersion {
+    std::uint32_t mostSignificant = 0;
+    std::uint32_t leastSignificant = 0;
+    std::uint64_t combined() const { return (std::uint64_t{mostSignificant} << 32) | leastSignificant; }
+    bool operator==(const FileVersion&) const = default;
+};
+// The version from the first fixed version block in the file: the signature 0xFEEF04BD
+// (little-endian), a structure version word, then the two version words. No block: nothing.
+std::optional<FileVersion> getFileVersion(const std::filesystem::path& path);
+// A 52-byte fixed version block (file and product version alike), for tools that stamp files.
+std::vector<std::uint8_t> makeVersionBlock(FileVersion version);
+
+// Ini files (WININIT.INI and the like): sections "[Name]", lines "key=value"; section and
+// key names compared without regard to ASCII case. Lines end in CR LF when written.
+// Sets key=value in the section (replacing the first line of that key, else adding one at
+// the section's end; the section is added at the file's end when missing).
+ErrorCode writeProfileString(const std::filesystem::path& ini, std::string_view section, std::string_view key,
+                             std::string_view value);
+// All key=value lines of a section, in file order (duplicate keys kept).
+std::vector<std::pair<std::string, std::string>> readProfileSection(const std::filesystem::path& ini,
+                                                                    std::string_view section);
+
+}  // namespace setup::platform

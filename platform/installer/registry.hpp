@@ -1,0 +1,118 @@
+#pragma once
+// The registry the installer writes to: a hierarchical store of keys and typed values.
+//
+// Keys are named by paths with "\" between the parts ("Software\Company\Product"); an empty
+// path is the root itself, empty parts are ignored. Key and value names are compared without
+// regard to ASCII case and keep the case they were created with; sub-keys enumerate sorted
+// (ASCII case ignored), values in the order they were first written. A value keeps exactly
+// the bytes it was given: a string value written with its terminating zero reads back with
+// it, one written without reads back without.
+//
+// Storage: one file per root ("HKEY_LOCAL_MACHINE.keys", ...) in the store's folder (see
+// settings.hpp). Every change re-reads the file under an exclusive lock (flock on
+// "<root>.lock"), applies itself, writes the whole file to a temporary file beside it,
+// flushes it to disk (fsync) and renames it over the old one, then flushes the folder: a
+// crash at any point leaves either the old or the new content, never a mixture. Reads take
+// the shared lock. A file that does not parse (damaged by hand) is reported as
+// error::kBadDatabase and never overwritten.
+//
+// File format (text, one record a line, every line ending in "\n"):
+//   setup-registry 1
+//   K <key path>                     a key; its values follow it
+//   V <type> <value name> <data>     a value of the key above: type in decimal, data in hex
+//   end <number of records>
+// Key paths and value names are written with "%XX" for every byte below 0x21, above 0x7E,
+// "%" itself; so every byte round-trips.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/installer/errors.hpp"
+
+namespace setup::platform {
+
+// Numbered as the installer's registry trees number their roots.
+enum class RootKey : int {
+    ClassesRoot = 1,
+    CurrentUser = 2,
+    LocalMachine = 3,
+    Users = 4,
+    CurrentConfig = 5,
+    DynData = 6,
+};
+std::string_view rootKeyName(RootKey root);  // "HKEY_CLASSES_ROOT", ...
+
+namespace value_type {
+inline constexpr std::uint32_t kNone = 0;
+inline constexpr std::uint32_t kString = 1;
+inline constexpr std::uint32_t kExpandString = 2;
+inline constexpr std::uint32_t kBinary = 3;
+inline constexpr std::uint32_t kDword = 4;
+inline constexpr std::uint32_t kMultiString = 7;
+}  // namespace value_type
+
+struct RegistryValue {
+    std::uint32_t type = value_type::kNone;
+    std::vector<std::uint8_t> data;
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// Value builders. A string is written with its terminating zero unless told otherwise.
+RegistryValue stringValue(std::string_view text, bool withTerminatingZero = true);
+RegistryValue expandStringValue(std::string_view text, bool withTerminatingZero = true);
+RegistryValue dwordValue(std::uint32_t number);  // 4 bytes, little-endian
+RegistryValue binaryValue(std::span<const std::uint8_t> bytes);
+
+// Readers: the text of a string or expandable string (up to its first zero byte), the number
+// of a 4-byte dword value; nothing for any other type or size.
+std::optional<std::string> asString(const RegistryValue& value);
+std::optional<std::uint32_t> asDword(const RegistryValue& value);
+
+// Expands %NAME% references with the environment (names not set stay as they are).
+std::string expandEnvironmentStrings(std::string_view text);
+
+class Registry {
+public:
+    explicit Registry(std::filesystem::path folder);
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Creates the key and its missing parents; an existing key is fine.
+    ErrorCode createKey(RootKey root, std::string_view key);
+    bool keyExists(RootKey root, std::string_view key) const;
+    // Deletes a key that has no sub-keys (kKeyHasChildren otherwise; its values go with it).
+    ErrorCode deleteKey(RootKey root, std::string_view key);
+    // True when the key exists and has neither sub-keys nor values.
+    bool isEmpty(RootKey root, std::string_view key) const;
+
+    // Writes a value, creating the key when it is missing. An empty name is the key's
+    // default value.
+    ErrorCode setValue(RootKey root, std::string_view key, std::string_view name, const RegistryValue& value);
+    std::optional<RegistryValue> value(RootKey root, std::string_view key, std::string_view name) const;
+    ErrorCode deleteValue(RootKey root, std::string_view key, std::string_view name);
+
+    // Names of the sub-keys and of the values of a key (empty when the key does not exist).
+    std::vector<std::string> subKeys(RootKey root, std::string_view key) const;
+    std::vector<std::string> valueNames(RootKey root, std::string_view key) const;
+
+    // The file of one root.
+    std::filesystem::path fileOf(RootKey root) const;
+
+    // For tests: called while a change is being written, after half of the temporary file
+    // is on disk and before it replaces the store file (a test ends the process there).
+    void setWriteInterruptionForTesting(std::function<void()> hook) { interruption_ = std::move(hook); }
+
+private:
+    struct Tree;
+    ErrorCode load(RootKey root, Tree& tree) const;
+    ErrorCode change(RootKey root, const std::function<ErrorCode(Tree&)>& edit);
+
+    std::filesystem::path folder_;
+    std::function<void()> interruption_;
+};
+
+}  // namespace setup::platform

@@ -1,0 +1,242 @@
+#include "platform/installer/restart.hpp"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "platform/installer/files.hpp"
+#include "platform/installer/process.hpp"
+#include "platform/installer/shell.hpp"
+
+namespace setup::platform {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// The NT family's list
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> parsePairs(const std::vector<std::uint8_t>& data) {
+    std::vector<std::string> texts;
+    std::string current;
+    for (std::uint8_t b : data) {
+        if (b == 0) {
+            texts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += char(b);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i + 1 < texts.size() && !texts[i].empty(); i += 2) pairs.emplace_back(texts[i], texts[i + 1]);
+    return pairs;
+}
+
+RegistryValue pairsValue(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    RegistryValue v{value_type::kMultiString, {}};
+    for (const auto& [source, target] : pairs) {
+        v.data.insert(v.data.end(), source.begin(), source.end());
+        v.data.push_back(0);
+        v.data.insert(v.data.end(), target.begin(), target.end());
+        v.data.push_back(0);
+    }
+    v.data.push_back(0);
+    return v;
+}
+
+enum class Outcome { Done, Gone, Waiting };
+
+// One rename or deletion as the restart performs it: a file still in use waits; a read-only
+// target or file is replaced or deleted all the same, as the system does at the restart.
+Outcome carryOut(const std::string& source, const std::string& target) {
+    struct stat st;
+    if (::lstat(source.c_str(), &st) != 0) return Outcome::Gone;
+    if (isInUse(source) || (!target.empty() && isInUse(target))) return Outcome::Waiting;
+    if (target.empty()) {
+        std::error_code ec;
+        if (S_ISDIR(st.st_mode)) {
+            if (!fs::remove(source, ec)) return Outcome::Waiting;  // a folder is deleted only when empty
+            return Outcome::Done;
+        }
+        return fs::remove(source, ec) ? Outcome::Done : Outcome::Waiting;
+    }
+    if (isReadOnly(target) && !isDirectory(target)) setAttributes(target, attribute::kNormal);
+    return moveFile(source, target, true) == error::kSuccess ? Outcome::Done : Outcome::Waiting;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> pendingRenames(const Registry& registry) {
+    auto v = registry.value(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue);
+    if (!v) return {};
+    return parsePairs(v->data);
+}
+
+ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const std::string& target) {
+    if (source.empty()) return fail(error::kInvalidParameter);
+    auto pairs = pendingRenames(registry);
+    pairs.emplace_back(source, target);
+    return registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue, pairsValue(pairs));
+}
+
+fs::path wininitPath(const Settings& settings) { return fs::path(settings.folders.windows) / "WININIT.INI"; }
+
+RestartWork applyRestartWork(Registry& registry, const Settings& settings) {
+    RestartWork work;
+
+    // The registry list.
+    const auto pairs = pendingRenames(registry);
+    std::vector<std::pair<std::string, std::string>> left;
+    for (const auto& [source, target] : pairs) {
+        switch (carryOut(source, target)) {
+            case Outcome::Done: ++work.done; break;
+            case Outcome::Gone: break;
+            case Outcome::Waiting:
+                left.emplace_back(source, target);
+                work.waiting.push_back(source);
+                break;
+        }
+    }
+    if (!pairs.empty()) {
+        if (left.empty())
+            registry.deleteValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue);
+        else
+            registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue, pairsValue(left));
+    }
+
+    // WININIT.INI: "target=source", the target NUL deletes the source. Done, the file becomes
+    // WININIT.BAK; entries still waiting go into a new WININIT.INI.
+    const fs::path ini = wininitPath(settings);
+    if (fileExists(ini)) {
+        std::string rest;
+        for (const auto& [target, source] : readProfileSection(ini, "Rename")) {
+            const bool remove = target == "NUL" || target == "nul";
+            switch (carryOut(source, remove ? std::string() : target)) {
+                case Outcome::Done: ++work.done; break;
+                case Outcome::Gone: break;
+                case Outcome::Waiting:
+                    rest += target + "=" + source + "\r\n";
+                    work.waiting.push_back(source);
+                    break;
+            }
+        }
+        moveFile(ini, fs::path(settings.folders.windows) / "WININIT.BAK", true);
+        if (!rest.empty()) {
+            rest = "[Rename]\r\n" + rest;
+            writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()});
+        }
+    }
+
+    if (registry.value(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue)) {
+        work.restartWasPending = true;
+        registry.deleteValue(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue);
+    }
+    return work;
+}
+
+// ---------------------------------------------------------------------------------------
+// The Run value
+
+namespace {
+
+// The argument vector of a command line as the system starts it: an unquoted program path
+// with blanks in it is taken as far as it names an existing file (the shortest such run of
+// words), so that a program folder with blanks does not break the command.
+std::vector<std::string> programArguments(std::string_view commandLine) {
+    std::vector<std::string> words = splitCommandLine(commandLine);
+    const auto first = commandLine.find_first_not_of(' ');
+    if (words.size() < 2 || first == std::string_view::npos || commandLine[first] == '"') return words;
+    std::string program = words[0];
+    for (std::size_t n = 1; n < words.size(); ++n) {
+        struct stat st;
+        if (::stat(program.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            std::vector<std::string> out{program};
+            out.insert(out.end(), words.begin() + std::ptrdiff_t(n), words.end());
+            return out;
+        }
+        if (words[n].find('"') != std::string::npos) break;
+        program += ' ' + words[n];
+    }
+    return words;
+}
+
+std::string fileNameFor(std::string_view name) {
+    std::string out;
+    for (char c : name) out += (c == '/' || c == '\0') ? '_' : c;
+    return out;
+}
+
+}  // namespace
+
+fs::path autostartEntryPath(const Settings& settings, std::string_view name) {
+    return fs::path(settings.folders.autostart) / ("setup-" + fileNameFor(name) + std::string(kShortcutExtension));
+}
+
+ErrorCode setRunEntry(Registry& registry, const Settings& settings, std::string_view name,
+                      std::string_view commandLine) {
+    if (ErrorCode e = registry.setValue(RootKey::LocalMachine, kRunKey, name, stringValue(commandLine))) return e;
+    const auto argv = programArguments(commandLine);
+    if (argv.empty()) return fail(error::kInvalidParameter);
+    std::string text = "[Desktop Entry]\nVersion=1.0\nType=Application\n";
+    text += "Name=" + desktopStringValue(name) + "\n";
+    text += "Exec=" + desktopExecValue(argv) + "\n";
+    text += "NoDisplay=true\nTerminal=false\n";
+    std::error_code ec;
+    fs::create_directories(settings.folders.autostart, ec);
+    return writeFileAtomically(autostartEntryPath(settings, name),
+                               {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+ErrorCode deleteRunEntry(Registry& registry, const Settings& settings, std::string_view name) {
+    std::error_code ec;
+    const bool hadEntry = fs::remove(autostartEntryPath(settings, name), ec);
+    const ErrorCode e = registry.deleteValue(RootKey::LocalMachine, kRunKey, name);
+    return hadEntry ? error::kSuccess : e;
+}
+
+// ---------------------------------------------------------------------------------------
+// Restart request and the system's own values
+
+bool requestRestart(Registry& registry, Dialogs& dialogs, Window owner) {
+    registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue, dwordValue(1));
+    dialogs.messageBox(owner, kRestartNotice, kSetupCaption, box::kOk | box::kIconInformation);
+    return true;
+}
+
+bool restartPending(const Registry& registry) {
+    return registry.value(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue).has_value();
+}
+
+namespace {
+ErrorCode publish(Registry& registry, RootKey root, std::string_view key, std::string_view name,
+                  const RegistryValue& value) {
+    if (registry.value(root, key, name) == value) return error::kSuccess;
+    return registry.setValue(root, key, name, value);
+}
+}  // namespace
+
+ErrorCode publishSpecialFolders(Registry& registry, const Settings& settings) {
+    constexpr std::string_view currentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
+    constexpr std::string_view shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    constexpr std::string_view userShellFolders =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    const auto& f = settings.folders;
+    ErrorCode result = error::kSuccess;
+    auto keep = [&](ErrorCode e) {
+        if (e && !result) result = e;
+    };
+    keep(publish(registry, RootKey::LocalMachine, currentVersion, "ProgramFilesDir", stringValue(f.programFiles)));
+    keep(publish(registry, RootKey::LocalMachine, currentVersion, "CommonFilesDir", stringValue(f.commonFiles)));
+    const std::pair<const char*, const std::string*> folders[] = {
+        {"Desktop", &f.desktop}, {"Programs", &f.programs}, {"Fonts", &f.fonts}};
+    for (const auto& [name, path] : folders) {
+        keep(publish(registry, RootKey::CurrentUser, shellFolders, name, stringValue(*path)));
+        // The per-user list exists on the NT family only.
+        if (settings.family == Family::NT)
+            keep(publish(registry, RootKey::CurrentUser, userShellFolders, name, expandStringValue(*path)));
+    }
+    return result;
+}
+
+}  // namespace setup::platform

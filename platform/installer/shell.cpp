@@ -1,0 +1,125 @@
+#include "platform/installer/shell.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/installer/files.hpp"
+#include "platform/installer/process.hpp"
+
+namespace setup::platform {
+
+namespace {
+
+bool needsQuotes(std::string_view arg) {
+    if (arg.empty()) return true;
+    for (char c : arg)
+        if (std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos) return true;
+    return false;
+}
+
+std::string quoteArgument(std::string_view arg) {
+    if (!needsQuotes(arg)) return std::string(arg);
+    std::string out = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string lastPart(std::string_view name) {
+    const auto cut = name.find_last_of("\\/");
+    return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
+}
+
+// A file: URL of an absolute path, with every byte outside the unreserved set and "/" as %XX.
+std::string fileUrl(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) || std::string_view("-._~/").find(char(c)) != std::string_view::npos) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool opensAsDocument(const std::string& target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) return false;  // not there (yet): taken for a program
+    return S_ISDIR(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
+}
+
+}  // namespace
+
+std::string desktopStringValue(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string desktopExecValue(const std::vector<std::string>& argv) {
+    std::string exec;
+    for (const auto& arg : argv) {
+        if (!exec.empty()) exec += ' ';
+        for (char c : quoteArgument(arg)) {
+            exec += c;
+            if (c == '%') exec += '%';  // a literal percent sign, not a field code
+        }
+    }
+    return desktopStringValue(exec);
+}
+
+std::string desktopEntryText(const Shortcut& s) {
+    std::string name = lastPart(s.description);
+    if (name.empty()) name = lastPart(s.target);
+    std::string text = "[Desktop Entry]\nVersion=1.0\n";
+    if (opensAsDocument(s.target)) {
+        text += "Type=Link\n";
+        text += "Name=" + desktopStringValue(name) + "\n";
+        text += "URL=" + desktopStringValue(fileUrl(s.target)) + "\n";
+        return text;
+    }
+    std::vector<std::string> argv{s.target};
+    for (auto& a : splitCommandLine(s.arguments)) argv.push_back(std::move(a));
+    text += "Type=Application\n";
+    text += "Name=" + desktopStringValue(name) + "\n";
+    text += "Exec=" + desktopExecValue(argv) + "\n";
+    if (!s.workingDirectory.empty()) text += "Path=" + desktopStringValue(s.workingDirectory) + "\n";
+    text += "Terminal=false\n";
+    return text;
+}
+
+ErrorCode createShortcut(const std::filesystem::path& file, const Shortcut& shortcut) {
+    const std::string text = desktopEntryText(shortcut);
+    // Launchers on the desktop run only when they carry the run bit.
+    return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, nullptr,
+                               0755);
+}
+
+ErrorCode deleteShellItem(const std::filesystem::path& path) {
+    if (path.empty() || path == path.root_path()) return fail(error::kInvalidParameter);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return fail(fromErrno(errno));
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (ec) return fail(fromErrno(ec.value()));
+    return error::kSuccess;
+}
+
+}  // namespace setup::platform
