@@ -57,6 +57,7 @@ private:
 void berechneUeberAlleModelle(benchmark::State& state, KaeltemittelAuswahl kaeltemittelNr, int zehnerKw) {
     Programmzustand zustand;
     zustand.kaeltemittelNr = kaeltemittelNr;
+    zustand.projekt.programmPfad = VEMORA_BIN_DIR "/";  // the R407C property library lies there
     StillesFenster fenster;
     // 5/40 °C, 10 K superheat, 2.5 K subcooling, a duty that no single model covers.
     fenster.werte = {{"t0", 10}, {"tc", 80}, {"dTh", 20}, {"dTu", 5}, {"q10", zehnerKw}};
@@ -69,5 +70,6 @@ void berechneUeberAlleModelle(benchmark::State& state, KaeltemittelAuswahl kaelt
 
 BENCHMARK_CAPTURE(berechneUeberAlleModelle, R22_halbhermetisch, 6, 15)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(berechneUeberAlleModelle, NH3, 0, 25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(berechneUeberAlleModelle, R407C_halbhermetisch, 10, 15)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -53,6 +53,21 @@ TEST_F(Berechnungsaufruf, RunTimeErrorShowsItsNumberInTheLanguage) {
     erwarteAbbruch("6 Overflow", "Note");
 }
 
+TEST_F(Berechnungsaufruf, MissingR407CLibrary) {
+    zustand.kaeltemittelNr = 9;
+    zustand.projekt.programmPfad = "/nonexistent/";
+    test::RecordingWindow ohneBibliothek;
+    ohneBibliothek.values = fenster.values;
+    EXPECT_NO_THROW(starteBerechnung(zustand, ohneBibliothek));
+    EXPECT_EQ(ohneBibliothek.pointer(), 0);
+    EXPECT_FALSE(ohneBibliothek.enabled.at("mnuSpeiu"));
+    ASSERT_EQ(ohneBibliothek.messages.size(), 1u);
+    EXPECT_EQ(ohneBibliothek.messages[0].style, 16);
+    EXPECT_NE(ohneBibliothek.messages[0].text.find("53 R407C-Stoffwertbibliothek"), std::string::npos)
+        << ohneBibliothek.messages[0].text;
+    EXPECT_EQ(ohneBibliothek.resultPanelRefills, 0);
+}
+
 TEST_F(Berechnungsaufruf, ACalculationWithoutErrorShowsNoMessage) {
     test::RecordingWindow gut;
     gut.values = fenster.values;

@@ -34,6 +34,7 @@ TEST_P(Gesamtrechnung, ChosenModelOutcomeAndTexts) {
     const auto& p = GetParam();
     Programmzustand zustand;
     zustand.kaeltemittelNr = p.kaeltemittel;
+    zustand.projekt.programmPfad = VEMORA_BIN_DIR "/";  // the R407C property library lies there
     test::RecordingWindow fenster;
     fenster.values = {{"t0", int(p.t0 * 2)}, {"tc", int(p.tc * 2)}, {"dTh", int(p.ueberhitzung * 2)},
                       {"dTu", int(p.unterkuehlung * 2)}, {"q10", p.sollZehntelKw / 100},
@@ -58,7 +59,7 @@ TEST_P(Gesamtrechnung, ChosenModelOutcomeAndTexts) {
             EXPECT_EQ(fenster.text("Bezeichnung11"), vor + (p.paarVerdichterNr ? "2" : "1"));
             // The pair delivers at least the duty, a single unit too.
             EXPECT_GE((p.paarVerdichterNr ? 2 : 1) * v.verdichterKaelteleistung, zustand.kreis.sollKaelteleistung);
-            const bool halbhermetisch = p.kaeltemittel >= 5 && p.kaeltemittel <= 8;
+            const bool halbhermetisch = p.kaeltemittel >= 5 && p.kaeltemittel != 9;
             EXPECT_EQ(fenster.visible.at("Bezeichnung12"), halbhermetisch && p.paarVerdichterNr != 0);
             EXPECT_EQ(v.zylinderkopfKuehlung, p.kuehlung);
             EXPECT_EQ(fenster.visible.at("Bezeichnung17"), p.kuehlung);
@@ -76,6 +77,8 @@ TEST_P(Gesamtrechnung, ChosenModelOutcomeAndTexts) {
             EXPECT_EQ(fenster.messages[0].style, 48);
             break;
     }
+    // The R407C overview is filled at the end of every R407C calculation, good or not.
+    EXPECT_EQ(fenster.texts.contains("Form1.pc"), p.kaeltemittel >= 9);
     if (p.ausgang != Ausgang::erfolg) {
         EXPECT_FALSE(fenster.enabled.at("mnuDrucken"));
         EXPECT_FALSE(fenster.enabled.at("mnuBlatt"));
@@ -117,7 +120,17 @@ INSTANTIATE_TEST_SUITE_P(Betriebspunkte, Gesamtrechnung, ::testing::Values(
     Betriebspunkt{4, -10, 40, 10, 0, 100, 11, 0, "Y", Ausgang::erfolg, false, "Y 662", "10,30 "},
     Betriebspunkt{4, -40, 55, 10, 0, 50, 16, 16, "Y", Ausgang::einsatzbereich, false, "", ""},
     Betriebspunkt{8, -10, 40, 10, 0, 100, 11, 0, "VK", Ausgang::erfolg, false, "VK 662", "10,30 "},
-    Betriebspunkt{8, -40, 40, 10, 0, 10, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "1,20 "}));
+    Betriebspunkt{8, -40, 40, 10, 0, 10, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "1,20 "},
+    // R407C, open and semi-hermetic: the R22 lines, no discharge-temperature limit
+    Betriebspunkt{9, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "10,06 "},
+    Betriebspunkt{9, -20, 45, 60, 0, 200, 16, 0, "Y", Ausgang::erfolg, true, "Y 693", "20,89 "},
+    Betriebspunkt{9, 5, 45, 10, 0, 1500, 17, 17, "Y", Ausgang::erfolg, false, "Y 696", "2 x 78,69 "},
+    Betriebspunkt{9, -20, 55, 60, 0, 30, 6, 0, "Y", Ausgang::einsatzbereich, false, "", ""},
+    Betriebspunkt{9, -10, 40, 10, 0, 2500, 18, 18, "", Ausgang::leistungsbereich, false, "", ""},
+    Betriebspunkt{10, -10, 40, 10, 0, 100, 7, 0, "VK", Ausgang::erfolg, false, "VK 650", "10,06 "},
+    Betriebspunkt{10, -20, 50, 10, 0, 50, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "5,01 "},
+    Betriebspunkt{10, 5, 45, 10, 0, 1500, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 78,69 "},
+    Betriebspunkt{10, -15, 55, 40, 0, 30, 4, 0, "VL", Ausgang::einsatzbereich, false, "", ""}));
 
 TEST(Gesamtrechnung, SemiHermeticPairNote) {
     Programmzustand zustand;
