@@ -16,6 +16,8 @@ namespace {
 
 constexpr double nullpunkt = 273.15;  // K at 0 °C
 
+bool istR407C(int kaeltemittelNr) { return kaeltemittelNr == 9 || kaeltemittelNr == 10; }
+
 // The menu entries that need a successful calculation: printing, the data sheet, saving and
 // the documents.
 constexpr const char* ergebnisMenues[] = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};
@@ -201,16 +203,32 @@ void berechneKreisgroessen(Kreisprozess& k) {
 }
 
 using Linie = Hauptfenster::Linie;
-using Lage = Hauptfenster::Lage;
 
 float f(double x) { return static_cast<float>(x); }
 
-// The cycle on the log p-h diagram: its four lines, the point labels, the guide lines of the
-// inputs and the dotted lines with the pressure and enthalpy values.
-void zeichneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster) {
+}  // namespace
+
+bool berechneProzess(Programmzustand& zustand) {
+    const Stoffroutinen* routinen = stoffroutinenFuer(zustand.kaeltemittelNr);
+    if (routinen) routinen->setzeKonstanten(zustand.konstanten);
+
+    const Eingabewerte& e = zustand.eingabe;
+    const double t0 = e.t0 * 0.5, dTh = e.dTh * 0.5, tc = e.tc * 0.5, dTu = e.dTu * 0.5;
+    zustand.kreis.unterkuehlung = dTu;
+
+    if (routinen) {
+        if (!berechneZustandspunkte(zustand, *routinen, t0, dTh, tc, dTu)) return false;
+    } else {
+        berechneZustandspunkteR407C(zustand, t0, dTh, tc, dTu);
+    }
+    berechneKreisgroessen(zustand.kreis);
+    return true;
+}
+
+void zeichneKreisprozess(const Programmzustand& zustand, Hauptfenster& fenster) {
     const Kreisprozess& k = zustand.kreis;
     const Diagrammrahmen& rahmen = rahmenFuer(zustand.kaeltemittelNr);
-    const bool r407c = zustand.kaeltemittelNr == 9 || zustand.kaeltemittelNr == 10;
+    const bool r407c = istR407C(zustand.kaeltemittelNr);
     const double h3 = k.enthalpie3 - k.unterkuehlungsEnthalpie;
     const double yc = diagrammY(rahmen, k.verfluessigungsdruck);
     const double y0 = diagrammY(rahmen, k.verdampfungsdruck);
@@ -229,7 +247,6 @@ void zeichneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster) {
     fenster.setzeLinie("komp", {f(x1), f(y0), f(x2), f(yc)});
     fenster.setzeLage("Text11", {f(x2 + 30), f(yc - 180), {}, {}});
 
-    if (r407c) berechneTaupunktenthalpienR407C(zustand);
     Linie linie4{{}, f(y0), {}, {}};
     if (r407c) linie4.x1 = f(diagrammX(rahmen, zustand.r407c.enthalpieA));
     fenster.setzeLinie("Linie4", linie4);
@@ -261,7 +278,6 @@ void zeichneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster) {
     fenster.setzeLage("Text18", {f(d < 400 ? x2 + (400 - d) / 2 - 190 : x2 - 175), {}, {}, {}});
 }
 
-// The framed box of inputs beside the diagram: names in Bezeichnung9, values in Text2.
 void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fenster) {
     const Kreisprozess& k = zustand.kreis;
     const bool englisch = istEnglisch(zustand.sprache);
@@ -295,15 +311,14 @@ void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fen
     fenster.setzeText("Text2", werteText);
 }
 
+namespace {
+
 void berechne(Programmzustand& zustand, Hauptfenster& fenster) {
     setzeErgebnisMenues(fenster, true);
     fenster.setzeAktiviert("Zeit1", false);
     fenster.setzeMauszeiger(11);
     fenster.setzeSichtbar("Bild1", false);
     fenster.setzeSichtbar("Bezeichnung17", false);
-
-    const Stoffroutinen* routinen = stoffroutinenFuer(zustand.kaeltemittelNr);
-    if (routinen) routinen->setzeKonstanten(zustand.konstanten);
 
     Eingabewerte& e = zustand.eingabe;
     e.t0 = fenster.wert("t0");
@@ -313,20 +328,13 @@ void berechne(Programmzustand& zustand, Hauptfenster& fenster) {
     e.q10 = fenster.wert("q10");
     e.q1 = fenster.wert("q1");
     e.q00 = fenster.wert("q00");
-    const double t0 = e.t0 * 0.5, dTh = e.dTh * 0.5, tc = e.tc * 0.5, dTu = e.dTu * 0.5;
-    zustand.kreis.unterkuehlung = dTu;
 
-    if (routinen) {
-        if (!berechneZustandspunkte(zustand, *routinen, t0, dTh, tc, dTu)) {
-            // Evaporating above the critical temperature: no cycle, and nothing to print.
-            beendeOhneErgebnis(fenster);
-            return;
-        }
-    } else {
-        berechneZustandspunkteR407C(zustand, t0, dTh, tc, dTu);
+    if (!berechneProzess(zustand)) {
+        // Evaporating above the critical temperature: no cycle, and nothing to print.
+        beendeOhneErgebnis(fenster);
+        return;
     }
-
-    berechneKreisgroessen(zustand.kreis);
+    if (istR407C(zustand.kaeltemittelNr)) berechneTaupunktenthalpienR407C(zustand);
     zeichneKreisprozess(zustand, fenster);
     schreibeEingabeuebersicht(zustand, fenster);
     berechneAnlagendaten(zustand, fenster);

@@ -15,6 +15,19 @@ namespace vemora {
 // it needs some 10 to 25 evaluations.
 inline constexpr int isentropenSchrittgrenze = 200;
 
+// The whole calculation, from the scroll bars to the installation data.
 void berechneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster);
+
+// Its steps:
+// State points and cycle quantities from zustand.eingabe, with the coefficient set of
+// kaeltemittelNr loaded first. Returns false, with nothing computed, when the evaporating
+// temperature lies above the refrigerant's critical temperature.
+bool berechneProzess(Programmzustand& zustand);
+// The cycle on the log p-h diagram of the refrigerant: its four lines, the point labels, the
+// guide lines of the inputs (for R407C ending at the dew points), and the dotted lines with
+// the pressure and enthalpy values.
+void zeichneKreisprozess(const Programmzustand& zustand, Hauptfenster& fenster);
+// The framed box of inputs beside the diagram: names in Bezeichnung9, values in Text2.
+void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fenster);
 
 }  // namespace vemora

@@ -71,8 +71,17 @@ void dichteNH3R12(Stoffzustand& z, const Stoffkonstanten& k) {
 
 // ---- equation of state in reduced density (NH3, R134a, R507, R12) -----------------------------
 
+// The critical point itself: at the critical temperature and pressure the volume is the
+// critical volume, and the slope ∂p/∂v, which Newton divides by, is zero there. Anywhere else
+// at the critical temperature the equations are evaluated like at any other temperature: a
+// superheated state at Tc below the critical pressure (as the discharge search meets it) has a
+// vapour volume of its own.
+bool amKritischenPunkt(const Stoffzustand& z, const Stoffkonstanten& k) {
+    return z.temperaturK == k.tKrit && z.saettigungsdruck == k.pKrit;
+}
+
 bool kritischK(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (z.temperaturK != k.tKrit) return false;
+    if (!amKritischenPunkt(z, k)) return false;
     z.spezVolumen = 1 / k.dichteKrit;
     z.zustandsDruck = k.pKrit;
     z.druckAbleitung = 0;
@@ -81,7 +90,6 @@ bool kritischK(Stoffzustand& z, const Stoffkonstanten& k) {
 }
 
 void druckK(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (kritischK(z, k)) return;
     const double d = 1 / (k.dichteKrit * z.spezVolumen);
     z.reduzierteDichte = d;
     const double e = 1 - d;
@@ -122,12 +130,6 @@ KoeffW koeffW(const Stoffkonstanten& k) {
 
 void druckW(Stoffzustand& z, const Stoffkonstanten& k) {
     const KoeffW c = koeffW(k);
-    if (z.temperaturK == k.tKrit) {
-        z.spezVolumen = c.vc;
-        z.zustandsDruck = k.pKrit;
-        z.druckAbleitung = 0;
-        return;
-    }
     const double w = c.vc / z.spezVolumen;
     const double tr = z.reduzierteTemperatur;
     const double tr2 = tr * tr, tr4 = tr2 * tr2;
@@ -389,8 +391,10 @@ void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfv
 void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R507", 0.0001, true, sucheDampfvolumenR507, false}); }
 
 void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
-    if (z.temperaturK == k.tKrit) {
-        druckW(z, k);
+    if (amKritischenPunkt(z, k)) {
+        z.spezVolumen = k.restKoeffB3;
+        z.zustandsDruck = k.pKrit;
+        z.druckAbleitung = 0;
         return;
     }
     newtonDampfvolumen<druckW>(z, k, idealStartW(z, k), {"R22", 0.0001, false, sucheDampfvolumenR22, true});

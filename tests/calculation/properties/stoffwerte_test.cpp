@@ -110,21 +110,34 @@ TEST(Koeffizientensaetze, ReloadingASetAfterAnotherGivesTheSameResults) {
     }
 }
 
-// At the critical temperature the vapour volume is the critical point itself, without a step.
-TEST(Dampfvolumen, AtTheCriticalTemperatureReturnsTheCriticalPoint) {
+// At the critical point the vapour volume is the critical volume, without a step. Elsewhere
+// on the critical isotherm the vapour is found like at any other temperature: the discharge
+// search of R12 (critical at exactly 112 °C) meets such states.
+TEST(Dampfvolumen, AtTheCriticalTemperatureOnlyTheCriticalPressureGivesTheCriticalPoint) {
     for (const Stoffroutinen* r : alleStoffe) {
         Stoffkonstanten k;
         r->setzeKonstanten(k);
-        Stoffzustand z = bei(k, k.tKrit, 12.0);  // any pressure: it is not used
+        const bool r22 = r == &stoffR22;
+        const double vKrit = r22 ? k.restKoeffB3 : 1 / k.dichteKrit;
+
+        Stoffzustand z = bei(k, k.tKrit, k.pKrit);
         z.spezVolumen = -1;
         z.reduzierteDichte = -1;
         r->dampfvolumen(z, k);
-        const bool r22 = r == &stoffR22;
-        EXPECT_EQ(z.spezVolumen, r22 ? k.restKoeffB3 : 1 / k.dichteKrit) << r->name;
+        EXPECT_EQ(z.spezVolumen, vKrit) << r->name;
         EXPECT_EQ(z.zustandsDruck, k.pKrit) << r->name;
         EXPECT_EQ(z.druckAbleitung, 0.0) << r->name;
         if (!r22) {
             EXPECT_EQ(z.reduzierteDichte, 1.0) << r->name;
+        }
+
+        for (double anteil : {0.3, 0.9}) {
+            const double p = anteil * k.pKrit;
+            Stoffzustand d = bei(k, k.tKrit, p);
+            r->dampfvolumen(d, k);
+            EXPECT_GT(d.spezVolumen, 1.5 * vKrit) << r->name << " " << p;
+            EXPECT_NEAR(d.zustandsDruck, p, 1e-4 * p) << r->name << " " << p;
+            EXPECT_LT(d.druckAbleitung, 0) << r->name << " " << p;
         }
     }
 }
