@@ -218,8 +218,10 @@ bool berechneProzess(Programmzustand& zustand) {
 
     if (routinen) {
         if (!berechneZustandspunkte(zustand, *routinen, t0, dTh, tc, dTu)) return false;
-    } else {
+    } else if (istR407C(zustand.kaeltemittelNr)) {
         berechneZustandspunkteR407C(zustand, t0, dTh, tc, dTu);
+    } else {
+        return false;  // no refrigerant of this program
     }
     berechneKreisgroessen(zustand.kreis);
     return true;

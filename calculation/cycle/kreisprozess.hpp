@@ -21,7 +21,8 @@ void berechneKreisprozess(Programmzustand& zustand, Hauptfenster& fenster);
 // Its steps:
 // State points and cycle quantities from zustand.eingabe, with the coefficient set of
 // kaeltemittelNr loaded first. Returns false, with nothing computed, when the evaporating
-// temperature lies above the refrigerant's critical temperature.
+// temperature lies above the refrigerant's critical temperature or kaeltemittelNr lies
+// outside 0..10.
 bool berechneProzess(Programmzustand& zustand);
 // The cycle on the log p-h diagram of the refrigerant: its four lines, the point labels, the
 // guide lines of the inputs (for R407C ending at the dew points), and the dotted lines with

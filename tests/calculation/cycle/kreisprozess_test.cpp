@@ -213,6 +213,48 @@ TEST(Kreisprozess, SubcoolingShiftsPointThreeLeft) {
     }
 }
 
+// R407C takes its state points from the property library: the suction state without superheat
+// is the dew point, the subcooling lies in point 3 itself, and the guide lines of t0 and tc
+// end at the dew points.
+TEST(Kreisprozess, R407CPathAndItsDewPointGuideLines) {
+    struct Fall {
+        int nr;
+        Eingabe e;
+    };
+    for (const Fall& c : {Fall{9, {-10, 40, 0, 0}}, Fall{10, {-10, 40, 10, 3}}, Fall{9, {5, 50, 0, 6}}}) {
+        Programmzustand zustand;
+        zustand.kaeltemittelNr = c.nr;
+        zustand.projekt.programmPfad = VEMORA_BIN_DIR "/";  // the property library lies there
+        RecordingWindow f;
+        stelleEin(f, c.e);
+        berechneKreisprozess(zustand, f);
+
+        const Kreisprozess& k = zustand.kreis;
+        const R407CZustand& r = zustand.r407c;
+        EXPECT_EQ(k.sauggastemperatur, c.e.t0 + c.e.dTh);
+        EXPECT_EQ(k.unterkuehlungsEnthalpie, 0.0);
+        if (c.e.dTh == 0) {
+            EXPECT_EQ(k.enthalpie1, r.enthalpieA);
+        } else {
+            EXPECT_GT(k.enthalpie1, r.enthalpieA);
+        }
+        if (c.e.dTu == 0) {
+            EXPECT_EQ(k.enthalpie3, r.enthalpieC);
+        } else {
+            EXPECT_LT(k.enthalpie3, r.enthalpieC);
+        }
+        EXPECT_DOUBLE_EQ(k.spezKaelteleistung, k.enthalpie1 - k.enthalpie3);
+        EXPECT_DOUBLE_EQ(k.spezKondensatorleistung, k.enthalpie2 - k.enthalpie3);
+        EXPECT_GT(k.enthalpie2, k.enthalpie1);
+
+        ASSERT_GT(r.enthalpieA, 0);
+        EXPECT_FLOAT_EQ(*f.lines.at("Linie4").x1, static_cast<float>(diagrammX(rahmenHalogen, r.enthalpieA)));
+        EXPECT_FLOAT_EQ(*f.lines.at("Linie2").x1, static_cast<float>(diagrammX(rahmenHalogen, r.enthalpieB)));
+        EXPECT_FLOAT_EQ(*f.lines.at("Linie4").y1, static_cast<float>(diagrammY(rahmenHalogen, k.verdampfungsdruck)));
+        EXPECT_FLOAT_EQ(*f.lines.at("komp").x1, static_cast<float>(diagrammX(rahmenHalogen, k.enthalpie1)));
+    }
+}
+
 // A cycle given by its state points, for the placement rules of the sketch.
 Programmzustand skizze(int nr, double p0, double pc, double h1, double h2, double h3) {
     Programmzustand z;
@@ -392,13 +434,14 @@ TEST(Kreisprozess, EntryPreparesTheWindowAndSuperheatZeroIsSaturatedSuction) {
 }
 
 // Evaporating above the critical temperature computes and draws nothing, and leaves the window
-// as after a failed calculation: default pointer, nothing to print or save.
+// as after a failed calculation: default pointer, nothing to print or save. So does a selector
+// that names no refrigerant.
 TEST(Kreisprozess, EvaporatingAboveTheCriticalTemperatureEndsQuietly) {
     struct Fall {
         int nr;
-        double t0;  // just above the critical temperature
+        double t0;  // just above the critical temperature (a selector outside 0..10 has none)
     };
-    for (const Fall& c : {Fall{0, 132.5}, Fall{1, 101.5}, Fall{6, 96.5}, Fall{3, 71}, Fall{8, 112.5}}) {
+    for (const Fall& c : {Fall{0, 132.5}, Fall{1, 101.5}, Fall{6, 96.5}, Fall{3, 71}, Fall{8, 112.5}, Fall{11, -10}, Fall{-1, -10}}) {
         Programmzustand zustand;
         zustand.kaeltemittelNr = c.nr;
         ProtokollFenster f;
