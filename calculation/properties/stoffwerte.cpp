@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 #include "calculation/properties/konstanten.hpp"
 #include "common/fehler.hpp"
@@ -382,13 +381,21 @@ void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
 
 // ---- entry points: vapour volume ---------------------------------------------------------------
 
-void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true}); }
+void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
+    dampfvolumenK(z, k, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true});
+}
 
-void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R134a", 0.00001, true, nullptr, false}); }
+void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) {
+    dampfvolumenK(z, k, {"R134a", 0.00001, true, nullptr, false});
+}
 
-void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R12", 0.00001, true, nullptr, false}); }
+void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) {
+    dampfvolumenK(z, k, {"R12", 0.00001, true, nullptr, false});
+}
 
-void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, {"R507", 0.0001, true, sucheDampfvolumenR507, false}); }
+void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
+    dampfvolumenK(z, k, {"R507", 0.0001, true, sucheDampfvolumenR507, false});
+}
 
 void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
     if (amKritischenPunkt(z, k)) {
