@@ -1,0 +1,24 @@
+// Writes its working folder and its arguments, each ended by a zero byte, into the file
+// named by SETUP_ARGV_DUMP (complete or not at all): the other end of the tests that start
+// programs.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    const char* target = std::getenv("SETUP_ARGV_DUMP");
+    if (!target) return 2;
+    std::string text;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return 3;
+    text.append(cwd).push_back('\0');
+    for (int i = 0; i < argc; ++i) text.append(argv[i]).push_back('\0');
+    const std::string partial = std::string(target) + ".part";
+    std::FILE* out = std::fopen(partial.c_str(), "wb");
+    if (!out) return 4;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return std::rename(partial.c_str(), target) == 0 ? 0 : 5;
+}

@@ -1,0 +1,161 @@
+#include "platform/installer/restart.hpp"
+
+#include <sys/stat.h>
+
+#include "desktop_entry.hpp"
+#include "platform/installer/files.hpp"
+#include "sandbox.hpp"
+
+namespace setup::platform {
+namespace {
+
+using testing::SandboxTest;
+
+class RestartTest : public SandboxTest {
+protected:
+    Registry registry{""};
+    void SetUp() override {
+        SandboxTest::SetUp();
+        registry = Registry(root / "registry");
+        std::filesystem::create_directories(settings.folders.windows);
+    }
+};
+
+TEST_F(RestartTest, RenamesScheduledInTheRegistryHappenAtTheNextStart) {
+    const auto target = file("app/APP.DLL", "old");
+    const auto replacement = file("app/APP.DL_", "new");
+    const auto remover = file("tmp/ZORPRFD.EXE", "remover");
+    const auto busy = file("tmp/ZORPRFD.DLL", "still in use");
+    setAttributes(target, attribute::kReadOnly);
+    ASSERT_EQ(moveFileAtRestart(registry, replacement.string(), target.string()), 0u);
+    ASSERT_EQ(moveFileAtRestart(registry, remover.string(), ""), 0u);
+    ASSERT_EQ(moveFileAtRestart(registry, busy.string(), ""), 0u);
+    ASSERT_EQ(moveFileAtRestart(registry, (root / "gone").string(), ""), 0u);
+    EXPECT_EQ(pendingRenames(registry).size(), 4u);
+    // Nothing happens before the restart.
+    EXPECT_EQ(read(target), "old");
+    EXPECT_TRUE(fileExists(remover));
+
+    RestartWork work;
+    {
+        BusyFile inUse(busy);
+        work = applyRestartWork(registry, settings);
+    }
+    EXPECT_EQ(work.done, 2);
+    EXPECT_EQ(work.waiting, std::vector<std::string>{busy.string()});
+    EXPECT_EQ(read(target), "new");
+    EXPECT_FALSE(fileExists(replacement));
+    EXPECT_FALSE(fileExists(remover));
+    EXPECT_TRUE(fileExists(busy));
+    EXPECT_EQ(pendingRenames(registry), (std::vector<std::pair<std::string, std::string>>{{busy.string(), ""}}));
+
+    work = applyRestartWork(registry, settings);  // the next start, the file no longer in use
+    EXPECT_EQ(work.done, 1);
+    EXPECT_FALSE(fileExists(busy));
+    EXPECT_FALSE(registry.value(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue));
+}
+
+TEST_F(RestartTest, TheRenameSectionOfWininitIsCarriedOutLikewise) {
+    settings.family = Family::Win9x;
+    const auto target = file("app/LIB.EXE", "old");
+    const auto replacement = file("app/LIB.EX_", "new");
+    const auto remover = file("tmp/ZORPRFD.EXE", "remover");
+    const auto busy = file("tmp/ZORPRFD.DLL", "busy");
+    const auto ini = wininitPath(settings);
+    std::ofstream(ini, std::ios::binary) << "[Other]\r\nk=v\r\n";
+    ASSERT_EQ(writeProfileString(ini, "Rename", target.string(), replacement.string()), 0u);
+    std::ofstream(ini, std::ios::binary | std::ios::app)
+        << "NUL=" << remover.string() << "\r\nNUL=" << busy.string() << "\r\n";
+
+    RestartWork work;
+    {
+        BusyFile inUse(busy);
+        work = applyRestartWork(registry, settings);
+    }
+    EXPECT_EQ(work.done, 2);
+    EXPECT_EQ(read(target), "new");
+    EXPECT_FALSE(fileExists(remover));
+    EXPECT_TRUE(fileExists(std::filesystem::path(settings.folders.windows) / "WININIT.BAK"));
+    EXPECT_EQ(read(ini), "[Rename]\r\nNUL=" + busy.string() + "\r\n");
+
+    work = applyRestartWork(registry, settings);
+    EXPECT_EQ(work.done, 1);
+    EXPECT_FALSE(fileExists(busy));
+    EXPECT_FALSE(fileExists(ini));
+}
+
+TEST_F(RestartTest, TheRunValueBecomesAnAutostartEntryAndGoesAgain) {
+    // The installer's own path may hold blanks; the Run value names it unquoted.
+    const auto setup = file("opt/My Demo/setup", "#!/bin/sh\n");
+    chmod(setup.c_str(), 0755);
+    const std::string command = setup.string() + " \"ZORPFINISH\" \"" + (root / "opt/My Demo").string() + "\"";
+    ASSERT_EQ(setRunEntry(registry, settings, "Demo-Setup", command), 0u);
+
+    const auto value = registry.value(RootKey::LocalMachine, kRunKey, "Demo-Setup");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, stringValue(command));
+    EXPECT_EQ(value->data.back(), 0);
+
+    const auto entry = autostartEntryPath(settings, "Demo-Setup");
+    EXPECT_EQ(entry.parent_path(), settings.folders.autostart);
+    EXPECT_EQ(testing::validationProblems(entry), "");
+    auto keys = testing::readDesktopEntry(entry);
+    EXPECT_EQ(testing::execArguments(keys["Exec"]),
+              (std::vector<std::string>{setup.string(), "ZORPFINISH", (root / "opt/My Demo").string()}));
+
+    ASSERT_EQ(deleteRunEntry(registry, settings, "Demo-Setup"), 0u);
+    EXPECT_FALSE(registry.value(RootKey::LocalMachine, kRunKey, "Demo-Setup"));
+    EXPECT_FALSE(fileExists(entry));
+    EXPECT_EQ(deleteRunEntry(registry, settings, "Demo-Setup"), error::kFileNotFound);
+}
+
+TEST_F(RestartTest, ARestartRequestTellsTheUserAndIsRecordedNotPerformed) {
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(restartPending(registry));
+    EXPECT_TRUE(requestRestart(registry, dialogs, nullptr));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, "Setup");
+    EXPECT_EQ(dialogs.shown()[0].text, kRestartNotice);
+    EXPECT_EQ(dialogs.shown()[0].style, box::kOk | box::kIconInformation);
+    EXPECT_TRUE(restartPending(registry));
+
+    const auto work = applyRestartWork(registry, settings);
+    EXPECT_TRUE(work.restartWasPending);
+    EXPECT_FALSE(restartPending(registry));
+    EXPECT_FALSE(applyRestartWork(registry, settings).restartWasPending);
+}
+
+TEST_F(RestartTest, TheSystemsFolderValuesArePublishedForTheInstaller) {
+    for (Family family : {Family::NT, Family::Win9x}) {
+        Registry r(root / (family == Family::NT ? "nt" : "9x"));
+        Settings s = Settings::sandbox(root, family);
+        ASSERT_EQ(publishSpecialFolders(r, s), 0u);
+        constexpr std::string_view shell = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+        constexpr std::string_view user = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+        EXPECT_EQ(r.value(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"),
+                  stringValue(s.folders.programFiles));
+        EXPECT_EQ(r.value(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir"),
+                  stringValue(s.folders.commonFiles));
+        EXPECT_EQ(r.value(RootKey::CurrentUser, shell, "Programs"), stringValue(s.folders.programs));
+        EXPECT_EQ(r.value(RootKey::CurrentUser, shell, "Desktop"), stringValue(s.folders.desktop));
+        EXPECT_EQ(r.value(RootKey::CurrentUser, shell, "Fonts"), stringValue(s.folders.fonts));
+        if (family == Family::NT)
+            EXPECT_EQ(r.value(RootKey::CurrentUser, user, "Programs"), expandStringValue(s.folders.programs));
+        else
+            EXPECT_FALSE(r.keyExists(RootKey::CurrentUser, user));
+        // Published again with nothing changed: the store is not rewritten.
+        const auto before = std::filesystem::last_write_time(r.fileOf(RootKey::CurrentUser));
+        const auto inode = [&] {
+            struct stat st;
+            stat(r.fileOf(RootKey::CurrentUser).c_str(), &st);
+            return st.st_ino;
+        };
+        const auto inodeBefore = inode();
+        ASSERT_EQ(publishSpecialFolders(r, s), 0u);
+        EXPECT_EQ(inode(), inodeBefore);
+        EXPECT_EQ(std::filesystem::last_write_time(r.fileOf(RootKey::CurrentUser)), before);
+    }
+}
+
+}  // namespace
+}  // namespace setup::platform

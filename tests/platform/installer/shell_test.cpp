@@ -1,0 +1,82 @@
+#include "platform/installer/shell.hpp"
+
+#include <sys/stat.h>
+
+#include "desktop_entry.hpp"
+#include "sandbox.hpp"
+
+namespace setup::platform {
+namespace {
+
+using testing::SandboxTest;
+
+class ShellTest : public SandboxTest {};
+
+TEST_F(ShellTest, ProgramShortcutsStartTheProgramWithItsArguments) {
+    const auto program = file("My Programs/Demo/demo", "#!/bin/sh\n");
+    chmod(program.c_str(), 0755);
+    const auto folder = root / "share/applications/Tools/Demo/Help";
+    std::filesystem::create_directories(folder);
+    const auto link = folder / ("Manual" + std::string(kShortcutExtension));
+    const Shortcut shortcut{program.string(), "-open \"My File.dem\" 100% $HOME \\x 'q' `a`",
+                            "Help\\Manual", (root / "My Programs/Demo").string()};
+    ASSERT_EQ(createShortcut(link, shortcut), 0u);
+
+    EXPECT_EQ(testing::validationProblems(link), "");
+    auto entry = testing::readDesktopEntry(link);
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(entry["Name"], "Manual");
+    EXPECT_EQ(entry["Path"], (root / "My Programs/Demo").string());
+    auto args = testing::execArguments(entry["Exec"]);
+    ASSERT_TRUE(args) << entry["Exec"];
+    EXPECT_EQ(*args, (std::vector<std::string>{program.string(), "-open", "My File.dem", "100%", "$HOME", "\\x",
+                                               "'q'", "`a`"}));
+
+    // Written again: replaced whole.
+    ASSERT_EQ(createShortcut(link, {program.string(), "", "Manual", ""}), 0u);
+    entry = testing::readDesktopEntry(link);
+    EXPECT_EQ(testing::execArguments(entry["Exec"]), std::vector<std::string>{program.string()});
+    EXPECT_EQ(entry.count("Path"), 0u);
+
+    EXPECT_EQ(deleteShellItem(link), 0u);
+    EXPECT_FALSE(std::filesystem::exists(link));
+    EXPECT_EQ(deleteShellItem(link), error::kFileNotFound);
+}
+
+TEST_F(ShellTest, DocumentShortcutsOpenTheDocument) {
+    const auto manual = file("Demo Docs/Manual #1.pdf", "%PDF");
+    const auto link = root / "Desktop" / "Manual.desktop";
+    std::filesystem::create_directories(link.parent_path());
+    ASSERT_EQ(createShortcut(link, {manual.string(), "", "Manual", ""}), 0u);
+    EXPECT_EQ(testing::validationProblems(link), "");
+    auto entry = testing::readDesktopEntry(link);
+    EXPECT_EQ(entry["Type"], "Link");
+    EXPECT_EQ(entry["URL"], "file://" + (root / "Demo%20Docs/Manual%20%231.pdf").string());
+}
+
+TEST(DesktopExec, ArgumentsAreQuotedOnlyWhereNeeded) {
+    const struct {
+        std::vector<std::string> argv;
+        std::string exec;
+    } cases[] = {
+        {{"/opt/demo/demo", "-x"}, "/opt/demo/demo -x"},
+        {{"/opt/My App/demo"}, "\"/opt/My App/demo\""},
+        {{"a", ""}, "a \"\""},
+        {{"a", "say \"hi\""}, "a \"say \\\\\"hi\\\\\"\""},
+        {{"a", "C:\\x"}, "a \"C:\\\\\\\\x\""},
+        {{"a", "50%"}, "a 50%%"},
+        {{"a", "$HOME"}, "a \"\\\\$HOME\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktopExecValue(c.argv), c.exec) << c.exec;
+}
+
+TEST_F(ShellTest, DeletingAFolderTakesItsContent) {
+    file("Programs/Demo/Help/Manual.desktop");
+    file("Programs/Demo/Demo.desktop");
+    EXPECT_EQ(deleteShellItem(root / "Programs/Demo"), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "Programs"));
+    EXPECT_EQ(deleteShellItem(""), error::kInvalidParameter);
+}
+
+}  // namespace
+}  // namespace setup::platform
