@@ -117,6 +117,30 @@ TEST_F(RegistryTest, ACrashWhileWritingLeavesTheOldContentReadable) {
         EXPECT_EQ(e.path().filename().string().find(".HKEY"), std::string::npos) << e.path() << " left behind";
 }
 
+TEST_F(RegistryTest, WritersInSeveralProcessesLoseNoChange) {
+    constexpr int kWriters = 4, kValues = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Registry writer = registry();
+            int failures = 0;
+            for (int v = 0; v < kValues; ++v)
+                failures += writer.setValue(RootKey::CurrentUser, "Software\\Shared",
+                                            "w" + std::to_string(w) + "v" + std::to_string(v), dwordValue(v)) != 0;
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(registry().valueNames(RootKey::CurrentUser, "Software\\Shared").size(), std::size_t(kWriters * kValues));
+}
+
 TEST_F(RegistryTest, ADamagedStoreIsReportedAndNeverOverwritten) {
     Registry r = registry();
     ASSERT_EQ(r.setValue(RootKey::CurrentUser, "Software\\K", "V", stringValue("value")), 0u);
