@@ -404,6 +404,7 @@ Form::Form(Application& app, std::string name) : app_(app), name_(std::move(name
 }
 
 Form::~Form() {
+    app_.host().formDestroyed(*this);
     auto& all = app_.forms_;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

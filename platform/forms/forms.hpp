@@ -94,6 +94,8 @@ public:
     virtual ~Host() = default;
     // A form was loaded: its window is created (once) and follows the form from now on.
     virtual void formLoaded(Form&) {}
+    // A form object is being destroyed: its window must go first.
+    virtual void formDestroyed(Form&) {}
     // Runs pending events other than user input.
     virtual void processEvents() {}
     // The program ends: leave every event loop.

@@ -1,0 +1,511 @@
+#include "platform/forms/qt/form_window.hpp"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <cmath>
+
+#include "platform/forms/text.hpp"
+
+namespace vemora::forms {
+
+namespace {
+
+int px(double twips) { return int(std::lround(twips / twipsPerPixel)); }
+QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+QRect pixelRect(const ControlProps& p) { return QRect(px(p.left), px(p.top), std::max(0, px(p.width)), std::max(0, px(p.height))); }
+
+int buttonsOf(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+void setColours(QWidget* w, Colour fore, Colour back, bool fill) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, qtColour(fore));
+    pal.setColor(QPalette::ButtonText, qtColour(fore));
+    pal.setColor(QPalette::Text, qtColour(fore));
+    pal.setColor(QPalette::Window, qtColour(back));
+    if (fill) pal.setColor(QPalette::Base, qtColour(back));
+    w->setPalette(pal);
+    w->setAutoFillBackground(fill);
+}
+
+Qt::Alignment qtAlignment(Alignment a) {
+    switch (a) {
+        case Alignment::Right: return Qt::AlignRight;
+        case Alignment::Center: return Qt::AlignHCenter;
+        default: return Qt::AlignLeft;
+    }
+}
+
+// Draws a label's caption: every CR, LF or CR LF starts a line, blanks are kept, long lines
+// wrap at blanks inside the width.
+void drawCaption(QPainter& p, const QRect& area, const std::string& caption, const QFont& font, Alignment align, bool wrap) {
+    p.setFont(font);
+    QFontMetrics fm(font);
+    int y = area.top();
+    QTextOption option(qtAlignment(align));
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    for (auto line : splitLines(caption)) {
+        QTextLayout layout(QString::fromUtf8(line.data(), qsizetype(line.size())), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
+            tl.setLineWidth(area.width());
+            tl.setPosition(QPointF(0, y - area.top()));
+            y += fm.height();
+        }
+        layout.endLayout();
+        layout.draw(&p, area.topLeft());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- SurfaceWidget
+
+SurfaceWidget::SurfaceWidget(Form& form, Container& container, Control* self, QWidget* parent)
+    : QWidget(parent), form_(form), container_(container), self_(self) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    container_.canvasRaw().onChanged = [this] { update(); };
+}
+
+void SurfaceWidget::syncCanvas() {
+    const Canvas& canvas = container_.canvasRaw();
+    QSize need = size().expandedTo(QSize(1, 1));
+    bool restart = canvas.generation() != generation_ || image_.backColor() != canvas.backColor() ||
+                   image_.image().size() != need || drawn_ > canvas.ops().size();
+    if (restart) {
+        image_.resize(need.width() * twipsPerPixel, need.height() * twipsPerPixel);
+        image_.setBackColor(canvas.backColor());
+        generation_ = canvas.generation();
+        drawn_ = 0;
+    }
+    image_.replay(canvas, drawn_);
+    drawn_ = canvas.ops().size();
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent*) {
+    syncCanvas();
+    QPainter p(this);
+    p.drawImage(0, 0, image_.image());
+    if (self_ && !self_->props().picture.empty()) {
+        QImage picture(qstr(self_->props().picture));
+        p.drawImage(0, 0, picture);
+    }
+    for (Control* c : container_.children())
+        if (c->isGraphical() && c->props().visible) paintGraphical(p, *c);
+    if (self_ && self_->props().borderStyle == 1) {
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void SurfaceWidget::paintGraphical(QPainter& p, Control& c) {
+    const ControlProps& s = c.props();
+    QRect r = pixelRect(s);
+    p.save();
+    switch (c.kind()) {
+        case ControlKind::Label: {
+            if (!s.transparent) p.fillRect(r, qtColour(s.backColor));
+            QRect text = r;
+            if (s.borderStyle == 1) {
+                p.setPen(QColor(128, 128, 128));
+                p.drawLine(r.topLeft(), r.topRight());
+                p.drawLine(r.topLeft(), r.bottomLeft());
+                p.setPen(Qt::white);
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+                p.drawLine(r.topRight(), r.bottomRight());
+                text.adjust(2, 1, -2, -1);
+            }
+            p.setClipRect(r);
+            p.setPen(s.enabled ? qtColour(s.foreColor) : QColor(128, 128, 128));
+            Font f = s.font;
+            drawCaption(p, text, visibleText(s.text, f), qtFont(f), s.alignment, !s.autoSize || s.wordWrap);
+            break;
+        }
+        case ControlKind::Line: {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(qtColour(s.borderColor), std::max(0, s.borderWidth <= 1 ? 0 : s.borderWidth)));
+            p.drawLine(QPoint(px(s.x1), px(s.y1)), QPoint(px(s.x2), px(s.y2)));
+            break;
+        }
+        case ControlKind::Shape: {
+            p.setPen(QPen(qtColour(s.borderColor), s.borderWidth <= 1 ? 0 : s.borderWidth));
+            if (s.fillStyle == 0) p.setBrush(qtColour(s.fillColor));
+            else if (!s.transparent) p.setBrush(qtColour(s.backColor));
+            QRect box = r.adjusted(0, 0, -1, -1);
+            if (s.shape == 1 || s.shape == 3 || s.shape == 5) {
+                int side = std::min(box.width(), box.height());
+                box = QRect(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+            }
+            if (s.shape == 2 || s.shape == 3) p.drawEllipse(box);
+            else if (s.shape >= 4) p.drawRoundedRect(box, 8, 8);
+            else p.drawRect(box);
+            break;
+        }
+        case ControlKind::Image: {
+            QImage picture(qstr(s.picture));
+            if (!picture.isNull()) {
+                if (s.stretch) p.drawImage(r, picture);
+                else p.drawImage(r.topLeft(), picture);
+            }
+            break;
+        }
+        default: break;
+    }
+    p.restore();
+}
+
+Control* SurfaceWidget::graphicalAt(double x, double y) {
+    const auto& children = container_.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Control* c = *it;
+        if (!c->isGraphical() || c->kind() == ControlKind::Line) continue;
+        const ControlProps& s = c->props();
+        if (!s.visible || !s.enabled) continue;
+        if (x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height) return c;
+    }
+    return nullptr;
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
+    double x = e->position().x() * twipsPerPixel, y = e->position().y() * twipsPerPixel;
+    int b = buttonsOf(e->buttons()), s = shiftOf(e->modifiers());
+    Control* c = graphicalAt(x, y);
+    form_.app().handle([&] {
+        if (c) c->userMouseMove(b, s, x - c->props().left, y - c->props().top);
+        else if (self_) self_->userMouseMove(b, s, x, y);
+        else form_.userMouseMove(b, s, x, y);
+    });
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* e) {
+    pressed_ = graphicalAt(e->position().x() * twipsPerPixel, e->position().y() * twipsPerPixel);
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    Control* c = graphicalAt(e->position().x() * twipsPerPixel, e->position().y() * twipsPerPixel);
+    if (c != pressed_) return;
+    form_.app().handle([&] {
+        if (c) c->userClick();
+        else if (self_) self_->userClick();
+        else form_.userClick();
+    });
+}
+
+void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    Control* c = graphicalAt(e->position().x() * twipsPerPixel, e->position().y() * twipsPerPixel);
+    form_.app().handle([&] {
+        if (c) c->userDblClick();
+        else if (self_) self_->userDblClick();
+        else form_.userDblClick();
+    });
+}
+
+// ---------------------------------------------------------------- FormWindow
+
+FormWindow::FormWindow(Form& form) : QWidget(nullptr), form_(form) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildMenus();
+    client_ = new SurfaceWidget(form_, form_, nullptr, this);
+    build(form_, client_);
+    form_.setObserver(this);
+    syncForm();
+    for (Control* c : form_.allControls()) syncControl(*c);
+    for (Menu* m : form_.allMenus()) syncMenu(*m);
+}
+
+FormWindow::~FormWindow() {
+    if (form_.observer() == this) form_.setObserver(nullptr);
+    for (Control* c : form_.allControls())
+        if (c->kind() == ControlKind::PictureBox) static_cast<PictureBox*>(c)->canvasRaw().onChanged = nullptr;
+    form_.canvasRaw().onChanged = nullptr;
+}
+
+bool FormWindow::guard(const std::function<void()>& handler) {
+    if (syncing_) return false;
+    return form_.app().handle(handler);
+}
+
+QWidget* FormWindow::widgetOf(Control& control) {
+    auto it = widgets_.find(&control);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+void FormWindow::build(Container& container, QWidget* parentWidget) {
+    for (Control* c : container.children()) {
+        QWidget* w = createWidget(*c, parentWidget);
+        if (w) widgets_[c] = w;
+        if (c->kind() == ControlKind::PictureBox) build(*static_cast<PictureBox*>(c), w);
+    }
+}
+
+QWidget* FormWindow::createWidget(Control& control, QWidget* parentWidget) {
+    Control* c = &control;
+    switch (control.kind()) {
+        case ControlKind::TextBox: {
+            auto* box = static_cast<TextBox*>(c);
+            if (control.props().multiLine) {
+                auto* w = new QPlainTextEdit(parentWidget);
+                connect(w, &QPlainTextEdit::textChanged, this, [this, w, box] {
+                    guard([&] { box->userEdit(w->toPlainText().toStdString()); });
+                });
+                return w;
+            }
+            auto* w = new QLineEdit(parentWidget);
+            connect(w, &QLineEdit::textEdited, this, [this, box](const QString& t) {
+                guard([&] { box->userEdit(t.toStdString()); });
+            });
+            return w;
+        }
+        case ControlKind::CommandButton: {
+            auto* w = new QPushButton(parentWidget);
+            connect(w, &QPushButton::clicked, this, [this, c] { guard([&] { c->userClick(); }); });
+            return w;
+        }
+        case ControlKind::CheckBox: {
+            auto* w = new QCheckBox(parentWidget);
+            connect(w, &QCheckBox::clicked, this, [this, c] {
+                guard([&] { c->userClick(); });
+                syncControl(*c);
+            });
+            return w;
+        }
+        case ControlKind::OptionButton: {
+            auto* w = new QRadioButton(parentWidget);
+            w->setAutoExclusive(false);  // the model keeps the groups
+            connect(w, &QRadioButton::clicked, this, [this, c] {
+                guard([&] { c->userClick(); });
+                syncControl(*c);
+            });
+            return w;
+        }
+        case ControlKind::HScrollBar:
+        case ControlKind::VScrollBar: {
+            auto* bar = static_cast<ScrollBar*>(c);
+            auto* w = new QScrollBar(bar->vertical() ? Qt::Vertical : Qt::Horizontal, parentWidget);
+            connect(w, &QScrollBar::valueChanged, this, [this, w, bar](int v) {
+                if (w->isSliderDown()) guard([&] { bar->userScroll(v); });
+                else guard([&] { bar->userStep(v); });
+            });
+            connect(w, &QScrollBar::sliderReleased, this, [this, bar] { guard([&] { bar->userEndScroll(); }); });
+            return w;
+        }
+        case ControlKind::PictureBox:
+            return new SurfaceWidget(form_, *static_cast<PictureBox*>(c), c, parentWidget);
+        case ControlKind::Timer: {
+            auto* t = new QTimer(this);
+            auto* timer = static_cast<Timer*>(c);
+            connect(t, &QTimer::timeout, this, [this, timer] { guard([&] { timer->tick(); }); });
+            timers_[c] = t;
+            return nullptr;
+        }
+        default:
+            return nullptr;  // graphical controls are painted by their container
+    }
+}
+
+void FormWindow::buildMenus() {
+    if (form_.menuBar().empty()) return;
+    menuBar_ = new QMenuBar(this);
+    std::function<void(Menu&, QMenu*)> add = [&](Menu& m, QMenu* into) {
+        QAction* action;
+        if (!m.entries().empty()) {
+            auto* menu = into ? into->addMenu(QString()) : menuBar_->addMenu(QString());
+            for (Menu* e : m.entries()) add(*e, menu);
+            action = menu->menuAction();
+        } else {
+            action = into ? into->addAction(QString()) : menuBar_->addAction(QString());
+            connect(action, &QAction::triggered, this, [this, &m] { guard([&] { m.userClick(); }); });
+        }
+        actions_[&m] = action;
+    };
+    for (Menu* m : form_.menuBar()) add(*m, nullptr);
+}
+
+void FormWindow::syncMenu(Menu& menu) {
+    auto it = actions_.find(&menu);
+    if (it == actions_.end()) return;
+    QAction* a = it->second;
+    const auto& s = menu.props();
+    a->setSeparator(menu.isSeparator());
+    a->setText(qstr(s.caption));
+    a->setEnabled(s.enabled);
+    a->setVisible(s.visible);
+    a->setCheckable(s.checked);
+    a->setChecked(s.checked);
+}
+
+void FormWindow::syncControl(Control& control) {
+    const ControlProps& s = control.props();
+    if (auto t = timers_.find(&control); t != timers_.end()) {
+        auto* timer = static_cast<Timer*>(&control);
+        if (form_.isLoaded() && timer->running()) {
+            if (!t->second->isActive() || t->second->interval() != s.interval) t->second->start(s.interval);
+        } else {
+            t->second->stop();
+        }
+        return;
+    }
+    QWidget* w = widgetOf(control);
+    if (!w) {  // graphical: its container repaints
+        QWidget* container = client_;
+        if (auto* box = dynamic_cast<PictureBox*>(&control.parent())) container = widgetOf(*box);
+        if (control.isGraphical() && container) container->update();
+        return;
+    }
+    syncing_ = true;
+    QSignalBlocker block(w);
+    w->setGeometry(pixelRect(s));
+    w->setEnabled(s.enabled);
+    w->setFont(qtFont(s.font));
+    switch (control.kind()) {
+        case ControlKind::TextBox:
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (e->text().toStdString() != s.text) e->setText(qstr(s.text));
+                e->setAlignment(qtAlignment(s.alignment));
+                e->setReadOnly(s.locked);
+                e->setFrame(s.borderStyle != 0);
+            } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+                if (m->toPlainText().toStdString() != s.text) m->setPlainText(qstr(s.text));
+                m->setReadOnly(s.locked);
+                m->setFrameShape(s.borderStyle ? QFrame::StyledPanel : QFrame::NoFrame);
+            }
+            setColours(w, s.foreColor, s.backColor, true);
+            break;
+        case ControlKind::CommandButton: {
+            auto* b = static_cast<QPushButton*>(w);
+            b->setText(qstr(s.text));
+            b->setDefault(s.isDefault);
+            break;
+        }
+        case ControlKind::CheckBox:
+            static_cast<QCheckBox*>(w)->setText(qstr(s.text));
+            static_cast<QCheckBox*>(w)->setCheckState(s.value == 1 ? Qt::Checked : s.value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+            setColours(w, s.foreColor, s.backColor, true);
+            break;
+        case ControlKind::OptionButton:
+            static_cast<QRadioButton*>(w)->setText(qstr(s.text));
+            static_cast<QRadioButton*>(w)->setChecked(s.value != 0);
+            setColours(w, s.foreColor, s.backColor, true);
+            break;
+        case ControlKind::HScrollBar:
+        case ControlKind::VScrollBar: {
+            auto* bar = static_cast<QScrollBar*>(w);
+            bar->setRange(std::min(s.min, s.max), std::max(s.min, s.max));
+            bool inverted = s.min > s.max;
+            bar->setInvertedAppearance(inverted);
+            bar->setInvertedControls(inverted);
+            bar->setSingleStep(s.smallChange);
+            bar->setPageStep(s.largeChange);
+            if (!bar->isSliderDown()) bar->setValue(s.value);
+            break;
+        }
+        case ControlKind::PictureBox:
+            w->update();
+            break;
+        default: break;
+    }
+    w->setVisible(s.visible);
+    syncing_ = false;
+}
+
+void FormWindow::syncForm() {
+    const Form::Props& s = form_.props();
+    syncing_ = true;
+    setWindowTitle(qstr(s.caption));
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (s.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (s.controlBox && s.minButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (s.controlBox && s.maxButton && s.borderStyle == 2) flags |= Qt::WindowMaximizeButtonHint;
+    if (windowFlags() != flags) setWindowFlags(flags);
+    int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    QSize client(std::max(1, px(s.width)), std::max(1, px(s.height)));
+    if (menuBar_) menuBar_->setGeometry(0, 0, client.width(), menuHeight);
+    client_->setGeometry(0, menuHeight, client.width(), client.height());
+    QSize total(client.width(), client.height() + menuHeight);
+    if (s.borderStyle == 2) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (size() != total && s.windowState == WindowState::Normal) resize(total);
+    } else {
+        setFixedSize(total);
+    }
+    move(px(s.left), px(s.top));
+    setEnabled(s.enabled);
+    setCursor(s.mousePointer == pointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (!s.icon.empty()) setWindowIcon(QIcon(qstr(s.icon)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, qtColour(s.backColor));
+    setPalette(pal);
+    bool show = s.visible && form_.isLoaded();
+    Qt::WindowStates state = s.windowState == WindowState::Minimized ? Qt::WindowMinimized
+                             : s.windowState == WindowState::Maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+    if (show) {
+        if (windowState() != state) setWindowState(state);
+        if (!isVisible()) QWidget::show();
+    } else if (isVisible()) {
+        QWidget::hide();
+    }
+    client_->update();
+    syncing_ = false;
+    if (wasVisible_ && !show) emit dismissed();
+    wasVisible_ = show;
+}
+
+void FormWindow::formChanged() { syncForm(); }
+void FormWindow::controlChanged(Control& control) { syncControl(control); }
+void FormWindow::menuChanged(Menu& menu) { syncMenu(menu); }
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (form_.app().ended() || !form_.isLoaded()) {
+        e->accept();
+        return;
+    }
+    guard([&] { form_.userClose(); });
+}
+
+void FormWindow::reportSize() {
+    if (syncing_ || !form_.isLoaded()) return;
+    int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuHeight);
+    client_->setGeometry(0, menuHeight, width(), std::max(1, height() - menuHeight));
+    WindowState state = isMinimized() ? WindowState::Minimized : isMaximized() ? WindowState::Maximized : WindowState::Normal;
+    double w = form_.props().width, h = form_.props().height;
+    if (state == WindowState::Normal) {
+        w = width() * twipsPerPixel;
+        h = (height() - menuHeight) * twipsPerPixel;
+    }
+    guard([&] { form_.userResize(w, h, state); });
+}
+
+void FormWindow::resizeEvent(QResizeEvent*) { reportSize(); }
+void FormWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange) reportSize();
+    QWidget::changeEvent(e);
+}
+void FormWindow::moveEvent(QMoveEvent*) {
+    if (!syncing_ && form_.isLoaded()) form_.userMove(x() * twipsPerPixel, y() * twipsPerPixel);
+}
+
+}  // namespace vemora::forms

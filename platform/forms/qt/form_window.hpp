@@ -1,0 +1,95 @@
+#pragma once
+// The window of one form: mirrors the form's model into Qt widgets and hands user input back
+// to the model's events, every handler through the application's wrapper so that no exception
+// crosses Qt's event dispatch. Windowed controls (buttons, boxes, scroll bars, picture boxes)
+// are child widgets; labels, lines, shapes and images are painted by their container below them.
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "platform/forms/forms.hpp"
+#include "platform/forms/qt/image_surface.hpp"
+
+class QMenuBar;
+class QMenu;
+class QAction;
+class QTimer;
+
+namespace vemora::forms {
+
+// A form's client area or a picture box: paints the background, the picture, what the
+// canvas keeps, and the graphical controls placed on it; passes mouse input to them.
+class SurfaceWidget : public QWidget {
+    Q_OBJECT
+public:
+    SurfaceWidget(Form& form, Container& container, Control* self, QWidget* parent);
+    Container& container() { return container_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    // The graphical control under a point (twips of this container), topmost first.
+    Control* graphicalAt(double x, double y);
+    void paintGraphical(QPainter& painter, Control& control);
+    void syncCanvas();
+
+    Form& form_;
+    Container& container_;
+    Control* self_;      // the picture box, or null for the form's client area
+    ImageSurface image_{15, 15};
+    std::size_t generation_ = std::size_t(-1);
+    std::size_t drawn_ = 0;
+    Control* pressed_ = nullptr;
+};
+
+class FormWindow : public QWidget, public FormObserver {
+    Q_OBJECT
+public:
+    explicit FormWindow(Form& form);
+    ~FormWindow() override;
+
+    Form& form() { return form_; }
+    // The widget of a windowed control (null for graphical and invisible ones).
+    QWidget* widgetOf(Control& control);
+
+    void formChanged() override;
+    void controlChanged(Control& control) override;
+    void menuChanged(Menu& menu) override;
+
+signals:
+    // The form was hidden or unloaded: a modal wait for it ends.
+    void dismissed();
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void changeEvent(QEvent*) override;
+
+private:
+    void build(Container& container, QWidget* parentWidget);
+    QWidget* createWidget(Control& control, QWidget* parentWidget);
+    void buildMenus();
+    void syncControl(Control& control);
+    void syncMenu(Menu& menu);
+    void syncForm();
+    void reportSize();
+    bool guard(const std::function<void()>& handler);
+
+    Form& form_;
+    QMenuBar* menuBar_ = nullptr;
+    SurfaceWidget* client_ = nullptr;
+    std::map<Control*, QWidget*> widgets_;
+    std::map<Control*, QTimer*> timers_;
+    std::map<Menu*, QAction*> actions_;
+    bool syncing_ = false;
+    bool wasVisible_ = false;
+};
+
+}  // namespace vemora::forms

@@ -1,0 +1,309 @@
+#include "platform/forms/qt/runtime.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/forms/qt/qt_app.hpp"
+#include "platform/forms/text.hpp"
+
+namespace vemora::forms {
+
+namespace {
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Line breaks of message texts: CR LF, LF or CR each start a line.
+QString messageText(std::string_view text) {
+    QStringList lines;
+    for (auto line : splitLines(text)) lines << qstr(line);
+    return lines.join('\n');
+}
+
+// "description|pattern|description|pattern" -> Qt's name filters "description (pattern)".
+QStringList nameFilters(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed(), pattern = parts[i + 1].trimmed();
+        pattern.replace(';', ' ');
+        if (description.endsWith("(" + pattern + ")")) filters << description;
+        else filters << description + " (" + pattern + ")";
+    }
+    return filters;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- QtPrinter
+
+QtPrinter::QtFirst::QtFirst() { ensureQtApplication(); }
+
+QtPrinter::QtPrinter() {
+    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setPageOrientation(QPageLayout::Portrait);
+    printer_.setFullPage(false);
+    printer_.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    setFont({"Arial", 8});
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        auto pdf = std::filesystem::temp_directory_path() / "vemora-druck.pdf";
+        setPdfFile(pdf.string());
+    }
+}
+
+QtPrinter::~QtPrinter() {
+    if (painter_) painter_->end();
+}
+
+void QtPrinter::setPdfFile(const std::string& path) {
+    if (path.empty()) {
+        printer_.setOutputFormat(QPrinter::NativeFormat);
+        printer_.setOutputFileName(QString());
+    } else {
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setOutputFileName(QString::fromStdString(path));
+    }
+    printer_.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+}
+
+double QtPrinter::dotsPerMm() const { return printer_.resolution() / 25.4; }
+
+double QtPrinter::scaleWidth() const { return printer_.pageLayout().paintRect(QPageLayout::Millimeter).width(); }
+double QtPrinter::scaleHeight() const { return printer_.pageLayout().paintRect(QPageLayout::Millimeter).height(); }
+
+QPainter& QtPrinter::painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&printer_)) {
+            painter_.reset();
+            raiseError(482);
+        }
+    }
+    return *painter_;
+}
+
+QFont QtPrinter::currentFont() const {
+    QFont f(QString::fromStdString(faceName(font().name)));
+    f.setPointSizeF(font().size);
+    f.setBold(font().bold);
+    f.setItalic(font().italic);
+    f.setKerning(false);
+    return f;
+}
+
+void QtPrinter::line(double x1, double y1, double x2, double y2) {
+    QPainter& p = painter();
+    double d = dotsPerMm();
+    p.setPen(QPen(qtColour(foreColor()), std::max(1.0, 0.15 * d)));
+    p.drawLine(QPointF(pageX(x1) * d, pageY(y1) * d), QPointF(pageX(x2) * d, pageY(y2) * d));
+}
+
+void QtPrinter::paintPicture(const std::string& file, double x, double y, double width, double height) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) raiseError(fehler::dateiNichtGefunden);
+    QImage picture(QString::fromStdString(file));
+    if (picture.isNull()) raiseError(fehler::bildUngueltig);
+    double d = dotsPerMm();
+    painter().drawImage(QRectF(pageX(x) * d, pageY(y) * d, width * d, height * d), picture);
+}
+
+void QtPrinter::newPage() {
+    if (!printer_.newPage()) raiseError(482);
+}
+
+void QtPrinter::endDoc() {
+    if (!painter_) return;
+    painter_->end();
+    painter_.reset();
+}
+
+void QtPrinter::drawLine(double x, double y, std::string_view line) {
+    QPainter& p = painter();
+    QFont f = currentFont();
+    p.setFont(f);
+    p.setPen(qtColour(foreColor()));
+    QFontMetricsF fm(f, &printer_);
+    double d = dotsPerMm();
+    p.drawText(QPointF(pageX(x) * d, pageY(y) * d + fm.ascent()), qstr(visibleText(line, font())));
+}
+
+double QtPrinter::lineWidth(std::string_view line) const {
+    QFontMetricsF fm(currentFont(), const_cast<QPrinter*>(&printer_));
+    return fm.horizontalAdvance(qstr(visibleText(line, font()))) / dotsPerMm();
+}
+
+double QtPrinter::lineHeight() const {
+    QFontMetricsF fm(currentFont(), const_cast<QPrinter*>(&printer_));
+    return fm.height() / dotsPerMm();
+}
+
+// ---------------------------------------------------------------- QtDialogs
+
+int QtDialogs::messageBox(std::string_view text, int style, std::string_view title) {
+    QMessageBox box;
+    box.setWindowTitle(qstr(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(messageText(text));
+    switch (style & 0x70) {
+        case msgbox::critical: box.setIcon(QMessageBox::Critical); break;
+        case msgbox::question: box.setIcon(QMessageBox::Question); break;
+        case msgbox::exclamation: box.setIcon(QMessageBox::Warning); break;
+        case msgbox::information: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (style & 7) {
+        case msgbox::okCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case 2: box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore); break;
+        case msgbox::yesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case msgbox::yesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case 5: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return msgbox::yes;
+        case QMessageBox::No: return msgbox::no;
+        case QMessageBox::Cancel: return msgbox::cancel;
+        case QMessageBox::Abort: return 3;
+        case QMessageBox::Retry: return 4;
+        case QMessageBox::Ignore: return 5;
+        case QMessageBox::Ok: return msgbox::ok;
+        default:  // closed without a button: the box's cancel answer
+            return (style & 7) == msgbox::yesNo ? msgbox::no : (style & 7) == msgbox::okOnly ? msgbox::ok : msgbox::cancel;
+    }
+}
+
+std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
+    QFileDialog dialog(nullptr, QString::fromStdString(request.title));
+    bool save = request.kind == FileRequest::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !(request.flags & dateiflags::ueberschreibenFragen)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (request.flags & dateiflags::schreibgeschuetztVerbergen) dialog.setOption(QFileDialog::ReadOnly, false);
+    QStringList filters = nameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int index = std::clamp(request.filterIndex, 1, int(filters.size())) - 1;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.initDir.empty()) dialog.setDirectory(QString::fromStdString(request.initDir));
+    if (!request.fileName.empty()) {
+        QFileInfo info(QString::fromStdString(request.fileName));
+        if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    FileAnswer answer;
+    answer.fileName = dialog.selectedFiles().front().toStdString();
+    answer.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (answer.filterIndex < 1) answer.filterIndex = request.filterIndex;
+    return answer;
+}
+
+bool QtDialogs::printerDialog(int flags) {
+    QPrintDialog dialog(&printer_.qprinter());
+    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+    if (flags & 0x4) options &= ~QAbstractPrintDialog::PrintSelection;    // no selection
+    if (flags & 0x100000) options &= ~QAbstractPrintDialog::PrintToFile;  // no print to file
+    dialog.setOptions(options);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::runModal(Form& form) { runtime_.waitWhileShown(form); }
+
+// ---------------------------------------------------------------- QtRuntime
+
+QtRuntime::QtRuntime(Application& app) : app_(app), dialogs_(*this, printer_) {
+    ensureQtApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    app_.setHost(this);
+    app_.setDialogs(&dialogs_);
+    app_.setPrinter(&printer_);
+}
+
+QtRuntime::~QtRuntime() {
+    if (hourglass_) QApplication::restoreOverrideCursor();
+    windows_.clear();
+    app_.setHost(nullptr);
+}
+
+FormWindow* QtRuntime::window(Form& form) {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void QtRuntime::formLoaded(Form& form) {
+    if (!window(form)) windows_[&form] = std::make_unique<FormWindow>(form);
+}
+
+void QtRuntime::formDestroyed(Form& form) { windows_.erase(&form); }
+
+int QtRuntime::exec() {
+    if (app_.ended()) return 0;
+    return QApplication::exec();
+}
+
+void QtRuntime::waitWhileShown(Form& form) {
+    FormWindow* w = window(form);
+    if (!w || app_.ended() || !form.isLoaded() || !form.props().visible) return;
+    QEventLoop loop;
+    w->setWindowModality(Qt::ApplicationModal);
+    auto connection = QObject::connect(w, &FormWindow::dismissed, &loop, &QEventLoop::quit);
+    loops_.push_back(&loop);
+    loop.exec();
+    loops_.pop_back();
+    QObject::disconnect(connection);
+    w->setWindowModality(Qt::NonModal);
+}
+
+void QtRuntime::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void QtRuntime::quit() {
+    for (QEventLoop* loop : loops_) loop->exit(0);
+    for (auto& [form, w] : windows_) w->hide();
+    QCoreApplication::exit(0);
+}
+
+void QtRuntime::beep() { QApplication::beep(); }
+
+void QtRuntime::setMousePointer(int pointer) {
+    bool wait = pointer == pointerHourglass;
+    if (wait && !hourglass_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!wait && hourglass_) QApplication::restoreOverrideCursor();
+    hourglass_ = wait;
+}
+
+double QtRuntime::screenWidth() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return (s ? s->size().width() : 1024) * twipsPerPixel;
+}
+
+double QtRuntime::screenHeight() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return (s ? s->size().height() : 768) * twipsPerPixel;
+}
+
+const TextMetrics* QtRuntime::screenMetrics() const { return &ScreenMetrics::instance(); }
+
+void QtRuntime::setFocus(Control& control) {
+    if (FormWindow* w = window(control.form()))
+        if (QWidget* widget = w->widgetOf(control)) widget->setFocus();
+}
+
+bool saveFormPng(QtRuntime& runtime, Form& form, const std::string& path) {
+    form.touch();
+    FormWindow* w = runtime.window(form);
+    if (!w) return false;
+    w->ensurePolished();
+    return w->grab().save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace vemora::forms

@@ -1,0 +1,134 @@
+// The Qt runtime: the view follows the model, user input reaches the model's events, no
+// exception escapes a handler, pictures of forms, and the printer writing a PDF page.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/forms/demo/demo_form.hpp"
+#include "platform/forms/qt/runtime.hpp"
+
+namespace vf = vemora::forms;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QtFixture : testing::Test {
+    vf::Application app;
+    vf::QtRuntime runtime{app};
+    vf::ScriptedDialogs dialogs;
+    vf::demo::DemoForm form{app};
+    fs::path dir = fs::temp_directory_path() / "vemora_qt_runtime_test";
+
+    QtFixture() {
+        app.setDialogs(&dialogs);
+        fs::create_directories(dir);
+        app.start(form);
+    }
+    ~QtFixture() override { fs::remove_all(dir); }
+
+    template <class W>
+    W* widget(vf::Control& c) { return qobject_cast<W*>(runtime.window(form)->widgetOf(c)); }
+};
+
+TEST_F(QtFixture, ScrollBarWidgetFollowsTheModelWithItsEndsInEitherOrder) {
+    auto* bar = widget<QScrollBar>(form.bar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->minimum(), 15);
+    EXPECT_EQ(bar->maximum(), 120);
+    EXPECT_TRUE(bar->invertedAppearance());   // 120 at the top
+    form.bar.setValue(30);
+    EXPECT_EQ(bar->value(), 30);
+    EXPECT_EQ(form.display.caption(), "15,0");
+
+    // A user's step goes through the model: the value and its Change handling.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(form.bar.value(), 31);
+    EXPECT_EQ(form.display.caption(), "15,5");
+    // Graphical controls have no widget of their own.
+    EXPECT_EQ(runtime.window(form)->widgetOf(form.display), nullptr);
+}
+
+TEST_F(QtFixture, UserClicksRunHandlersAndErrorsStayInsideThem) {
+    widget<QPushButton>(form.ok)->click();
+    EXPECT_EQ(form.clicks, 1);
+
+    form.ok.onClick = [this] { form.bar.setValue(5000); };   // error 380 in a handler
+    EXPECT_NO_THROW(widget<QPushButton>(form.ok)->click());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("380"), std::string::npos);
+
+    auto* tick = widget<QCheckBox>(form.tick);
+    tick->click();
+    EXPECT_EQ(form.tick.value(), 0);
+    EXPECT_FALSE(form.drawing.visible());
+    EXPECT_FALSE(runtime.window(form)->widgetOf(form.drawing)->isVisibleTo(runtime.window(form)));
+}
+
+TEST_F(QtFixture, UnloadHidesTheWindowAndTheNextLoadShowsTheDesignState) {
+    form.bar.setValue(20);
+    form.tick.setValue(0);
+    ASSERT_TRUE(form.unload());
+    EXPECT_FALSE(runtime.window(form)->isVisible());
+    form.show();
+    EXPECT_TRUE(runtime.window(form)->isVisible());
+    EXPECT_EQ(widget<QScrollBar>(form.bar)->value(), 80);
+    EXPECT_EQ(widget<QCheckBox>(form.tick)->checkState(), Qt::Checked);
+    EXPECT_EQ(form.display.caption(), "40,0");   // Load ran again
+}
+
+TEST_F(QtFixture, ModalFormWaitsUntilItIsHiddenAndTheEndLeavesEveryLoop) {
+    form.hide();
+    QTimer::singleShot(0, [this] { form.hide(); });
+    runtime.dialogs().runModal(form);  // returns once hidden
+    form.show();
+    QTimer::singleShot(0, [this] { app.handle([this] { app.end(); }); });
+    runtime.dialogs().runModal(form);  // returns because the program ended
+    EXPECT_TRUE(app.ended());
+}
+
+TEST_F(QtFixture, PictureOfAFormShowsItsColoursAndDrawing) {
+    auto path = (dir / "demo.png").string();
+    ASSERT_TRUE(vf::saveFormPng(runtime, form, path));
+    QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    int menu = image.height() - 4200 / 15;
+    EXPECT_EQ(image.size(), QSize(7200 / 15, 4200 / 15 + menu));
+    auto at = [&](double x, double y) { return QColor(image.pixel(int(x / 15), int(y / 15) + menu)); };
+    EXPECT_EQ(at(60, 3900), QColor(0xB9, 0xE6, 0xFD));     // form background &H00FDE6B9&
+    EXPECT_EQ(at(300, 1500), QColor(192, 192, 192));       // framed grey label
+    EXPECT_EQ(at(3300 + 1800, 480 + 150), QColor(0, 0, 255));  // a blue line of the picture box
+}
+
+TEST_F(QtFixture, PrinterWritesOnePageToAPdfFile) {
+    auto path = (dir / "sheet.pdf").string();
+    runtime.printer().setPdfFile(path);
+    vf::Printer& p = app.printer();
+    p.setScaleLeft(-17);
+    p.setFont({"Arial", 12, true});
+    p.setCurrentX(0);
+    p.setCurrentY(13);
+    double before = p.currentY();
+    p.print("PROJEKT");
+    EXPECT_EQ(p.currentX(), 0);
+    EXPECT_NEAR(p.currentY() - before, 12 * 25.4 / 72 * 1.15, 1.0);   // one 12-point line
+    double width = p.textWidth("Kältemittel");
+    EXPECT_GT(width, 15);
+    EXPECT_LT(width, 30);
+    p.line(0, 18, 168, 18);
+    p.setFont({"Arial", 8});
+    p.print("a\nb");
+    p.endDoc();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1);
+}
+
+}  // namespace
