@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -23,7 +24,10 @@ struct QtFixture : testing::Test {
     vf::QtRuntime runtime{app};
     vf::ScriptedDialogs dialogs;
     vf::demo::DemoForm form{app};
-    fs::path dir = fs::temp_directory_path() / "vemora_qt_runtime_test";
+    // One folder per test: the tests run in parallel processes.
+    fs::path dir = fs::temp_directory_path() /
+                   ("vemora_qt_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                    std::to_string(QCoreApplication::applicationPid()));
 
     QtFixture() {
         app.setDialogs(&dialogs);
