@@ -44,10 +44,11 @@ int QtDialogs::messageBox(Window owner, std::string_view text, std::string_view 
     for (int answer : answers)
         if (answer == box::kIdCancel || answers.size() == 1) box.setEscapeButton(standardButton(answer));
     box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+    // Closed without a button (only where the box allows it): the escape button's answer.
+    QAbstractButton* clicked = box.clickedButton() ? box.clickedButton() : box.escapeButton();
     for (int answer : answers)
         if (clicked && clicked == box.button(standardButton(answer))) return answer;
-    return answers.size() == 1 ? answers.front() : box::kIdCancel;
+    return answers.back();
 }
 
 std::optional<std::string> QtDialogs::browseForFolder(Window owner, std::string_view title, std::string_view start) {
