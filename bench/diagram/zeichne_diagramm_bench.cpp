@@ -2,21 +2,12 @@
 // does, and onto the recording surface to see the routine's own share.
 #include <benchmark/benchmark.h>
 
-#include "diagram/diagramm.hpp"
-#include "platform/forms/qt/image_surface.hpp"
-#include "tests/support/recording_window.hpp"
+#include "tests/diagram/bildfenster.hpp"
 
 namespace {
 
-class Bildfenster : public vemora::test::RecordingWindow {
-public:
-    vemora::forms::ImageSurface bild{9555, 6435};
-    Bildfenster() { bild.setFont({"Arial", 6}); }
-    vemora::forms::DrawingSurface& zeichenflaeche() override { return bild; }
-};
-
 void ZeichneDiagrammNH3Bild(benchmark::State& state) {
-    Bildfenster f;
+    vemora::test::Bildfenster f;
     for (auto _ : state) {
         vemora::zeichneDiagramm(0, f, vemora::forms::Gebietsschema::deutsch());
         benchmark::DoNotOptimize(f.bild.image().constBits());
