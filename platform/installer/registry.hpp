@@ -18,11 +18,13 @@
 //
 // File format (text, one record a line, every line ending in "\n"):
 //   setup-registry 1
-//   K <key path>                     a key; its values follow it
-//   V <type> <value name> <data>     a value of the key above: type in decimal, data in hex
-//   end <number of records>
-// Key paths and value names are written with "%XX" for every byte below 0x21, above 0x7E,
-// "%" itself; so every byte round-trips.
+//   K :<key path>                    a key (every key, the root's own ":" included); its
+//                                    values follow it
+//   V <type> :<value name> :<data>   a value of the key above: type in decimal, data in hex
+//   end <number of K and V records>
+// Key paths and value names are written with "%XX" for every byte below 0x21, above 0x7E
+// and for "%" itself, so every byte round-trips; a file without its end record (or with
+// anything else that does not fit) is damaged.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
