@@ -4,7 +4,6 @@
 //   erzeuge_saettigungstabellen <source folder>/diagram/saettigungstabellen_daten.cpp <REFLIBS folder>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
