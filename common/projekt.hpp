@@ -2,6 +2,7 @@
 // Project and program folders, the window caption, the flags of the start-up and end
 // sequence, and the display selection of the result panel.
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace vemora {
@@ -32,6 +33,7 @@ struct Projektzustand {
     int startEntladen = 0;    // the hidden startup form unloads itself without ending the program
     int oeffnenVomStart = 0;  // 1 while the main window is loaded hidden to open a project
     int beendenAntwort = 0;   // answer of the end dialog: 1 "JA", 0 otherwise
+    std::uintptr_t readerFenster = 0;  // the PDF reader's window, 0 for none
 
     // The ticks of the display selection while it is loaded; `anzeigeGeladen` tells whether
     // they belong to a display selection of this run (else they are the design state).

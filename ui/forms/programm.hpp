@@ -1,0 +1,306 @@
+#pragma once
+// The selection program's forms and the routines that carry it from its start to its end:
+// the hidden startup form `Start`, the welcome form `Logo`, the main window `f` with its input
+// by pointing, the display selection `Anz`, the end dialog `Abschluss` and the R407C overview
+// `Form1`. The program-wide state is one `Programmzustand`; the calculation and the diagram
+// reach the main window through the `Hauptfenster` that `f` provides.
+//
+// Usage (a program or a test):
+//     forms::Application app;            // with a Qt host in the program, headless in tests
+//     Auswahlprogramm programm(app);
+//     programm.starte();                 // Start hands over to Logo at once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/fenster.hpp"
+#include "common/state.hpp"
+#include "platform/forms/forms.hpp"
+
+namespace vemora {
+
+class Auswahlprogramm;
+
+// Top-level windows of other programs, found by their title (the PDF reader's windows, which
+// are closed at the end). Without a reader nothing is ever found.
+class Fensterdienst {
+public:
+    using Handle = std::uintptr_t;
+    virtual ~Fensterdienst() = default;
+    virtual std::optional<Handle> findeFenster(std::string_view titel) { (void)titel; return std::nullopt; }
+    // The window's title now (nothing when the window is gone).
+    virtual std::optional<std::string> titel(Handle fenster) { (void)fenster; return std::nullopt; }
+    virtual void schliesseFenster(Handle fenster) { (void)fenster; }
+};
+
+// The window titles of the PDF reader showing one of the program's documents.
+inline constexpr std::string_view readerTitel1 = "Acrobat Reader - [Vemora]";
+inline constexpr std::string_view readerTitel2 = "Adobe Acrobat - [Vemora]";
+
+// Operations that other parts of the program provide: project files, printing and the
+// document hand-off. Each may be left empty (the menu entry is then without action).
+struct Programmdienste {
+    // Opens a project (the file dialog first); true when it was opened and `f` is shown.
+    std::function<bool(Auswahlprogramm&)> oeffneProjekt;
+    std::function<void(Auswahlprogramm&)> speichereProjektUnter;
+    std::function<void(Auswahlprogramm&)> drucke;
+    std::function<void(Auswahlprogramm&)> zeigeZeichnung;
+    std::function<void(Auswahlprogramm&)> zeigeDatenblatt;
+    std::function<void(Auswahlprogramm&)> readerTimer;
+};
+
+class StartForm : public forms::Form {
+public:
+    explicit StartForm(Auswahlprogramm& programm);
+};
+
+class LogoForm : public forms::Form {
+public:
+    forms::PictureBox picture1{*this, "Picture1"};
+    forms::PictureBox picture2{picture1, "Picture2"};
+    forms::Image image1{picture1, "Image1"};
+    forms::Label label1{picture1, "Label1"};
+    forms::Label offene{*this, "Offene"};
+    forms::Label halbherm{*this, "Halbherm"};
+    forms::Label projekt{*this, "Projekt"};
+    forms::ControlArray<forms::OptionButton> kaltemitt{*this, "Kaltemitt", 11};
+    forms::OptionButton option1{*this, "Option1"};
+    forms::CommandButton weiter{*this, "weiter"};
+    forms::CommandButton befehl1{*this, "Befehl1"};
+    forms::PictureBox bild2{*this, "Bild2"};
+    forms::PictureBox bild1{*this, "Bild1"};
+    forms::Label bezeichnung1{bild1, "Bezeichnung1"};
+    forms::Label bezeichnung2{bild1, "Bezeichnung2"};
+    forms::Image anzeige2{bild1, "Anzeige2"};
+    forms::Image anzeige1{bild1, "Anzeige1"};
+    forms::OptionButton option11{bild1, "Option11"};
+    forms::OptionButton option22{bild1, "Option22"};
+    forms::CommandButton befehl2{bild1, "Befehl2"};
+    forms::Timer zeit1{*this, "Zeit1"};
+
+    // Colour steps of the language labels since the form was loaded.
+    int farbZaehler = 0;
+
+    explicit LogoForm(Auswahlprogramm& programm);
+
+private:
+    Auswahlprogramm& p_;
+};
+
+class HauptForm : public forms::Form {
+public:
+    // input bars
+    forms::ScrollBar dTu{*this, "dTu", false};
+    forms::ScrollBar tc{*this, "tc", true};
+    forms::ScrollBar t0{*this, "t0", true};
+    forms::ScrollBar dTh{*this, "dTh", false};
+    forms::ScrollBar q10{*this, "q10", true};
+    forms::ScrollBar q1{*this, "q1", true};
+    forms::ScrollBar q00{*this, "q00", true};
+    forms::Label dekade{*this, "dekade"};
+    // input fields: a magenta frame and a transparent label that receives the mouse
+    forms::ControlArray<forms::Shape> figur1{*this, "Figur1", 5};
+    forms::Label option1{*this, "Option1"};
+    forms::Label option2{*this, "Option2"};
+    forms::Label option3{*this, "Option3"};
+    forms::Label option4{*this, "Option4"};
+    forms::Label option5{*this, "Option5"};
+    // fixed labels of the fields
+    forms::Label deltaTu{*this, "DeltaTu"}, labelTu{*this, "LabelTu"}, einheitTu{*this, "EinheitTu"};
+    forms::Label labelTc{*this, "LabelTc"}, einheitTc{*this, "EinheitTc"};
+    forms::Label labelT0{*this, "LabelT0"}, einheitT0{*this, "EinheitT0"};
+    forms::Label deltaTh{*this, "DeltaTh"}, labelTh{*this, "LabelTh"}, einheitTh{*this, "EinheitTh"};
+    // value displays
+    forms::TextBox textTu{*this, "TextTu"};
+    forms::TextBox textTc{*this, "TextTc"};
+    forms::TextBox textT0{*this, "TextT0"};
+    forms::TextBox textdTh{*this, "TextdTh"};
+    forms::TextBox textq0{*this, "Textq0"};
+    forms::TextBox text1{*this, "Text1"};
+    forms::TextBox text3{*this, "Text3"};
+    forms::TextBox text4{*this, "Text4"};
+    // guide lines of the inputs and the " OK" label
+    forms::LineControl linie1{*this, "Linie1"}, linie2{*this, "Linie2"}, linie3{*this, "Linie3"}, linie4{*this, "Linie4"};
+    forms::Label befehl1{*this, "Befehl1"};
+    // the cycle sketch
+    forms::LineControl kond{*this, "kond"}, vapor{*this, "Vapor"}, expan{*this, "expan"}, komp{*this, "komp"};
+    forms::LineControl linie5{*this, "Linie5"}, linie6{*this, "Linie6"}, linie7{*this, "Linie7"}, linie8{*this, "Linie8"},
+        linie9{*this, "Linie9"};
+    forms::Label text10{*this, "Text10"}, text11{*this, "Text11"}, text12{*this, "Text12"}, text13{*this, "Text13"};
+    forms::Label text14{*this, "Text14"}, text15{*this, "Text15"};
+    forms::Label text16{*this, "Text16"}, text17{*this, "Text17"}, text18{*this, "Text18"};
+    forms::Image anzeige2{*this, "Anzeige2"};
+    forms::Image anzeig1{*this, "Anzeig1"};
+    // input summary
+    forms::Label medium{*this, "Medium"};
+    forms::Label bezeichnung2{*this, "Bezeichnung2"};
+    forms::Label bezeichnung9{*this, "Bezeichnung9"};
+    forms::PictureBox b10{*this, "b10"};
+    forms::Label text2{b10, "Text2"};
+    // result panel
+    forms::Label bezeichnung6{*this, "Bezeichnung6"};
+    forms::PictureBox daten{*this, "Daten"};
+    forms::PictureBox werte{*this, "Werte"};
+    forms::PictureBox dt{*this, "dt"};
+    forms::PictureBox gr{*this, "Gr"};
+    // compressor and installation data
+    forms::PictureBox n{*this, "n"};
+    forms::Label bezeichnung21{n, "Bezeichnung21"};
+    forms::Label bezeichnung11{n, "Bezeichnung11"};
+    std::vector<std::unique_ptr<forms::Label>> werteZeile;  // Bezeichnung25 .. Bezeichnung34
+    forms::Label bezeichnung12{*this, "Bezeichnung12"}, bezeichnung13{*this, "Bezeichnung13"}, bezeichnung15{*this, "Bezeichnung15"};
+    forms::Label bezeichnung17{*this, "Bezeichnung17"};
+    forms::Image bild1{*this, "Bild1"};
+    forms::Label vytlac{*this, "vytlac"};
+    forms::Image image1{*this, "Image1"};
+    forms::Image nh3ico{*this, "NH3ico"}, r134ico{*this, "R134ico"}, r22ico{*this, "r22ico"}, r507ico{*this, "R507ico"},
+        r12ico{*this, "R12ico"}, r407ico{*this, "R407ico"};
+    forms::Timer zeit1{*this, "Zeit1"};
+    forms::Timer timer1{*this, "Timer1"};
+    forms::CommonDialog dialog{*this, "CommonDialog1"};
+    // menus
+    forms::Menu mnuNH3{*this, "mnuNH3"};
+    forms::Menu mnuOeff{mnuNH3, "mnuOeff"}, mnuSpeiu{mnuNH3, "mnuSpeiu"}, mnuSpei{mnuNH3, "mnuSpei"},
+        mnuDrucken{mnuNH3, "mnuDrucken"}, mnuDruck{mnuNH3, "mnuDruck"}, mnuEnde{mnuNH3, "mnuEnde"};
+    forms::Menu mnuHaupt{*this, "mnuHaupt"}, mnuBild{*this, "mnuBild"}, mnuBlatt{*this, "mnuBlatt"},
+        mnuAnzeige{*this, "mnuAnzeige"}, mnuHotline{*this, "mnuHotline"}, mnuKurz{*this, "mnuKurz"},
+        mnuInfo{*this, "mnuInfo"}, mnuDatum{*this, "mnuDatum"};
+
+    explicit HauptForm(Auswahlprogramm& programm);
+
+    // The display routines: each writes its bar's value × 0.5 into its display.
+    void zeigeUnterkuehlung();
+    void zeigeVerfluessigungstemperatur();
+    void zeigeVerdampfungstemperatur();
+    void zeigeUeberhitzung();
+    void aktualisiereKaelteleistung();
+
+    // The input groups opened by pointing.
+    enum class Gruppe { unterkuehlung, verfluessigung, verdampfung, ueberhitzung, kaelteleistung };
+    enum class Ziffern { lassen, verbergen, zeigen };
+    void oeffneGruppe(Gruppe gruppe, Ziffern ziffern, bool fokus = true);
+
+    // Reacts to the window being minimised or restored.
+    void passeTitelAn();
+
+private:
+    void laden();
+    void schliessenAbfragen(int& cancel, forms::UnloadMode mode);
+    void entladen();
+    void zehnKelvinWarnung();
+    Auswahlprogramm& p_;
+};
+
+class AnzForm : public forms::Form {
+public:
+    forms::Label bezeichnung6{*this, "Bezeichnung6"};
+    forms::ControlArray<forms::CheckBox> kontr{*this, "Kontr", anzahlErgebnisgroessen};
+    forms::Label bezeichnung13{*this, "Bezeichnung13"};
+    forms::PictureBox bez11{*this, "bez11"};
+    forms::PictureBox bez15{*this, "bez15"};
+    forms::OptionButton option2{*this, "Option2"};
+    forms::OptionButton option1{*this, "Option1"};
+    forms::CommandButton aus{*this, "Aus"};
+
+    explicit AnzForm(Auswahlprogramm& programm);
+    // The selection as the ticks and the display choice hold it (loads the form).
+    Anzeigeeinstellungen einstellungen();
+
+private:
+    void aktivieren();
+    Auswahlprogramm& p_;
+};
+
+class AbschlussForm : public forms::Form {
+public:
+    forms::Label bezeichnung1{*this, "Bezeichnung1"};
+    forms::CommandButton befehl1{*this, "Befehl1"};
+    forms::CommandButton befehl2{*this, "Befehl2"};
+    explicit AbschlussForm(Auswahlprogramm& programm);
+};
+
+class UebersichtForm : public forms::Form {
+public:
+    // Text boxes filled by the R407C calculation.
+    forms::TextBox pc{*this, "pc"}, p0{*this, "p0"};
+    forms::TextBox tempD{*this, "TempD"}, temp3{*this, "Temp3"}, tempC{*this, "TempC"}, tempA{*this, "TempA"},
+        temp1{*this, "Temp1"}, tempB{*this, "TempB"}, temp2{*this, "Temp2"};
+    forms::TextBox enthD{*this, "EnthD"}, enth3{*this, "Enth3"}, enthC{*this, "EnthC"}, enthA{*this, "EnthA"},
+        enth1{*this, "Enth1"}, enthB{*this, "EnthB"}, enth2{*this, "Enth2"};
+    forms::ControlArray<forms::Label> punkt{*this, "Punkt", 7};
+    forms::Label labelTemp{*this, "LabelTemp"}, labelEnth{*this, "LabelEnth"}, labelPc{*this, "LabelPc"}, labelP0{*this, "LabelP0"};
+    explicit UebersichtForm(forms::Application& app);
+};
+
+// The main window as the calculation and the diagram see it.
+class HauptfensterZugang : public Hauptfenster {
+public:
+    explicit HauptfensterZugang(Auswahlprogramm& programm) : p_(programm) {}
+    void setzeLinie(std::string_view name, const Linie& linie) override;
+    void setzeLage(std::string_view name, const Lage& lage) override;
+    void setzeText(std::string_view name, std::string_view text) override;
+    void setzeSichtbar(std::string_view name, bool sichtbar) override;
+    void setzeAktiviert(std::string_view name, bool aktiviert) override;
+    void setzeVordergrundfarbe(std::string_view name, forms::Colour farbe) override;
+    int wert(std::string_view name) const override;
+    void setzeMauszeiger(int zeiger) override;
+    int meldung(std::string_view text, int stil, std::string_view titel) override;
+    void zeigeErgebnisse() override;
+    forms::DrawingSurface& zeichenflaeche() override;
+    forms::DrawingSurface& bildfeld(std::string_view name) override;
+
+private:
+    forms::Control& steuerelement(std::string_view name) const;
+    forms::Menu* menue(std::string_view name) const;
+    Auswahlprogramm& p_;
+};
+
+class Auswahlprogramm {
+public:
+    explicit Auswahlprogramm(forms::Application& app, Programmdienste dienste = {}, Fensterdienst* fenster = nullptr);
+    Auswahlprogramm(const Auswahlprogramm&) = delete;
+    Auswahlprogramm& operator=(const Auswahlprogramm&) = delete;
+
+    forms::Application& app;
+    Programmzustand zustand;
+    Programmdienste dienste;
+    Fensterdienst& fensterdienst;
+
+    StartForm start;
+    LogoForm logo;
+    HauptForm f;
+    AnzForm anz;
+    AbschlussForm abschluss;
+    UebersichtForm form1;
+    HauptfensterZugang fenster{*this};
+
+    // Starts the program with its hidden startup form (ends the design of all forms first).
+    void starte();
+
+    // The end routine: stores the display settings, asks, and ends on "JA"; returns when the
+    // user does not confirm.
+    void beendeProgramm();
+    // Sets the folder of the settings file.
+    void holeWindowsVerzeichnis();
+    void schreibeAnzeigeeinstellungen();
+    void leseAnzeigeeinstellungen();
+    void zeigeErgebnisse();
+    void passeErgebnisHoeheAn();
+    // Shows or hides the result panel's columns and caption.
+    void zeigeErgebnisspalten(bool sichtbar);
+    // Closes the reader window with one of the two titles, if there is one.
+    void schliesseReaderFenster(std::string_view titel);
+    // The start of a calculation from the main window.
+    void berechne();
+    // Path of a file in the document folder.
+    std::string dokument(std::string_view datei) const;
+
+private:
+    Fensterdienst keineFenster_;
+};
+
+}  // namespace vemora
