@@ -448,11 +448,16 @@ void Form::load() {
     if (loaded_) return;
     loaded_ = true;
     app_.host().formLoaded(*this);
+    if (observer_) {  // a window from an earlier load follows the loaded state again
+        observer_->formChanged();
+        for (Control* c : controls_) observer_->controlChanged(*c);
+    }
     if (onLoad) onLoad();
 }
 
 void Form::show(Modality modality) {
     load();
+    if (!loaded_) return;  // the form unloaded itself in its Load
     if (!p_.visible) {
         p_.visible = true;
         notify();
@@ -477,6 +482,7 @@ bool Form::unload(UnloadMode mode) {
     if (cancel) return false;
     loaded_ = false;
     resetToDesign();
+    if (std::none_of(app_.forms_.begin(), app_.forms_.end(), [](Form* f) { return f->loaded_; })) app_.host().noFormLoaded();
     return true;
 }
 

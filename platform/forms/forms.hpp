@@ -96,6 +96,9 @@ public:
     virtual void formLoaded(Form&) {}
     // A form object is being destroyed: its window must go first.
     virtual void formDestroyed(Form&) {}
+    // No form is loaded any more: the program ends once the running handler has returned,
+    // unless a form is loaded again before that.
+    virtual void noFormLoaded() {}
     // Runs pending events other than user input.
     virtual void processEvents() {}
     // The program ends: leave every event loop.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -249,6 +250,26 @@ bool FormWindow::guard(const std::function<void()>& handler) {
 QWidget* FormWindow::widgetOf(Control& control) {
     auto it = widgets_.find(&control);
     return it == widgets_.end() ? nullptr : it->second;
+}
+
+bool FormWindow::timerActive(Control& timer) const {
+    auto it = timers_.find(&timer);
+    return it != timers_.end() && it->second->isActive();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    bool escape = e->key() == Qt::Key_Escape;
+    if (enter || escape) {
+        for (Control* c : form_.allControls()) {
+            const ControlProps& s = c->props();
+            if (c->kind() == ControlKind::CommandButton && (enter ? s.isDefault : s.isCancel) && s.visible && s.enabled) {
+                guard([&] { c->userClick(); });
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void FormWindow::build(Container& container, QWidget* parentWidget) {

@@ -57,6 +57,8 @@ public:
     Form& form() { return form_; }
     // The widget of a windowed control (null for graphical and invisible ones).
     QWidget* widgetOf(Control& control);
+    // Whether the Qt timer of a timer control is running.
+    bool timerActive(Control& timer) const;
 
     void formChanged() override;
     void controlChanged(Control& control) override;
@@ -71,6 +73,8 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void moveEvent(QMoveEvent*) override;
     void changeEvent(QEvent*) override;
+    // Enter presses the default button, Escape the cancel button.
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void build(Container& container, QWidget* parentWidget);

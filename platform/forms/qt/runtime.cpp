@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 
@@ -246,6 +247,15 @@ void QtRuntime::formLoaded(Form& form) {
 
 void QtRuntime::formDestroyed(Form& form) { windows_.erase(&form); }
 
+void QtRuntime::noFormLoaded() {
+    // Checked again once the running handler has returned: Home unloads one form and then
+    // loads another.
+    QTimer::singleShot(0, &context_, [this] {
+        for (Form* f : app_.forms()) if (f->isLoaded()) return;
+        quit();
+    });
+}
+
 int QtRuntime::exec() {
     if (app_.ended()) return 0;
     return QApplication::exec();
@@ -255,7 +265,10 @@ void QtRuntime::waitWhileShown(Form& form) {
     FormWindow* w = window(form);
     if (!w || app_.ended() || !form.isLoaded() || !form.props().visible) return;
     QEventLoop loop;
+    // Modality takes effect when a window is shown.
+    w->hide();
     w->setWindowModality(Qt::ApplicationModal);
+    w->show();
     auto connection = QObject::connect(w, &FormWindow::dismissed, &loop, &QEventLoop::quit);
     loops_.push_back(&loop);
     loop.exec();

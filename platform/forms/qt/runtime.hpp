@@ -86,6 +86,7 @@ public:
     // Host
     void formLoaded(Form& form) override;
     void formDestroyed(Form& form) override;
+    void noFormLoaded() override;
     void processEvents() override;
     void quit() override;
     void beep() override;
@@ -101,6 +102,7 @@ private:
     QtDialogs dialogs_;
     std::map<Form*, std::unique_ptr<FormWindow>> windows_;
     std::vector<QEventLoop*> loops_;
+    QObject context_;  // deferred checks die with the runtime
     bool hourglass_ = false;
 };
 

@@ -77,8 +77,14 @@ TEST_F(QtFixture, UserClicksRunHandlersAndErrorsStayInsideThem) {
 TEST_F(QtFixture, UnloadHidesTheWindowAndTheNextLoadShowsTheDesignState) {
     form.bar.setValue(20);
     form.tick.setValue(0);
+    form.blink.setEnabled(true);
+    EXPECT_TRUE(runtime.window(form)->timerActive(form.blink));
     ASSERT_TRUE(form.unload());
     EXPECT_FALSE(runtime.window(form)->isVisible());
+    EXPECT_FALSE(runtime.window(form)->timerActive(form.blink));
+    form.load();
+    form.blink.setEnabled(true);
+    EXPECT_TRUE(runtime.window(form)->timerActive(form.blink));  // runs again after a new load
     form.show();
     EXPECT_TRUE(runtime.window(form)->isVisible());
     EXPECT_EQ(widget<QScrollBar>(form.bar)->value(), 80);
