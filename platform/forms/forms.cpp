@@ -198,8 +198,9 @@ OptionButton::OptionButton(Container& parent, std::string name, int index)
 void OptionButton::setValue(bool value) {
     auto clearOthers = [this] {
         for (Control* c : parent().children()) {
+            if (c == this || c->kind() != ControlKind::OptionButton) continue;
             auto* other = static_cast<OptionButton*>(c);
-            if (c != this && c->kind() == ControlKind::OptionButton && other->p_.value) {
+            if (other->p_.value) {
                 other->p_.value = 0;
                 if (!designing()) other->changed();
             }

@@ -237,9 +237,10 @@ FormWindow::FormWindow(Form& form) : QWidget(nullptr), form_(form) {
 
 FormWindow::~FormWindow() {
     if (form_.observer() == this) form_.setObserver(nullptr);
+    form_.canvasRaw().onChanged = nullptr;
+    if (formGone_) return;
     for (Control* c : form_.allControls())
         if (c->kind() == ControlKind::PictureBox) static_cast<PictureBox*>(c)->canvasRaw().onChanged = nullptr;
-    form_.canvasRaw().onChanged = nullptr;
 }
 
 bool FormWindow::guard(const std::function<void()>& handler) {
@@ -272,10 +273,31 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        auto it = mouseSources_.find(watched);
+        if (it != mouseSources_.end()) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            Control* c = it->second;
+            double x = e->position().x() * twipsPerPixel, y = e->position().y() * twipsPerPixel;
+            int b = buttonsOf(e->buttons()), s = shiftOf(e->modifiers());
+            guard([&] { c->userMouseMove(b, s, x, y); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FormWindow::build(Container& container, QWidget* parentWidget) {
     for (Control* c : container.children()) {
         QWidget* w = createWidget(*c, parentWidget);
         if (w) widgets_[c] = w;
+        if (w && c->kind() != ControlKind::PictureBox) {
+            QWidget* source = w;
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) source = edit->viewport();
+            source->setMouseTracking(true);
+            source->installEventFilter(this);
+            mouseSources_[source] = c;
+        }
         if (c->kind() == ControlKind::PictureBox) build(*static_cast<PictureBox*>(c), w);
     }
 }

@@ -60,6 +60,10 @@ public:
     // Whether the Qt timer of a timer control is running.
     bool timerActive(Control& timer) const;
 
+    // The form object is being destroyed (its controls are gone already): the window must
+    // not look at them any more.
+    void forgetForm() { formGone_ = true; }
+
     void formChanged() override;
     void controlChanged(Control& control) override;
     void menuChanged(Menu& menu) override;
@@ -75,6 +79,8 @@ protected:
     void changeEvent(QEvent*) override;
     // Enter presses the default button, Escape the cancel button.
     void keyPressEvent(QKeyEvent*) override;
+    // MouseMove of windowed controls (option buttons, text boxes...).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build(Container& container, QWidget* parentWidget);
@@ -90,10 +96,12 @@ private:
     QMenuBar* menuBar_ = nullptr;
     SurfaceWidget* client_ = nullptr;
     std::map<Control*, QWidget*> widgets_;
+    std::map<QObject*, Control*> mouseSources_;
     std::map<Control*, QTimer*> timers_;
     std::map<Menu*, QAction*> actions_;
     bool syncing_ = false;
     bool wasVisible_ = false;
+    bool formGone_ = false;
 };
 
 }  // namespace vemora::forms

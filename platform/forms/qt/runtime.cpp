@@ -245,7 +245,10 @@ void QtRuntime::formLoaded(Form& form) {
     if (!window(form)) windows_[&form] = std::make_unique<FormWindow>(form);
 }
 
-void QtRuntime::formDestroyed(Form& form) { windows_.erase(&form); }
+void QtRuntime::formDestroyed(Form& form) {
+    if (FormWindow* w = window(form)) w->forgetForm();
+    windows_.erase(&form);
+}
 
 void QtRuntime::noFormLoaded() {
     // Checked again once the running handler has returned: Home unloads one form and then

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -66,6 +67,14 @@ TEST_F(QtFixture, UserClicksRunHandlersAndErrorsStayInsideThem) {
     EXPECT_NO_THROW(widget<QPushButton>(form.ok)->click());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text.find("380"), std::string::npos);
+
+    // Moving the mouse over a windowed control reaches its MouseMove.
+    std::vector<double> moves;
+    form.choice.setOnMouseMove([&](int index, int, int, double x, double) { moves.push_back(index * 1000 + x); });
+    QWidget* option = runtime.window(form)->widgetOf(form.choice[2]);
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, 3), option->mapToGlobal(QPointF(4, 3)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(option, &move);
+    EXPECT_EQ(moves, std::vector<double>{2000 + 60});
 
     auto* tick = widget<QCheckBox>(form.tick);
     tick->click();
