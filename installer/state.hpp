@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "installer/companion/companion_library.hpp"
+#include "platform/installer/dialogs.hpp"
+#include "platform/installer/registry.hpp"
+#include "platform/installer/settings.hpp"
 
 class QWidget;
 
@@ -37,12 +40,18 @@ struct SetupStages {
   std::function<void(SetupState&)> BuildComponentTable;
   std::function<bool(SetupState&, unsigned flags)> ExtractPackage;             // true: accepted
   std::function<int(SetupState&, int kind)> ReadInstallRecord;                 // -1: no record
+  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;              // bit 2: key read
   std::function<int(SetupState&, bool copy)> StartRemover;                     // 3: remover started
   std::function<void(SetupState&, int kind)> RunRemovalWithProgress;
   std::function<void(SetupState&)> LaunchSelectedPrograms;
 };
 
 struct SetupState {
+  // The system services: folders and overrides, the registry store, message boxes.
+  platform::Settings Settings;
+  platform::Registry Registry{std::filesystem::path()};
+  platform::Dialogs* Dialogs = nullptr;
+
   std::optional<CompanionLibrary> CompanionLib;
   RunKind Run = RunKind::Maintenance;
 
@@ -75,7 +84,8 @@ struct SetupState {
   unsigned FinishOptions = 4;
   bool ModifyRun = false;
   int RemovalKind = 0;
-  std::uint32_t RemoverProcessId = 0;
+  int PageCentreX = 0;  // pages are centred on this point of the screen
+  int PageCentreY = 0;
 
   // Setup types and selection.
   std::uint16_t SetupType = 501;

@@ -216,9 +216,9 @@ TEST(DemoCompanion, ReturnsStringsDialogBitmapAndTextPage) {
   EXPECT_EQ(text->back(), '\0');
 }
 
-std::size_t UpperCaseExpand(void* context, char* buffer, std::size_t size) {
+std::size_t FakeExpand(void* context, char* buffer, std::size_t size) {
   ++*static_cast<int*>(context);
-  const std::string expanded = std::string(buffer) == "<ProgramFilesDir>/Demo/Suite" ? "/opt/Demo/Suite" : "?";
+  const std::string expanded = std::string(buffer) == "<ProgramFilesDir>/Demo/Suite/" ? "/opt/Demo/Suite/" : "?";
   std::snprintf(buffer, size, "%s", expanded.c_str());
   return expanded.size();
 }
@@ -229,8 +229,8 @@ TEST(DemoCompanion, ExportsAreCalledAndMissingOnesAreAbsent) {
   char buffer[512] = "<ProgramFilesDir>/Demo";
   auto getInstallDir = library.ExportAs<ZorpGetInstallDirProc>("ZORPGetInstallDir");
   ASSERT_NE(getInstallDir, nullptr);
-  EXPECT_EQ(getInstallDir(nullptr, buffer, sizeof buffer, UpperCaseExpand, &expansions), 1);
-  EXPECT_STREQ(buffer, "/opt/Demo/Suite");
+  EXPECT_EQ(getInstallDir(nullptr, buffer, sizeof buffer, FakeExpand, &expansions), 1);
+  EXPECT_STREQ(buffer, "/opt/Demo/Suite/");
   EXPECT_EQ(expansions, 1);
 
   auto beforeExit = library.ExportAs<ZorpBeforeExitProc>("ZORPBeforeExit");

@@ -206,8 +206,8 @@ TEST_F(MainWindowTest, PlacementAndStartDissolveOfTheDemoLibraries) {
     window.resize(800, 600);
     window.show();
     EXPECT_EQ(window.LogoRect(), QRect(c.logo, QSize(96, 64))) << c.library;
-    if (c.title.x() >= 0) EXPECT_EQ(window.TitleRect().topLeft(), c.title) << c.library;
-    else EXPECT_EQ(window.TitleRect().left(), (800 - window.TitleRect().width()) / 2) << c.library;
+    const QPoint centredTitle((800 - window.TitleRect().width()) / 2, (600 - window.TitleRect().height()) / 2);
+    EXPECT_EQ(window.TitleRect().topLeft(), c.title.x() >= 0 ? c.title : centredTitle) << c.library;
     EXPECT_EQ(window.LogoDissolvePending(), c.logoPending);
     EXPECT_EQ(window.TitleDissolvePending(), c.titlePending);
 

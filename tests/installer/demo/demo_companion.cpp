@@ -18,8 +18,8 @@ ZORP_EXPORT int ZORPGetInstallDir(void*, char* buffer, size_t size, ZorpExpandPr
   (void)context;
   return 0;
 #else
-  // Proposes a sub-folder of the default, with the placeholders expanded by the installer.
-  const char suffix[] = "/Suite";
+  // Proposes a sub-folder of the default (with a trailing separator), expanded by the installer.
+  const char suffix[] = "/Suite/";
   const size_t length = strnlen(buffer, size);
   if (length + sizeof suffix > size) return 0;
   std::memcpy(buffer + length, suffix, sizeof suffix);

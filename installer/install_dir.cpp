@@ -1,0 +1,136 @@
+#include "installer/install_dir.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/companion/exports.h"
+#include "installer/placeholders.hpp"
+#include "installer/services.hpp"
+#include "platform/installer/files.hpp"
+
+namespace setup {
+namespace {
+
+namespace box = platform::box;
+
+constexpr std::size_t kInstallDirBuffer = 512;
+
+std::size_t ExpandForCompanion(void* context, char* buffer, std::size_t size) {
+  return ExpandPlaceholdersCallback(*static_cast<const SetupState*>(context), buffer, size);
+}
+
+// The name of setup type 4 (companion type 100, number 4): a length byte at offset 5, then the name.
+std::string SetupTypeName(const CompanionLibrary& library, std::uint32_t number) {
+  const std::string* resource = library.Resource(kSetupTypeResource, number);
+  if (resource == nullptr || resource->size() < 6) return {};
+  const std::size_t length = static_cast<unsigned char>((*resource)[5]);
+  const std::string name = resource->substr(6, std::min(length, resource->size() - 6));
+  return name.substr(0, name.find('\0'));
+}
+
+// The path checks; true when the folder can be used. Shows the refusals.
+bool CheckPath(SetupState& state, std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  bool usable = !path.empty() && path.front() == '/';  // only a full path names a file system
+  std::string existing = path;
+  int cut = 0;
+  while (usable && !platform::fileExists(existing)) {
+    const std::size_t slash = existing.find_last_of('/');
+    if (slash == std::string::npos || existing == "/") break;
+    existing = slash == 0 ? "/" : existing.substr(0, slash);
+    ++cut;
+  }
+  usable = usable && platform::isDirectory(existing) && (cut > 0 || !platform::isReadOnly(existing));
+  if (usable) {
+    if (state.CompanionLib->String(11)) {
+      const auto longest = platform::maxFileNameLength(existing);
+      if (longest && *longest < 255) {
+        MessageFromTable(state, 1025, box::kIconError, state.ProductName);
+        return false;
+      }
+    }
+    if (cut > 0 && state.DirChangedByUser &&
+        MessageFromTable(state, 1027, box::kYesNoCancel | box::kIconQuestion) != box::kIdYes)
+      return false;
+    return true;
+  }
+  MessageFromTable(state, 1026, box::kIconError, path);
+  return false;
+}
+
+}  // namespace
+
+bool InitInstallDir(SetupState& state) {
+  if (!state.InstallDir.empty()) return true;
+  std::string folder = state.CompanionLib->StringOrEmpty(6);
+  if (auto ask = state.CompanionLib->ExportAs<ZorpGetInstallDirProc>("ZORPGetInstallDir")) {
+    std::vector<char> buffer(kInstallDirBuffer, '\0');
+    std::memcpy(buffer.data(), folder.data(), std::min(folder.size(), buffer.size() - 1));
+    if (ask(state.MainWindow, buffer.data(), buffer.size(), ExpandForCompanion, &state) == 0) return false;
+    buffer.back() = '\0';  // whatever the library wrote, the text ends inside the buffer
+    folder = buffer.data();
+  }
+  if (folder.empty()) {
+    state.InstallDir = state.SrcDir;
+    return true;
+  }
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  state.InstallDir = ExpandPlaceholders(state, folder);
+  return true;
+}
+
+bool IsSameProduct(const SetupState& state, const CompanionLibrary& other) {
+  for (std::uint32_t id : {0u, 1u, 2u})
+    if (state.CompanionLib->StringOrEmpty(id) != other.StringOrEmpty(id)) return false;
+  return true;
+}
+
+bool ValidateInstallDir(SetupState& state, const std::string& path, unsigned flags) {
+  if (!(flags & validate::kSkipPathChecks)) {
+    if (!CheckPath(state, path)) return false;
+    state.InstallDirAccepted = true;
+    state.InstallDir = path;
+    const auto free = platform::freeSpace(state.Settings, path);
+    state.FreeSpace = free ? static_cast<std::int64_t>(std::min<std::uint64_t>(*free, INT64_MAX)) : -1;
+    state.SetupTypeChanged = true;
+  }
+
+  const bool modify = state.SetupType == 504;
+  const bool hasType4 = state.CompanionLib->HasResource(kSetupTypeResource, 4);
+  if ((state.SetupTypeChanged && state.PageNo >= 6 && modify) || (!(flags & validate::kNoMeasuring) && hasType4)) {
+    std::optional<CompanionLibrary> installed;
+    try {
+      installed = CompanionLibrary::LoadAsData(std::filesystem::path(state.InstallDir) /
+                                               state.CompanionLib->Path().filename());
+    } catch (const CompanionLoadError&) {
+      installed.reset();
+    }
+    if (installed && IsSameProduct(state, *installed)) {
+      if (!modify && MessageFromTable(state, 1031, box::kYesNoCancel | box::kIconQuestion,
+                                      SetupTypeName(*state.CompanionLib, 4)) != box::kIdNo)
+        return false;
+    } else if (modify) {
+      MessageFromTable(state, 1030, box::kIconError);
+      return false;
+    }
+    if (modify && state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, 2);
+  }
+
+  state.SetupTypeChanged = false;
+  if (flags & validate::kNoMeasuring) return true;
+  if (state.MeasuringDeferred) {
+    state.MeasuringDeferred = false;
+    flags = 0;
+  }
+  if (modify) {
+    state.SelectionMask = 4;
+    flags |= validate::kModifyPass;
+  }
+  const bool result = !state.Stages.ExtractPackage || state.Stages.ExtractPackage(state, flags | validate::kMeasuringPass);
+  state.SelectionMask = 3;
+  return result;
+}
+
+}  // namespace setup

@@ -1,0 +1,18 @@
+// setup: installs, finishes, maintains and removes the product its companion library
+// describes.
+#include <QApplication>
+
+#include "installer/run_setup.hpp"
+#include "platform/installer/process.hpp"
+#include "platform/installer/qt/qt_dialogs.hpp"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  setup::platform::QtDialogs dialogs;
+  setup::SetupState state;
+  state.Settings = setup::platform::Settings::fromEnvironment();
+  state.Registry = setup::platform::Registry(state.Settings.registryFolder);
+  state.Dialogs = &dialogs;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);
+}

@@ -1,0 +1,224 @@
+// The main procedure: companion library, the runs by command line, folders, and the hand-over
+// to the page machine and back.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "installer/run_setup.hpp"
+#include "platform/installer/errors.hpp"
+#include "platform/installer/restart.hpp"
+#include "tests/installer/setup_fixture.hpp"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+namespace box = platform::box;
+
+const fs::path kBin = VEMORA_BIN_DIR;
+
+class RunSetupTest : public testing::SetupSandbox {
+ protected:
+  void SetUp() override {
+    SetupSandbox::SetUp();
+    program = (root / "setup").string();
+    // Every stage records its call; the page machine ends the loop on the page the test gives.
+    state.Stages.NextDlg = [this](SetupState& s, QWidget* owner) {
+      calls.push_back("NextDlg " + std::to_string(s.PageNo));
+      EXPECT_EQ(owner, s.MainWindow);
+      s.PageNo = endPage;
+      s.FinishOptions = endOptions;
+      EndLoop();
+    };
+    state.Stages.CheckPreviousInstall = [this](SetupState&) {
+      calls.push_back("CheckPreviousInstall");
+      return true;
+    };
+    state.Stages.InitProgramFolder = [this](SetupState&) { calls.push_back("InitProgramFolder"); };
+    state.Stages.BuildComponentTable = [this](SetupState&) { calls.push_back("BuildComponentTable"); };
+    state.Stages.StartRemover = [this](SetupState&, bool copy) {
+      calls.push_back(copy ? "StartRemover copy" : "StartRemover");
+      return removerResult;
+    };
+    state.Stages.RunRemovalWithProgress = [this](SetupState& s, int kind) {
+      calls.push_back("RunRemoval " + std::to_string(kind) + " " + s.InstallDir);
+    };
+    state.Stages.LaunchSelectedPrograms = [this](SetupState&) { calls.push_back("LaunchSelectedPrograms"); };
+  }
+
+  // The pages end the message loop once it runs (a page is closed from within the loop).
+  static void EndLoop() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  }
+
+  void UseDemo(const char* library) { CopyFile(kBin / library, root / "setup.DLL"); }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& shown : dialogs.shown()) texts.push_back(shown.caption + ": " + shown.text);
+    return texts;
+  }
+
+  std::string program;
+  std::vector<std::string> calls;
+  int endPage = 13;
+  unsigned endOptions = 0;
+  int removerResult = 0;
+};
+
+TEST_F(RunSetupTest, MissingOrDamagedLibraryIsReportedAndEndsTheRun) {
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/pkg"}), 1);
+  const std::string library = (root / "setup.DLL").string();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Setup: " + platform::systemErrorText(platform::error::kFileNotFound),
+                                               "Error: " + library}));
+  EXPECT_EQ(calls, std::vector<std::string>{"StartRemover"});
+  EXPECT_EQ(state.MainWindow, nullptr);
+
+  WriteFile(root / "setup.DLL", "not a library");
+  platform::ScriptedDialogs second;
+  state.Dialogs = &second;
+  EXPECT_EQ(RunSetup(state, program, {}), 1);
+  ASSERT_EQ(second.shown().size(), 2u);
+  EXPECT_NE(second.shown()[0].text.find("no resource archive"), std::string::npos);
+  EXPECT_EQ(second.shown()[1].text, library);
+}
+
+TEST_F(RunSetupTest, LineOfNoFormIsRefusedWithoutWindowOrStages) {
+  UseDemo("demo-setup.DLL");
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINST"}), 1);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Setup: " + platform::systemErrorText(platform::error::kInvalidParameter) +
+                                              "\n\nZORPFINST"});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(state.MainWindow, nullptr);
+}
+
+TEST_F(RunSetupTest, RemovalFromTheUninstallEntryAsksFirst) {
+  UseDemo("demo-setup.DLL");
+  const struct {
+    int answer;
+    int removerResult;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {box::kIdCancel, 0, {}},
+      {box::kIdNo, 0, {}},
+      {box::kIdYes, 3, {"StartRemover copy"}},
+      {box::kIdYes, 1, {"StartRemover copy", "RunRemoval 1 " + (root).string()}},
+  };
+  for (const auto& c : cases) {
+    platform::ScriptedDialogs scripted;
+    scripted.answer(c.answer);
+    state.Dialogs = &scripted;
+    calls.clear();
+    removerResult = c.removerResult;
+    EXPECT_EQ(RunSetup(state, program, {"ZORPREMOVE"}), 0);
+    ASSERT_EQ(scripted.shown().size(), 1u);
+    EXPECT_EQ(scripted.shown()[0].caption, "Remove");
+    EXPECT_EQ(scripted.shown()[0].text, "Remove Demo and all of its components?");
+    EXPECT_EQ(scripted.shown()[0].style, box::kYesNoCancel | box::kIconQuestion);
+    EXPECT_EQ(calls, c.calls) << c.answer;
+    EXPECT_EQ(state.MainWindow, nullptr);
+  }
+}
+
+TEST_F(RunSetupTest, RemoverCopyWaitsForTheProcessThenRemoves) {
+  UseDemo("demo-setup.DLL");
+  // A process id that no process has: nothing to wait for.
+  EXPECT_EQ(RunSetup(state, program, {"ZORPREMOVE", "/opt/Demo", "4194304"}), 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"RunRemoval 3 /opt/Demo"});
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_EQ(state.MainWindow, nullptr);
+}
+
+TEST_F(RunSetupTest, InstallRunGathersFoldersAndHandsOverToThePages) {
+  UseDemo("demo-setup.DLL");
+  endOptions = 1;  // the finish page chose a program to start
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/PKG.EXE"}), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitProgramFolder", "BuildComponentTable", "CheckPreviousInstall",
+                                             "NextDlg -2", "LaunchSelectedPrograms", "StartRemover"}));
+  EXPECT_EQ(state.SrcDir, "/media/cd");
+  EXPECT_EQ(state.SupportDir, root.string());
+  EXPECT_EQ(state.ProductName, "Demo");
+  EXPECT_EQ(state.VersionSuffix, " 1.0");
+  EXPECT_FALSE(state.RestartNeeded);
+  EXPECT_EQ(state.WindowOptions, 0);
+  const platform::SpecialFolders& folders = state.Settings.folders;
+  EXPECT_EQ(state.ProgramFilesDir, folders.programFiles);
+  EXPECT_EQ(state.InstallDir, folders.programFiles + "/Demo/Suite");
+  EXPECT_EQ(state.CommonFilesDir, folders.commonFiles);
+  EXPECT_EQ(state.FontDir, folders.fonts);
+  EXPECT_EQ(state.DesktopDir, folders.desktop);
+  EXPECT_EQ(state.ProgramsDir, folders.programs);
+  EXPECT_EQ(state.WinDir, folders.windows);
+  EXPECT_EQ(state.TempDir, folders.temp);
+  EXPECT_EQ(state.WinSys16Dir, folders.system);
+  EXPECT_EQ(state.WinSysDir + "32", folders.system);
+  EXPECT_FALSE(state.UserName.empty());
+  EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(RunSetupTest, DeclinedInstallFolderEndsSilently) {
+  UseDemo("demo-plain.DLL");
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/PKG.EXE"}), 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(state.RestartNeeded);  // the plain library has string 16
+}
+
+TEST_F(RunSetupTest, FinishRunDeletesItsRunValueAndSkipsThePreviousInstallCheck) {
+  UseDemo("demo-setup.DLL");
+  ASSERT_EQ(platform::setRunEntry(state.Registry, state.Settings, "Demo-Setup", "\"setup\" ZORPFINISH \"/opt/Demo\""),
+            platform::error::kSuccess);
+  ASSERT_EQ(platform::setRunEntry(state.Registry, state.Settings, "Other-Setup", "other"), platform::error::kSuccess);
+  endPage = 12;
+  endOptions = 0;  // restart later
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINISH", "/opt/Demo"}), 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"NextDlg 12"});
+  EXPECT_EQ(state.InstallDir, "/opt/Demo");
+  EXPECT_FALSE(state.Registry.value(platform::RootKey::LocalMachine, platform::kRunKey, "Demo-Setup"));
+  EXPECT_TRUE(state.Registry.value(platform::RootKey::LocalMachine, platform::kRunKey, "Other-Setup"));
+}
+
+TEST_F(RunSetupTest, MaintenanceRunEndsByTheChoiceOnItsLastPage) {
+  UseDemo("demo-setup.DLL");
+  const struct {
+    int endPage;
+    unsigned options;
+    int removerResult;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {13, 0, 0, {"NextDlg 13"}},
+      {13, 2, 0, {"NextDlg 13", "LaunchSelectedPrograms"}},
+      {14, 2, 3, {"NextDlg 13", "StartRemover copy"}},
+      {14, 2, 2, {"NextDlg 13", "StartRemover copy", "RunRemoval 2 " + root.string()}},
+      // Modify: without a program-folder page the pages start again after page 8.
+      {14, 1, 0, {"NextDlg 13", "NextDlg 8", "LaunchSelectedPrograms"}},
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    endPage = c.endPage;
+    endOptions = c.options;
+    removerResult = c.removerResult;
+    SetupState run;
+    run.Settings = state.Settings;
+    run.Registry = state.Registry;
+    run.Dialogs = &dialogs;
+    run.Stages = state.Stages;
+    if (c.options == 1) {
+      // The modified run ends on the finish page with a program to start.
+      run.Stages.NextDlg = [this, &run](SetupState& s, QWidget*) {
+        calls.push_back("NextDlg " + std::to_string(s.PageNo));
+        EXPECT_EQ(s.ModifyRun, s.PageNo == 8);
+        s.PageNo = s.ModifyRun ? 13 : 14;
+        s.FinishOptions = 1;
+        EndLoop();
+      };
+    }
+    EXPECT_EQ(RunSetup(run, program, {}), 0);
+    EXPECT_EQ(calls, c.calls) << c.endPage << " " << c.options;
+    EXPECT_EQ(run.InstallDir, root.string());
+  }
+}
+
+}  // namespace
+}  // namespace setup
