@@ -12,6 +12,7 @@
 #include "installer/ui/main_window.hpp"
 #include "installer/ui/picture_effects.hpp"
 #include "tests/installer/companion_fixture.hpp"
+#include "tests/installer/setup_fixture.hpp"
 
 namespace setup {
 namespace {
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "main_window_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { testing::EnsureApplication(); }
 };
 
 std::string DemoFile(const char* name) {

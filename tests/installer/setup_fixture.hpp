@@ -17,14 +17,17 @@
 
 namespace setup::testing {
 
+// One QApplication for the whole test program, made on first use.
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "installer_test";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
 class SetupSandbox : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "setup_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureApplication(); }
 
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
