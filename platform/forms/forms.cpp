@@ -420,6 +420,12 @@ void Form::endDesign() {
     if (designEnded_) return;
     designEnded_ = true;
     design_ = p_;
+    // Controls created in order: a picture box has its font before the controls inside it.
+    for (Control* c : controls_) {
+        if (c->fontSet_) continue;
+        auto* box = dynamic_cast<PictureBox*>(&c->parent());
+        c->p_.font = box ? box->p_.font : p_.font;
+    }
     for (Control* c : controls_) c->endDesign();
     for (Menu* m : menus_) m->design_ = m->p_;
     // The drawing surfaces start from the design colours and fonts.

@@ -1,31 +1,51 @@
 #pragma once
 // The form runtime: forms, controls, menus and timers as plain C++ objects (no Qt here).
 //
-// HOW FORM CODE USES IT
+// API SUMMARY (namespace vemora::forms; the Qt side is qt/runtime.hpp)
 //
-//   An Application holds the forms, the dialogs, the printer and the screen:
-//       forms::Application app;                  // headless; the Qt runtime fills in the rest
-//       app.setTitle("...");                     // caption of message boxes that name none
+//   Application     the program: its forms, title (caption of message boxes that name none),
+//                   path, Dialogs, Printer, screen size, mouse pointer (setMousePointer(11)
+//                   hourglass, 0 default), beep(), doEvents() (pending events, never user
+//                   input), end() (leaves every event loop and throws ProgramEnded),
+//                   msgBox(text, style, title), start(startForm), handle(handler) (the wrapper
+//                   every event runs in: no exception leaves it; an unhandled run-time error is
+//                   shown as "Laufzeitfehler 'n': text").
+//   Form            a form; derive from it. Its controls are members constructed with their
+//                   container (the form or a picture box), their name and, in a control array,
+//                   their index. Label, TextBox, CommandButton, CheckBox, OptionButton,
+//                   ScrollBar (vertical flag), PictureBox (a container with a drawing surface),
+//                   Image, LineControl, Shape, Timer, CommonDialog, ControlArray<T>, Menu.
+//   Canvas          the persistent drawing surface of a form (Form::canvas()) and of a picture
+//                   box (PictureBox::canvas()): the DrawingSurface of surface.hpp in twips,
+//                   keeping every line and text since the last cls().
+//   Dialogs         every modal interaction (dialogs.hpp); ScriptedDialogs for tests.
+//   Printer         the printer in millimetres (printer.hpp); RecordingPrinter for tests.
+//   errors.hpp      raiseError(n), errorText(n), resumeNext(statement) (skips a failing
+//                   statement and returns its error number), ProgramEnded.
+//   textfile.hpp    zonedLine (print zones of 14 columns), TextFileWriter, TextFileReader.
+//   text.hpp        twips (15 to a pixel), colours (&H00BBGGRR, system colours), font faces.
 //
-//   A form is a class derived from forms::Form. Its controls are members, constructed with
-//   their container (the form or a picture box), their name and, for elements of a control
-//   array, their index; the constructor body sets the design state and binds the events:
+// DECLARING A FORM
 //       class Abschluss : public forms::Form {
 //       public:
 //           forms::Label bezeichnung1{*this, "Bezeichnung1"};
 //           forms::CommandButton befehl1{*this, "Befehl1"};
-//           forms::ControlArray<forms::CheckBox> kontr{*this, "Kontr", 15};
+//           forms::ControlArray<forms::CheckBox> kontr{*this, "Kontr", 15};   // Kontr(0..14)
 //           forms::PictureBox bild1{*this, "Bild1"};
 //           forms::OptionButton option11{bild1, "Option11"};    // inside the picture box
-//           forms::Menu mnuNH3{*this, "mnuNH3"};
-//           forms::Menu mnuOeff{mnuNH3, "mnuOeff"};             // entry of the drop-down
+//           forms::ScrollBar tc{*this, "tc", true};              // vertical
+//           forms::Menu mnuNH3{*this, "mnuNH3"};                 // on the menu bar
+//           forms::Menu mnuOeff{mnuNH3, "mnuOeff"};              // entry of its drop-down
 //           forms::Timer zeit1{*this, "Zeit1"};
 //           explicit Abschluss(forms::Application& app) : Form(app, "Abschluss") {
-//               setCaption("Programm-Ende");
+//               setCaption("Programm-Ende");                     // design state...
 //               setGeometry(0, 0, 3345, 1485);
-//               befehl1.setGeometry(450, 780, 735, 375);
+//               setFont({"MS Sans Serif", 8.25, true});          // controls without a font
+//               befehl1.setGeometry(450, 780, 735, 375);         // of their own take it
 //               befehl1.setCaption("JA");
-//               befehl1.onClick = [this] { ... };
+//               tc.setMin(120); tc.setMax(15);                   // 120 at the top end
+//               zeit1.setInterval(300);
+//               befehl1.onClick = [this] { ... };                // ...and the events
 //               kontr.onClick = [this](int index) { ... };       // one handler for the array
 //               onLoad = [this] { ... };
 //               onQueryUnload = [this](int& cancel, forms::UnloadMode mode) { ... };
@@ -33,29 +53,41 @@
 //       };
 //   Everything set before the application starts (Application::start, or the first load,
 //   show or property read of any form) is the design state. Unloading a form brings every
-//   property of the form, its controls, menus and drawing surfaces back to that state; forms
-//   are never deleted, so a handler never holds a dangling reference.
+//   property of the form, its controls, menus, common dialog and drawing surfaces back to
+//   that state; forms are never deleted, so a handler never holds a dangling reference.
+//   Controls and menus can also be found by name: findControl("Kaltemitt(3)"),
+//   findControl("Form1.Text3"), findMenu("mnuDrucken").
 //
-//   Lifecycle: load(), show(), show(forms::Modal) (returns when the form is hidden or unloaded),
-//   hide(), unload() (false when QueryUnload or Unload cancelled). Reading or writing a
-//   property of an unloaded form loads it first (its Load event runs), as form code expects.
+// LIFECYCLE AND EVENTS
+//   load(), show(), show(forms::Modal) (returns when the form is hidden or unloaded), hide(),
+//   unload(mode) (false when QueryUnload or Unload cancelled), centre(). Reading or writing a
+//   property of an unloaded form loads it first (its Load runs), as form code expects.
+//   Events are std::function members: onClick, onDblClick, onMouseMove(button, shift, x, y),
+//   onChange (TextBox, ScrollBar), onScroll, onTimer; on the form onLoad, onActivate (each
+//   show), onResize (also minimising), onQueryUnload(cancel, mode), onUnload(cancel).
+//   Setting a value from code (ScrollBar::setValue, CheckBox::setValue, OptionButton::setValue,
+//   TextBox::setText) runs the control's Change or Click before the setter returns, and only
+//   when the value really changed; handlers may set their own control again. A scroll bar's
+//   ends may be in either order; moving an end pulls the value inside (Change only when it
+//   moved); a value outside the ends is run-time error 380. Choosing an option button clears
+//   the others of its container and raises its Click; setValue(false) clears it without an
+//   event, so a group can be left with none chosen. CommandButton::press() clicks from code.
+//   The view calls the user*() members (userClick, userScroll, userClose...); tests may too.
 //
-//   Events are std::function members named on<Event>: onClick, onDblClick,
-//   onMouseMove(button, shift, x, y), onChange, onScroll, onTimer, and on the form onLoad,
-//   onActivate, onResize, onQueryUnload(cancel, mode), onUnload(cancel). Setting a value from
-//   code (ScrollBar::setValue, CheckBox::setValue, OptionButton::setValue, TextBox::setText)
-//   runs the control's Change or Click before the setter returns, and only when the value
-//   really changed; handlers may set their own control again. A scroll bar's ends may be in
-//   either order; moving an end clamps the value (Change only when it moved); a value outside
-//   the ends is run-time error 380. Choosing an option button clears the others of its
-//   container; setValue(false) can leave a group with none chosen.
+// DIALOGS IN TESTS
+//       forms::ScriptedDialogs dialogs;  app.setDialogs(&dialogs);
+//       dialogs.answers = {forms::msgbox::yes};                 // message boxes (OK-only: auto)
+//       dialogs.files = {std::nullopt, forms::FileAnswer{"/tmp/a.NH3", 1}};  // cancel, then a file
+//       dialogs.printers = {true};
+//       dialogs.modal = {[](forms::Form& f) { ...click a button of f... }};
+//       ... then dialogs.messages, fileRequests, printerRequests, modalForms hold what was asked.
+//   A cancelled common dialog raises error 32755 and leaves fileName as it was.
 //
-//   Drawing: Form::canvas() and PictureBox::canvas() are persistent DrawingSurfaces in twips.
-//   Modal interactions: app.msgBox(text, style, title), forms::CommonDialog (showOpen,
-//   showSave, showPrinter; a cancel is error 32755), Form::show(forms::Modal) all go through
-//   forms::Dialogs; tests install a forms::ScriptedDialogs (dialogs.hpp) with queued answers.
-//   The printer: app.printer() (printer.hpp). Errors: errors.hpp (raiseError, resumeNext,
-//   ProgramEnded). Text files in print zones: textfile.hpp. The Qt side: qt/runtime.hpp.
+// ON THE SCREEN (qt/runtime.hpp)
+//       forms::Application app;  forms::QtRuntime runtime(app);  MyForms forms(app);
+//       app.start(forms.start);  return runtime.exec();
+//   forms::saveFormPng(runtime, form, "f.png") writes a picture of a form's window (no window
+//   manager needed; offscreen in tests); runtime.printer().setPdfFile(path) prints to PDF.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -266,7 +298,8 @@ public:
     Colour backColor() const { touch(); return p_.backColor; }
     virtual void setBackColor(Colour c) { set(p_.backColor, c); }
     const Font& font() const { touch(); return p_.font; }
-    virtual void setFont(const Font& f) { set(p_.font, f); }
+    // A control whose font is not set at design takes the font of its container.
+    virtual void setFont(const Font& f) { fontSet_ = true; set(p_.font, f); }
     void setFontName(std::string_view n) { Font f = p_.font; f.name = std::string(n); setFont(f); }
     void setFontSize(double s) { Font f = p_.font; f.size = s; setFont(f); }
     void setFontBold(bool b) { Font f = p_.font; f.bold = b; setFont(f); }
@@ -321,6 +354,7 @@ private:
     ControlKind kind_;
     int index_;
     ControlProps design_;
+    bool fontSet_ = false;
 };
 
 class Label : public Control {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -346,6 +347,7 @@ QWidget* FormWindow::createWidget(Control& control, QWidget* parentWidget) {
         case ControlKind::VScrollBar: {
             auto* bar = static_cast<ScrollBar*>(c);
             auto* w = new QScrollBar(bar->vertical() ? Qt::Vertical : Qt::Horizontal, parentWidget);
+            w->setFocusPolicy(Qt::StrongFocus);  // SetFocus gives it the arrow keys
             connect(w, &QScrollBar::valueChanged, this, [this, w, bar](int v) {
                 if (w->isSliderDown()) guard([&] { bar->userScroll(v); });
                 else guard([&] { bar->userStep(v); });
@@ -430,6 +432,7 @@ void FormWindow::syncControl(Control& control) {
                 e->setFrame(s.borderStyle != 0);
             } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
                 if (m->toPlainText().toStdString() != s.text) m->setPlainText(qstr(s.text));
+                m->document()->setDefaultTextOption(QTextOption(qtAlignment(s.alignment)));
                 m->setReadOnly(s.locked);
                 m->setFrameShape(s.borderStyle ? QFrame::StyledPanel : QFrame::NoFrame);
             }
@@ -477,6 +480,7 @@ void FormWindow::syncForm() {
     syncing_ = true;
     setWindowTitle(qstr(s.caption));
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (s.borderStyle == 0) flags = Qt::Window | Qt::FramelessWindowHint;
     if (s.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (s.controlBox && s.minButton) flags |= Qt::WindowMinimizeButtonHint;
     if (s.controlBox && s.maxButton && s.borderStyle == 2) flags |= Qt::WindowMaximizeButtonHint;

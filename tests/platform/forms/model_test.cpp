@@ -274,6 +274,23 @@ TEST_F(Model, HandlerWrapperReportsErrorsAndStopsAfterTheEnd) {
     EXPECT_FALSE(after);
 }
 
+TEST(ModelDesign, ControlsWithoutAFontOfTheirOwnTakeTheirContainers) {
+    vf::Application app;
+    vf::Form form(app, "f");
+    vf::PictureBox box(form, "box");
+    vf::Label inBox(box, "inBox");
+    vf::Label plain(form, "plain");
+    vf::Label own(form, "own");
+    form.setFont({"MS Sans Serif", 8.25, true});
+    box.setFont({"Arial", 10});
+    own.setFont({"symbol", 9.75});
+    form.load();
+    EXPECT_EQ(plain.font(), (vf::Font{"MS Sans Serif", 8.25, true}));
+    EXPECT_EQ(inBox.font(), (vf::Font{"Arial", 10}));
+    EXPECT_EQ(own.font().name, "symbol");
+    EXPECT_EQ(box.canvas().font(), (vf::Font{"Arial", 10}));
+}
+
 TEST_F(Model, ControlsAndMenusAreFoundByName) {
     EXPECT_EQ(form.findControl("option(2)"), &form.option[2]);
     EXPECT_EQ(form.findControl("test.label"), &form.label);
