@@ -26,7 +26,10 @@ AnzForm::AnzForm(Auswahlprogramm& p) : Form(p.app, "Anz"), p_(p) {
     }
     bezeichnung13.setGeometry(360, 300, 2475, 2985);
     bezeichnung13.setBorderStyle(1);
-    bezeichnung13.setFont(fett);
+    // One name per line beside its check box: a long name is cut at the symbol column rather
+    // than wrapped onto the next line.
+    bezeichnung13.setFont({"MS Sans Serif", 8.25, false, false});
+    bezeichnung13.setAutoSize(true);
     bez11.setGeometry(2805, 300, 615, 2985);
     bez11.setForeColor(forms::rgb(0, 0, 128));
     bez11.canvasRaw().setForeColor(forms::rgb(0, 0, 128));

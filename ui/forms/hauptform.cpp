@@ -184,17 +184,17 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     spalte(gr, 8940, 615, forms::systemWindowText);
 
     // compressor and installation data
-    n.setGeometry(0, 4680, 9555, 1260);
+    n.setGeometry(0, 4680, 9555, 1500);
     n.setBorderStyle(0);
     n.setBackColor(weiss);
     n.setFont(klein);
     n.canvasRaw().setForeColor(schwarz);
     beschrifte(bezeichnung21, 0, 0, 3200, 240, " Verdichter- und Anlagendaten  ", fett);
-    beschrifte(bezeichnung11, 0, 30, 360, 1230, "", normal);
+    beschrifte(bezeichnung11, 0, 150, 360, 1350, "", normal);
     for (int i = 0; i < 10; ++i) {
         werteZeile.push_back(std::make_unique<forms::Label>(n, "Bezeichnung" + std::to_string(25 + i)));
         double left = tabellenSpalten[i];
-        beschrifte(*werteZeile.back(), left, 30, tabellenSpalten[i + 1] - left, 1230, "", normal);
+        beschrifte(*werteZeile.back(), left, 150, tabellenSpalten[i + 1] - left, 1350, "", normal);
     }
     beschrifte(bezeichnung12, 4380, 4080, 1300, 160, " Anmerkung:", klein);
     beschrifte(bezeichnung13, 4380, 4240, 1300, 160, "", klein);
@@ -210,6 +210,20 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     vytlac.setBorderStyle(1);
     image1.setGeometry(4560, 420, 900, 600);
     image1.setStretch(true);
+    // Pictures from the program folder; a missing one leaves its place empty.
+    auto bild = [&p](forms::Image& image, const char* datei) {
+        resumeNext([&] { image.setPicture(p.app.path() + "/" + datei); });
+    };
+    bild(anzeige2, "logp.bmp");
+    bild(anzeig1, "h.bmp");
+    bild(image1, "kreis.bmp");
+    bild(bild1, "hinweis.bmp");
+    bild(nh3ico, "NH3.bmp");
+    bild(r134ico, "R134a.bmp");
+    bild(r22ico, "R22.bmp");
+    bild(r507ico, "R507.bmp");
+    bild(r12ico, "R12.bmp");
+    bild(r407ico, "R407C.bmp");
     for (forms::Image* i : {&nh3ico, &r134ico, &r22ico, &r507ico, &r12ico, &r407ico}) i->setVisible(false);
     zeit1.setInterval(1000);
     zeit1.setEnabled(false);

@@ -1,0 +1,30 @@
+// The selection program: the form runtime on Qt, and the program's forms on it.
+#include <unistd.h>
+
+#include <array>
+#include <string>
+
+#include "platform/forms/qt/runtime.hpp"
+#include "ui/forms/programm.hpp"
+
+namespace {
+
+// The folder of the running program, without a trailing separator.
+std::string programmordner() {
+    std::array<char, 4096> pfad{};
+    const ssize_t n = readlink("/proc/self/exe", pfad.data(), pfad.size() - 1);
+    if (n <= 0) return ".";
+    std::string ordner(pfad.data(), static_cast<std::size_t>(n));
+    return ordner.substr(0, ordner.find_last_of('/'));
+}
+
+}  // namespace
+
+int main() {
+    vemora::forms::Application app;
+    app.setPath(programmordner());
+    vemora::forms::QtRuntime runtime(app);
+    vemora::Auswahlprogramm programm(app);
+    programm.starte();
+    return runtime.exec();
+}

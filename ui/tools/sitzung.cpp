@@ -1,0 +1,172 @@
+// Drives the selection program on the Qt runtime the way a user would, with the real dialogs,
+// and writes pictures of its windows:
+//   vemora_sitzung <folder>     pictures of every form of a session into <folder>
+//   vemora_sitzung --startzeit  welcome form, "GO!", R22 semi-hermetic, "OK": prints the
+//                               milliseconds from the start of main() until the main window
+//                               is shown with its first calculation done, then ends
+// Modal dialogs are answered by a timer that first takes their picture.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "platform/forms/qt/runtime.hpp"
+#include "ui/forms/programm.hpp"
+
+namespace {
+
+using vemora::Auswahlprogramm;
+namespace forms = vemora::forms;
+
+std::string programmordner() {
+    char pfad[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", pfad, sizeof pfad - 1);
+    std::string ordner = n > 0 ? std::string(pfad, static_cast<std::size_t>(n)) : std::string("./x");
+    return ordner.substr(0, ordner.find_last_of('/'));
+}
+
+class Sitzung {
+public:
+    Sitzung(std::string ordner) : ordner_(std::move(ordner)) {}
+
+    forms::Application app;
+    std::unique_ptr<forms::QtRuntime> runtime;
+    std::unique_ptr<Auswahlprogramm> programm;
+    bool gut = true;
+
+    void starte() {
+        app.setPath(programmordner());
+        runtime = std::make_unique<forms::QtRuntime>(app);
+        programm = std::make_unique<Auswahlprogramm>(app);
+        programm->starte();
+    }
+    void tue(const std::function<void()>& aktion) {
+        app.handle(aktion);
+        QCoreApplication::processEvents();
+    }
+    void bild(forms::Form& form, const char* name) {
+        QCoreApplication::processEvents();
+        std::string pfad = ordner_ + "/" + name;
+        if (!forms::saveFormPng(*runtime, form, pfad)) {
+            std::fprintf(stderr, "cannot write %s\n", pfad.c_str());
+            gut = false;
+        } else {
+            std::printf("%s\n", pfad.c_str());
+        }
+    }
+    // Runs `aktion`, which opens a modal dialog; the timer takes its picture and then answers it.
+    void modal(const std::function<void()>& aktion, const char* name, const std::function<void(QWidget*)>& antwort) {
+        QTimer::singleShot(100, [this, name, antwort] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) {
+                std::fprintf(stderr, "no modal dialog for %s\n", name);
+                gut = false;
+                return;
+            }
+            std::string pfad = ordner_ + "/" + name;
+            if (!name[0]) {
+            } else if (w->grab().save(QString::fromStdString(pfad), "PNG")) {
+                std::printf("%s\n", pfad.c_str());
+            } else {
+                gut = false;
+            }
+            antwort(w);
+        });
+        tue(aktion);
+    }
+    void waehle(bool englisch, int kaeltemittel) {
+        auto& logo = programm->logo;
+        tue([&] { (englisch ? logo.option22 : logo.option11).userClick(); });
+        tue([&] { logo.befehl2.userClick(); });
+        tue([&] { logo.kaltemitt[kaeltemittel].userClick(); });
+        tue([&] { logo.weiter.userClick(); });
+    }
+
+private:
+    std::string ordner_;
+};
+
+int startzeit() {
+    auto beginn = std::chrono::steady_clock::now();
+    Sitzung s("");
+    s.starte();
+    s.waehle(true, 6);
+    QCoreApplication::processEvents();
+    bool gezeigt = s.programm->f.isLoaded() && s.programm->f.props().visible;
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count();
+    std::printf("%.1f\n", ms);
+    return gezeigt && !s.programm->f.werteZeile[0]->props().text.empty() ? 0 : 1;
+}
+
+int bilder(const std::string& ordner) {
+    Sitzung s(ordner);
+    s.starte();
+    auto& p = *s.programm;
+    s.bild(p.logo, "logo_vor_go.png");
+    s.tue([&] { p.logo.option11.userClick(); });
+    s.tue([&] { p.logo.befehl2.userClick(); });
+    s.tue([&] { p.logo.kaltemitt[0].userClick(); });
+    s.bild(p.logo, "logo_nach_go.png");
+    s.tue([&] { p.logo.weiter.userClick(); });
+    s.bild(p.f, "f_nh3_deutsch.png");
+
+    auto anzBild = [&](const char* name) {
+        QTimer::singleShot(100, [&, name] {
+            s.bild(p.anz, name);
+            s.app.handle([&] { p.anz.aus.userClick(); });
+        });
+        s.tue([&] { p.f.mnuAnzeige.userClick(); });
+    };
+    anzBild("anz_deutsch.png");
+
+    // the 10 K warning
+    s.tue([&] { p.f.t0.userStep(20); });
+    s.tue([&] { p.f.option2.userMouseMove(0, 0, 10, 10); });
+    s.modal([&] { p.f.tc.userStep(p.f.t0.value() + 19); }, "meldung.png", [](QWidget* w) { w->close(); });
+
+    // the end dialog, answered "NEIN"
+    QTimer::singleShot(100, [&] {
+        s.bild(p.abschluss, "abschluss.png");
+        s.app.handle([&] { p.abschluss.befehl2.userClick(); });
+    });
+    s.tue([&] { p.f.mnuEnde.userClick(); });
+
+    // R134a semi-hermetic in English with the tc group open
+    s.tue([&] { p.f.mnuHaupt.userClick(); });
+    s.waehle(true, 5);
+    s.tue([&] { p.f.option2.userMouseMove(0, 0, 10, 10); });
+    s.bild(p.f, "f_r134a_english_tc.png");
+    anzBild("anz_english.png");
+
+    // the R407C overview
+    s.tue([&] { p.f.mnuHaupt.userClick(); });
+    s.waehle(true, 9);
+    s.tue([&] { p.f.image1.userDblClick(); });
+    s.bild(p.form1, "form1.png");
+    s.bild(p.f, "f_r407c_english.png");
+
+    // the end, "YES"
+    QTimer::singleShot(100, [&] { s.app.handle([&] { p.abschluss.befehl1.userClick(); }); });
+    s.tue([&] { p.f.mnuEnde.userClick(); });
+    if (!s.app.ended()) {
+        std::fprintf(stderr, "the program did not end\n");
+        return 1;
+    }
+    return s.gut ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vemora_sitzung <folder> | --startzeit\n");
+        return 2;
+    }
+    std::string arg = argv[1];
+    if (arg == "--startzeit") return startzeit();
+    return bilder(arg);
+}
