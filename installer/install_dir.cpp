@@ -17,10 +17,6 @@ namespace box = platform::box;
 
 constexpr std::size_t kInstallDirBuffer = 512;
 
-std::size_t ExpandForCompanion(void* context, char* buffer, std::size_t size) {
-  return ExpandPlaceholdersCallback(*static_cast<const SetupState*>(context), buffer, size);
-}
-
 // The name of setup type 4 (companion type 100, number 4): a length byte at offset 5, then the name.
 std::string SetupTypeName(const CompanionLibrary& library, std::uint32_t number) {
   const std::string* resource = library.Resource(kSetupTypeResource, number);
@@ -68,7 +64,7 @@ bool InitInstallDir(SetupState& state) {
   if (auto ask = state.CompanionLib->ExportAs<ZorpGetInstallDirProc>("ZORPGetInstallDir")) {
     std::vector<char> buffer(kInstallDirBuffer, '\0');
     std::memcpy(buffer.data(), folder.data(), std::min(folder.size(), buffer.size() - 1));
-    if (ask(state.MainWindow, buffer.data(), buffer.size(), ExpandForCompanion, &state) == 0) return false;
+    if (ask(state.MainWindow, buffer.data(), buffer.size(), ExpandPlaceholdersForCompanion, &state) == 0) return false;
     buffer.back() = '\0';  // whatever the library wrote, the text ends inside the buffer
     folder = buffer.data();
   }

@@ -104,6 +104,14 @@ std::size_t ExpandPlaceholdersCallback(const SetupState& state, char* buffer, st
   return expanded.size();
 }
 
+std::size_t ExpandPlaceholdersForCompanion(void* state, char* buffer, std::size_t size) {
+  try {
+    return ExpandPlaceholdersCallback(*static_cast<const SetupState*>(state), buffer, size);
+  } catch (const std::exception&) {
+    return buffer != nullptr && size > 0 ? strnlen(buffer, size) : 0;
+  }
+}
+
 std::string BuildProductKey(const SetupState& state, std::string_view sub) {
   std::string key = "Software";
   if (state.CompanionLib) {

@@ -20,6 +20,11 @@ std::string ExpandPlaceholders(const SetupState& state, std::string_view text);
 // returns the length of the full expansion. The form handed to the companion library.
 std::size_t ExpandPlaceholdersCallback(const SetupState& state, char* buffer, std::size_t size);
 
+// The callback as the companion library's exports take it (ZorpExpandProc), with the state
+// as context. Called from the library's code, it lets no exception out: a resource that
+// cannot be read leaves the text as it is, and the installer meets the damage on its own side.
+std::size_t ExpandPlaceholdersForCompanion(void* state, char* buffer, std::size_t size);
+
 // The companion library's product registry key: Software\<company>\<product>\<version>
 // and, when `sub` is not empty, \<sub> (registry keys have "\" between their parts).
 std::string BuildProductKey(const SetupState& state, std::string_view sub = {});

@@ -104,7 +104,9 @@ void GatherFolders(SetupState& state) {
   state.ProgramsDir = RegistryText(state, RootKey::CurrentUser, kShellFoldersKey, "Programs");
 }
 
-int RunSetup(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
+namespace {
+
+int RunSetupSteps(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
   // What an earlier run left for the restart is done first; the registry gets the folders
   // the system would hold there.
   platform::applyRestartWork(state.Registry, state.Settings);
@@ -206,6 +208,21 @@ int RunSetup(SetupState& state, const std::string& programPath, const std::vecto
   // 13. What the last page decided.
   FinishRun(state, window);
   return 0;
+}
+
+}  // namespace
+
+int RunSetup(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
+  try {
+    return RunSetupSteps(state, programPath, arguments);
+  } catch (const CompanionFormatError& e) {
+    // A resource of the companion library that cannot be read ends the run with its reason.
+    state.MainWindow = nullptr;
+    state.PageDialog = nullptr;
+    state.Dialogs->messageBox(nullptr, std::string(e.what()) + "\n\n" + CompanionPathFor(programPath).string(),
+                              platform::kSetupCaption, box::kIconError);
+    return 1;
+  }
 }
 
 }  // namespace setup

@@ -84,6 +84,23 @@ TEST_F(RunSetupTest, MissingOrDamagedLibraryIsReportedAndEndsTheRun) {
   EXPECT_EQ(second.shown()[1].text, library);
 }
 
+TEST_F(RunSetupTest, DamagedResourceFoundDuringTheRunEndsItWithTheReason) {
+  // The default folder names a component whose resource is cut short; the code is the demo's.
+  std::ifstream in(kBin / "demo-setup.DLL", std::ios::binary);
+  const std::string demo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t archiveLength = static_cast<unsigned char>(demo[demo.size() - 16]) |
+                                    static_cast<unsigned char>(demo[demo.size() - 15]) << 8 |
+                                    static_cast<unsigned char>(demo[demo.size() - 14]) << 16;
+  WriteFile(root / "setup.DLL", demo.substr(0, demo.size() - archiveLength) + WriteResourceArchive({{{kStringResource, 0}, "Demo"},
+                                                               {{kStringResource, 6}, "/[Program]/x"},
+                                                               {{101, 1}, std::string("\x10\x00\x00\x00\x07Prog", 9)}}));
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/PKG.EXE"}), 1);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "component resource is truncated\n\n" + (root / "setup.DLL").string());
+  EXPECT_EQ(state.MainWindow, nullptr);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(RunSetupTest, LineOfNoFormIsRefusedWithoutWindowOrStages) {
   UseDemo("demo-setup.DLL");
   EXPECT_EQ(RunSetup(state, program, {"ZORPFINST"}), 1);
