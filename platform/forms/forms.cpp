@@ -280,6 +280,7 @@ PictureBox::PictureBox(Container& parent, std::string name, int index)
     p_.borderStyle = 1;
     canvas_.setFont(p_.font);
     canvas_.setForeColor(p_.foreColor);
+    canvas_.setMetrics(form().app().host().screenMetrics());
 }
 
 void PictureBox::setPicture(const std::string& file) {

@@ -60,7 +60,7 @@ Qt::Alignment qtAlignment(Alignment a) {
 // wrap at blanks inside the width.
 void drawCaption(QPainter& p, const QRect& area, const std::string& caption, const QFont& font, Alignment align, bool wrap) {
     p.setFont(font);
-    QFontMetrics fm(font);
+    int lineHeight = linePixels(font);
     int y = area.top();
     QTextOption option(qtAlignment(align));
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -71,7 +71,7 @@ void drawCaption(QPainter& p, const QRect& area, const std::string& caption, con
         for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
             tl.setLineWidth(area.width());
             tl.setPosition(QPointF(0, y - area.top()));
-            y += fm.height();
+            y += lineHeight;
         }
         layout.endLayout();
         layout.draw(&p, area.topLeft());

@@ -32,6 +32,13 @@ QColor qtColour(Colour colour) {
     return QColor(c.r, c.g, c.b);
 }
 
+int linePixels(const QFont& font) {
+    QFontMetricsF fm(font);
+    return int(std::ceil(fm.ascent() - 0.01)) + int(std::ceil(fm.descent() - 0.01));
+}
+
+int ascentPixels(const QFont& font) { return int(std::ceil(QFontMetricsF(font).ascent() - 0.01)); }
+
 double ScreenMetrics::width(std::string_view line, const Font& font) const {
     ensureQtApplication();
     QFontMetrics fm(qtFont(font));
@@ -40,7 +47,7 @@ double ScreenMetrics::width(std::string_view line, const Font& font) const {
 
 double ScreenMetrics::lineHeight(const Font& font) const {
     ensureQtApplication();
-    return QFontMetrics(qtFont(font)).height() * twipsPerPixel;
+    return linePixels(qtFont(font)) * twipsPerPixel;
 }
 
 const ScreenMetrics& ScreenMetrics::instance() {
@@ -92,8 +99,7 @@ void ImageSurface::drawTextIn(double x, double y, std::string_view line, const F
     QFont f = qtFont(font);
     p.setFont(f);
     p.setPen(qtColour(colour));
-    QFontMetrics fm(f);
-    p.drawText(QPoint(px(x), px(y) + fm.ascent()), qstr(visibleText(line, font)));
+    p.drawText(QPoint(px(x), px(y) + ascentPixels(f)), qstr(visibleText(line, font)));
 }
 
 void ImageSurface::replay(const Canvas& canvas, std::size_t from) {

@@ -14,6 +14,10 @@ namespace vemora::forms {
 // 96 dpi, never the dpi the platform reports).
 QFont qtFont(const Font& font);
 QColor qtColour(Colour colour);
+// Line height and ascent of a screen font in whole pixels, each part rounded up as the old
+// system's font metrics do (an 8.25-point line is 13 pixels, 195 twips).
+int linePixels(const QFont& font);
+int ascentPixels(const QFont& font);
 
 // Text metrics of the screen fonts in twips, the same that ImageSurface draws with.
 class ScreenMetrics : public TextMetrics {

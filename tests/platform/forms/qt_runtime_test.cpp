@@ -111,6 +111,15 @@ TEST_F(QtFixture, ModalFormWaitsUntilItIsHiddenAndTheEndLeavesEveryLoop) {
     EXPECT_TRUE(app.ended());
 }
 
+TEST_F(QtFixture, SurfacesOfFormsAndPictureBoxesMeasureWithTheScreenFonts) {
+    vf::Font font{"MS Sans Serif", 8.25};
+    for (vf::Canvas* canvas : {&form.canvas(), &form.drawing.canvas()}) {
+        canvas->setFont(font);
+        EXPECT_DOUBLE_EQ(canvas->textWidth("Verflüssigungsdruck"), vf::ScreenMetrics::instance().width("Verflüssigungsdruck", font));
+        EXPECT_DOUBLE_EQ(canvas->textHeight("x"), 13 * 15);   // 11-pixel type, 13-pixel lines
+    }
+}
+
 TEST_F(QtFixture, PictureOfAFormShowsItsColoursAndDrawing) {
     auto path = (dir / "demo.png").string();
     ASSERT_TRUE(vf::saveFormPng(runtime, form, path));
