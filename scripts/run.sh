@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
-if [ ! -x build/default/bin/Vemora ]; then
-  echo "Vemora is built up to its calculation; there is no window yet to start."
-  exit 0
+# On a desktop the program opens its windows there; without one it runs under a virtual X
+# server (Xvfb), where it works but stays unseen.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a build/default/bin/Vemora "$@"
 fi
 exec build/default/bin/Vemora "$@"

@@ -50,6 +50,13 @@ AnzForm::AnzForm(Auswahlprogramm& p) : Form(p.app, "Anz"), p_(p) {
         p_.zustand.projekt.anzeigeGeladen = false;
         p_.zustand.projekt.anzeige = Anzeigeeinstellungen{};
     };
+    // Closed from its window menu it only hides, as " OK" does: the selection lives on with
+    // the main window and the panel keeps its size.
+    onQueryUnload = [this](int& cancel, forms::UnloadMode mode) {
+        if (mode != forms::UnloadMode::ControlMenu) return;
+        cancel = 1;
+        hide();
+    };
     onActivate = [this] { aktivieren(); };
     kontr.onClick = [this](int) {
         p_.passeErgebnisHoeheAn();

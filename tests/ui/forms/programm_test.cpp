@@ -285,6 +285,12 @@ TEST_F(Sitzung, TicksChangeThePanelAndTheSettingsFile) {
     ASSERT_EQ(namen.size(), 5u);
     EXPECT_EQ(namen.back(), " spez. Verdichterarbeit");
 
+    // closed from its window menu, the selection only hides and keeps its ticks
+    dialoge.modal.push_back([](forms::Form& form) { form.userClose(); });
+    tue([&] { f.mnuAnzeige.userClick(); });
+    EXPECT_TRUE(programm->anz.isLoaded());
+    EXPECT_FALSE(programm->anz.props().visible);
+
     beenden(false);
     tue([&] { f.mnuEnde.userClick(); });
     EXPECT_TRUE(f.isLoaded());

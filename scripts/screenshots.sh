@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Writes pictures of the selection program's windows, taken during a scripted session on the
+# offscreen platform: the welcome form before and after "GO!", the main window for NH3 in
+# German and for R134a semi-hermetic in English with the tc input open, the display selection
+# in both languages, the R407C overview, the 10 K warning and the end dialog.
+#   scripts/screenshots.sh [folder]     (default: build/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/screenshots}"
+cmake --preset default >/dev/null
+cmake --build --preset default --target vemora_sitzung >/dev/null
+mkdir -p "$out"
+# The session stores its display settings in a folder of its own, never the user's.
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
+XDG_CONFIG_HOME="$settings" QT_QPA_PLATFORM=offscreen build/default/bin/vemora_sitzung "$out"
