@@ -170,6 +170,10 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
     QApplication::processEvents();
   }
 
+  // 9. The maintenance and removal runs show the second picture strip.
+  if ((line.Run == RunKind::Maintenance || removal) && state.Stages.LoadStatePictures)
+    state.Stages.LoadStatePictures(state, true);
+
   // 10. Folders for the placeholders.
   GatherFolders(state);
 
@@ -180,6 +184,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
       if (!InitInstallDir(state)) return 0;
       if (state.Stages.InitProgramFolder) state.Stages.InitProgramFolder(state);
       if (state.Stages.BuildComponentTable) state.Stages.BuildComponentTable(state);
+      if (state.Stages.LoadStatePictures) state.Stages.LoadStatePictures(state, false);
       break;
     case RunKind::RemoveByCopy:
       state.InstallDir = line.InstallDir;

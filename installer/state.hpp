@@ -38,6 +38,9 @@ struct SetupStages {
   std::function<bool(SetupState&)> CheckPreviousInstall;                       // true: go on
   std::function<void(SetupState&)> InitProgramFolder;
   std::function<void(SetupState&)> BuildComponentTable;
+  // The component list's state pictures; with `maintenanceStrip` also the second strip
+  // (companion bitmap 102) of the maintenance and removal runs.
+  std::function<void(SetupState&, bool maintenanceStrip)> LoadStatePictures;
   std::function<bool(SetupState&, unsigned flags)> ExtractPackage;             // true: accepted
   std::function<int(SetupState&, int kind)> ReadInstallRecord;                 // -1: no record
   std::function<int(SetupState&, bool withLinks)> ReadInstallKey;              // bit 2: key read

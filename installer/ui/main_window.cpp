@@ -163,6 +163,13 @@ void SetupMainWindow::FirstTick() {
   if (state_.Stages.NextDlg) state_.Stages.NextDlg(state_, this);
 }
 
+void SetupMainWindow::changeEvent(QEvent* event) {
+  // New system colours: the state pictures are drawn in them.
+  if (event->type() == QEvent::PaletteChange && state_.Stages.LoadStatePictures)
+    state_.Stages.LoadStatePictures(state_, false);
+  QWidget::changeEvent(event);
+}
+
 void SetupMainWindow::closeEvent(QCloseEvent* event) {
   if (QWidget* page = state_.PageDialog; page != nullptr && page != this) {
     // The open page decides, as if its Cancel button had been pressed.

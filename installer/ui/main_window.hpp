@@ -42,6 +42,7 @@ class SetupMainWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void PlaceElements();

@@ -240,6 +240,24 @@ TEST_F(MainWindowTest, PlacementAndStartDissolveOfTheDemoLibraries) {
   }
 }
 
+TEST_F(MainWindowTest, WindowOptionsGiveTheFrame) {
+  const struct {
+    std::uint16_t options;
+    bool maximiseBox;
+    bool onTop;
+  } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, false}};
+  for (const auto& c : cases) {
+    SetupState state;
+    state.CompanionLib = testing::MakeCompanion({});
+    state.WindowOptions = c.options;
+    SetupMainWindow window(state);
+    EXPECT_EQ(window.windowTitle(), "Setup");
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), c.maximiseBox) << c.options;
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop) << c.options;
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  }
+}
+
 TEST_F(MainWindowTest, FirstTickAsksForAPreviousInstallationExceptInFinishAndMaintenance) {
   const struct {
     int pageNo;

@@ -37,6 +37,9 @@ class RunSetupTest : public testing::SetupSandbox {
     };
     state.Stages.InitProgramFolder = [this](SetupState&) { calls.push_back("InitProgramFolder"); };
     state.Stages.BuildComponentTable = [this](SetupState&) { calls.push_back("BuildComponentTable"); };
+    state.Stages.LoadStatePictures = [this](SetupState&, bool strip) {
+      calls.push_back(strip ? "LoadStatePictures strip" : "LoadStatePictures");
+    };
     state.Stages.StartRemover = [this](SetupState&, bool copy) {
       calls.push_back(copy ? "StartRemover copy" : "StartRemover");
       return removerResult;
@@ -120,7 +123,7 @@ TEST_F(RunSetupTest, RemovalFromTheUninstallEntryAsksFirst) {
       {box::kIdCancel, 0, {}},
       {box::kIdNo, 0, {}},
       {box::kIdYes, 3, {"StartRemover copy"}},
-      {box::kIdYes, 1, {"StartRemover copy", "RunRemoval 1 " + (root).string()}},
+      {box::kIdYes, 1, {"StartRemover copy", "LoadStatePictures strip", "RunRemoval 1 " + root.string()}},
   };
   for (const auto& c : cases) {
     platform::ScriptedDialogs scripted;
@@ -142,7 +145,7 @@ TEST_F(RunSetupTest, RemoverCopyWaitsForTheProcessThenRemoves) {
   UseDemo("demo-setup.DLL");
   // A process id that no process has: nothing to wait for.
   EXPECT_EQ(RunSetup(state, program, {"ZORPREMOVE", "/opt/Demo", "4194304"}), 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"RunRemoval 3 /opt/Demo"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"LoadStatePictures strip", "RunRemoval 3 /opt/Demo"}));
   EXPECT_TRUE(dialogs.shown().empty());
   EXPECT_EQ(state.MainWindow, nullptr);
 }
@@ -151,7 +154,7 @@ TEST_F(RunSetupTest, InstallRunGathersFoldersAndHandsOverToThePages) {
   UseDemo("demo-setup.DLL");
   endOptions = 1;  // the finish page chose a program to start
   EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/PKG.EXE"}), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"InitProgramFolder", "BuildComponentTable", "CheckPreviousInstall",
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitProgramFolder", "BuildComponentTable", "LoadStatePictures", "CheckPreviousInstall",
                                              "NextDlg -2", "LaunchSelectedPrograms", "StartRemover"}));
   EXPECT_EQ(state.SrcDir, "/media/cd");
   EXPECT_EQ(state.SupportDir, root.string());
@@ -204,12 +207,12 @@ TEST_F(RunSetupTest, MaintenanceRunEndsByTheChoiceOnItsLastPage) {
     int removerResult;
     std::vector<std::string> calls;
   } cases[] = {
-      {13, 0, 0, {"NextDlg 13"}},
-      {13, 2, 0, {"NextDlg 13", "LaunchSelectedPrograms"}},
-      {14, 2, 3, {"NextDlg 13", "StartRemover copy"}},
-      {14, 2, 2, {"NextDlg 13", "StartRemover copy", "RunRemoval 2 " + root.string()}},
+      {13, 0, 0, {"LoadStatePictures strip", "NextDlg 13"}},
+      {13, 2, 0, {"LoadStatePictures strip", "NextDlg 13", "LaunchSelectedPrograms"}},
+      {14, 2, 3, {"LoadStatePictures strip", "NextDlg 13", "StartRemover copy"}},
+      {14, 2, 2, {"LoadStatePictures strip", "NextDlg 13", "StartRemover copy", "RunRemoval 2 " + root.string()}},
       // Modify: without a program-folder page the pages start again after page 8.
-      {14, 1, 0, {"NextDlg 13", "NextDlg 8", "LaunchSelectedPrograms"}},
+      {14, 1, 0, {"LoadStatePictures strip", "NextDlg 13", "NextDlg 8", "LaunchSelectedPrograms"}},
   };
   for (const auto& c : cases) {
     calls.clear();
