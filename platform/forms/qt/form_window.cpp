@@ -43,6 +43,7 @@ void setColours(QWidget* w, Colour fore, Colour back, bool fill) {
     pal.setColor(QPalette::ButtonText, qtColour(fore));
     pal.setColor(QPalette::Text, qtColour(fore));
     pal.setColor(QPalette::Window, qtColour(back));
+    pal.setColor(QPalette::Button, qtColour(back));  // the fill of check and option boxes
     if (fill) pal.setColor(QPalette::Base, qtColour(back));
     w->setPalette(pal);
     w->setAutoFillBackground(fill);

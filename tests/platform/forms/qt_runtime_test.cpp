@@ -130,6 +130,7 @@ TEST_F(QtFixture, PictureOfAFormShowsItsColoursAndDrawing) {
     auto at = [&](double x, double y) { return QColor(image.pixel(int(x / 15), int(y / 15) + menu)); };
     EXPECT_EQ(at(60, 3900), QColor(0xB9, 0xE6, 0xFD));     // form background &H00FDE6B9&
     EXPECT_EQ(at(300, 1500), QColor(192, 192, 192));       // framed grey label
+    EXPECT_EQ(at(1400, 900 + 270 + 200), QColor(192, 192, 192));  // an option button on it
     EXPECT_EQ(at(3300 + 1800, 480 + 150), QColor(0, 0, 255));  // a blue line of the picture box
 }
 
