@@ -540,7 +540,8 @@ void FormWindow::reportSize() {
     client_->setGeometry(0, menuHeight, width(), std::max(1, height() - menuHeight));
     WindowState state = isMinimized() ? WindowState::Minimized : isMaximized() ? WindowState::Maximized : WindowState::Normal;
     double w = form_.props().width, h = form_.props().height;
-    if (state == WindowState::Normal) {
+    // Sizes that round to the same pixels are kept as the model has them.
+    if (state == WindowState::Normal && (px(w) != width() || px(h) != height() - menuHeight)) {
         w = width() * twipsPerPixel;
         h = (height() - menuHeight) * twipsPerPixel;
     }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -56,8 +58,10 @@ QtPrinter::QtPrinter() {
     printer_.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     setFont({"Arial", 8});
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        auto pdf = std::filesystem::temp_directory_path() / "vemora-druck.pdf";
-        setPdfFile(pdf.string());
+        // No printer: the page goes to a PDF file in the user's documents.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+        setPdfFile((folder + "/Vemora-Datenblatt.pdf").toStdString());
     }
 }
 
@@ -83,6 +87,9 @@ double QtPrinter::scaleHeight() const { return printer_.pageLayout().paintRect(Q
 
 QPainter& QtPrinter::painter() {
     if (!painter_) {
+        // The same printable area on every printer, whatever a dialog changed.
+        printer_.setFullPage(false);
+        printer_.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&printer_)) {
             painter_.reset();
@@ -213,7 +220,8 @@ bool QtDialogs::printerDialog(int flags) {
     QPrintDialog dialog(&printer_.qprinter());
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     if (flags & 0x4) options &= ~QAbstractPrintDialog::PrintSelection;    // no selection
-    if (flags & 0x100000) options &= ~QAbstractPrintDialog::PrintToFile;  // no print to file
+    // No print to file, unless there is no printer and a file is the only way to print.
+    if ((flags & 0x100000) && !QPrinterInfo::availablePrinters().isEmpty()) options &= ~QAbstractPrintDialog::PrintToFile;
     dialog.setOptions(options);
     return dialog.exec() == QDialog::Accepted;
 }
