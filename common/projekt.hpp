@@ -22,7 +22,7 @@ struct Anzeigeeinstellungen {
 };
 
 struct Projektzustand {
-    std::string programmPfad;  // folder of the program, with a trailing separator
+    std::string programmPfad;  // folder of the program (as the runtime reports it, no trailing separator)
     std::string dokumentPfad;  // folder of pictures and documents (the program folder)
     std::string projektPfad = "Unbenannt";  // full path of the project file, or "Unbenannt"
     std::string projektDateiname;           // that path without its folder; empty until opened or saved

@@ -81,6 +81,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
         const Feld& feld = felder[i];
         figur1[i].setGeometry(feld.left, feld.top, feld.width, feld.height);
         figur1[i].setBorderColor(magenta);
+        figur1[i].setBorderWidth(2);
         figur1[i].setFillStyle(1);
         feld.label.setGeometry(feld.left, feld.top, feld.width, feld.height);
         feld.label.setTransparent(true);

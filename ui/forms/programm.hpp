@@ -93,6 +93,9 @@ private:
 
 class HauptForm : public forms::Form {
 public:
+    // the diagram's axis titles, below everything else
+    forms::Image anzeige2{*this, "Anzeige2"};
+    forms::Image anzeig1{*this, "Anzeig1"};
     // input bars
     forms::ScrollBar dTu{*this, "dTu", false};
     forms::ScrollBar tc{*this, "tc", true};
@@ -133,8 +136,6 @@ public:
     forms::Label text10{*this, "Text10"}, text11{*this, "Text11"}, text12{*this, "Text12"}, text13{*this, "Text13"};
     forms::Label text14{*this, "Text14"}, text15{*this, "Text15"};
     forms::Label text16{*this, "Text16"}, text17{*this, "Text17"}, text18{*this, "Text18"};
-    forms::Image anzeige2{*this, "Anzeige2"};
-    forms::Image anzeig1{*this, "Anzeig1"};
     // input summary
     forms::Label medium{*this, "Medium"};
     forms::Label bezeichnung2{*this, "Bezeichnung2"};

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -103,6 +104,8 @@ int startzeit() {
 }
 
 int bilder(const std::string& ordner) {
+    std::error_code fehler;
+    std::filesystem::create_directories(ordner, fehler);
     Sitzung s(ordner);
     s.starte();
     auto& p = *s.programm;
