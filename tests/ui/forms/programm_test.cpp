@@ -340,6 +340,49 @@ TEST_F(Sitzung, PressureRatioWithoutPressuresShowsNoInfinity) {
     for (const auto& w : werte) EXPECT_EQ(w.find("nan"), std::string::npos);
 }
 
+TEST_F(Sitzung, CoolingNoteBlinksAfterAHotCalculation) {
+    waehle(false, 0);
+    auto& f = programm->f;
+    // NH3 with a high condensing and a low evaporating temperature: water-cooled heads
+    bool gefunden = false;
+    for (int tc = 40; tc <= 100 && !gefunden; tc += 2) {
+        tue([&] { f.t0.userStep(-40); });
+        tue([&] { f.tc.userStep(tc); });
+        dialoge.messages.clear();
+        tue([&] { f.befehl1.userClick(); });
+        gefunden = f.zeit1.props().enabled;
+    }
+    ASSERT_TRUE(gefunden);
+    EXPECT_TRUE(f.bezeichnung17.props().visible);
+    const bool vorher = f.bild1.props().visible;
+    tue([&] { f.zeit1.tick(); });
+    EXPECT_NE(f.bild1.props().visible, vorher);
+    tue([&] { f.zeit1.tick(); });
+    EXPECT_EQ(f.bild1.props().visible, vorher);
+    // a cooler calculation: no note, no blinking
+    tue([&] { f.tc.userStep(40); });
+    tue([&] { f.befehl1.userClick(); });
+    EXPECT_FALSE(f.zeit1.props().enabled);
+    EXPECT_FALSE(f.bezeichnung17.props().visible);
+}
+
+TEST_F(Sitzung, WindowAccessReportsUnknownControls) {
+    waehle(false, 0);
+    auto& zugang = programm->fenster;
+    try {
+        zugang.setzeText("Gibtsnicht", "x");
+        FAIL();
+    } catch (const Laufzeitfehler& e) {
+        EXPECT_EQ(e.nummer(), 340);
+    }
+    EXPECT_THROW(zugang.wert("Text14"), Laufzeitfehler);
+    EXPECT_THROW(zugang.setzeText("Keinform.Text1", "x"), Laufzeitfehler);
+    zugang.setzeAktiviert("mnuBild", false);
+    EXPECT_FALSE(programm->f.mnuBild.props().enabled);
+    zugang.setzeText("Form1.TempA", "1,00");
+    EXPECT_EQ(programm->form1.tempA.props().text, "1,00");
+}
+
 TEST_F(Sitzung, HomeGoesBackToTheLanguagePanel) {
     waehle(false, 3);
     auto& f = programm->f;
