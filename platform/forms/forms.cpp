@@ -470,6 +470,8 @@ void Form::show(Modality modality) {
         p_.visible = true;
         notify();
         if (onActivate) onActivate();
+    } else if (observer_) {
+        observer_->bringToFront();
     }
     if (modality == Modal && loaded_ && p_.visible) {
         app_.dialogs().runModal(*this);

@@ -153,6 +153,8 @@ public:
     virtual void formChanged() = 0;             // caption, place, colours, visibility, state
     virtual void controlChanged(Control&) = 0;  // any property of one control
     virtual void menuChanged(Menu&) = 0;
+    // Show on a form that is shown already: bring its window to the front.
+    virtual void bringToFront() {}
 };
 
 class Application {

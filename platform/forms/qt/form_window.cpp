@@ -441,17 +441,17 @@ void FormWindow::syncControl(Control& control) {
             break;
         case ControlKind::CommandButton: {
             auto* b = static_cast<QPushButton*>(w);
-            b->setText(qstr(s.text));
+            b->setText(qstr(visibleText(s.text, s.font)));
             b->setDefault(s.isDefault);
             break;
         }
         case ControlKind::CheckBox:
-            static_cast<QCheckBox*>(w)->setText(qstr(s.text));
+            static_cast<QCheckBox*>(w)->setText(qstr(visibleText(s.text, s.font)));
             static_cast<QCheckBox*>(w)->setCheckState(s.value == 1 ? Qt::Checked : s.value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             setColours(w, s.foreColor, s.backColor, true);
             break;
         case ControlKind::OptionButton:
-            static_cast<QRadioButton*>(w)->setText(qstr(s.text));
+            static_cast<QRadioButton*>(w)->setText(qstr(visibleText(s.text, s.font)));
             static_cast<QRadioButton*>(w)->setChecked(s.value != 0);
             setColours(w, s.foreColor, s.backColor, true);
             break;
@@ -523,6 +523,10 @@ void FormWindow::syncForm() {
 void FormWindow::formChanged() { syncForm(); }
 void FormWindow::controlChanged(Control& control) { syncControl(control); }
 void FormWindow::menuChanged(Menu& menu) { syncMenu(menu); }
+void FormWindow::bringToFront() {
+    raise();
+    activateWindow();
+}
 
 void FormWindow::closeEvent(QCloseEvent* e) {
     e->ignore();

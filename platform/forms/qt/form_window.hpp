@@ -67,6 +67,7 @@ public:
     void formChanged() override;
     void controlChanged(Control& control) override;
     void menuChanged(Menu& menu) override;
+    void bringToFront() override;
 
 signals:
     // The form was hidden or unloaded: a modal wait for it ends.
