@@ -14,6 +14,7 @@ std::string errorText(int number) {
         case 62: return "Einlesen hinter Dateiende";
         case 75: return "Fehler beim Zugriff auf Pfad/Datei";
         case 76: return "Pfad nicht gefunden";
+        case 340: return "Steuerelementfeld-Element existiert nicht";
         case 380: return "Unzulässiger Eigenschaftswert";
         case 481: return "Ungültiges Bild";
         case 482: return "Druckerfehler";

@@ -551,9 +551,9 @@ public:
     ControlArray(Container& parent, const std::string& name, int count, int first = 0) {
         for (int i = 0; i < count; ++i) elements_.push_back(std::make_unique<T>(parent, name, first + i));
     }
-    // Adds the elements i (as Load of a control array element at design).
-    T& operator[](int index) { return *elements_.at(size_t(index - first())); }
-    const T& operator[](int index) const { return *elements_.at(size_t(index - first())); }
+    // The element with this index; run-time error 340 outside the array.
+    T& operator[](int index) { return *elements_[position(index)]; }
+    const T& operator[](int index) const { return *elements_[position(index)]; }
     int first() const { return elements_.empty() ? 0 : elements_.front()->index(); }
     int count() const { return int(elements_.size()); }
     auto begin() { return elements_.begin(); }
@@ -576,6 +576,10 @@ public:
     }
 
 private:
+    size_t position(int index) const {
+        if (index < first() || index >= first() + count()) raiseError(340);
+        return size_t(index - first());
+    }
     std::vector<std::unique_ptr<T>> elements_;
 };
 

@@ -297,6 +297,7 @@ TEST_F(Model, ControlsAndMenusAreFoundByName) {
     EXPECT_EQ(form.findControl("option"), nullptr);
     EXPECT_EQ(form.findMenu("mnuPrint"), &form.mnuPrint);
     EXPECT_EQ(form.findControl("Other.label"), nullptr);
+    EXPECT_EQ(vf::resumeNext([&] { form.option[3].setValue(true); }), 340);
 }
 
 }  // namespace
