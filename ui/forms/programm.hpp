@@ -106,17 +106,24 @@ public:
     forms::ScrollBar q00{*this, "q00", true};
     forms::Label dekade{*this, "dekade"};
     // input fields: a magenta frame and a transparent label that receives the mouse
+    // input summary
+    forms::Label medium{*this, "Medium"};
+    forms::Label bezeichnung2{*this, "Bezeichnung2"};
+    forms::Label bezeichnung9{*this, "Bezeichnung9"};
+    forms::PictureBox b10{*this, "b10"};
+    forms::Label text2{b10, "Text2"};
+    // (the fixed texts of the fields and the input summary lie below the field labels,
+    // which receive the mouse)
     forms::ControlArray<forms::Shape> figur1{*this, "Figur1", 5};
+    forms::Label deltaTu{*this, "DeltaTu"}, labelTu{*this, "LabelTu"}, einheitTu{*this, "EinheitTu"};
+    forms::Label labelTc{*this, "LabelTc"}, einheitTc{*this, "EinheitTc"};
+    forms::Label labelT0{*this, "LabelT0"}, einheitT0{*this, "EinheitT0"};
+    forms::Label deltaTh{*this, "DeltaTh"}, labelTh{*this, "LabelTh"}, einheitTh{*this, "EinheitTh"};
     forms::Label option1{*this, "Option1"};
     forms::Label option2{*this, "Option2"};
     forms::Label option3{*this, "Option3"};
     forms::Label option4{*this, "Option4"};
     forms::Label option5{*this, "Option5"};
-    // fixed labels of the fields
-    forms::Label deltaTu{*this, "DeltaTu"}, labelTu{*this, "LabelTu"}, einheitTu{*this, "EinheitTu"};
-    forms::Label labelTc{*this, "LabelTc"}, einheitTc{*this, "EinheitTc"};
-    forms::Label labelT0{*this, "LabelT0"}, einheitT0{*this, "EinheitT0"};
-    forms::Label deltaTh{*this, "DeltaTh"}, labelTh{*this, "LabelTh"}, einheitTh{*this, "EinheitTh"};
     // value displays
     forms::TextBox textTu{*this, "TextTu"};
     forms::TextBox textTc{*this, "TextTc"};
@@ -136,12 +143,6 @@ public:
     forms::Label text10{*this, "Text10"}, text11{*this, "Text11"}, text12{*this, "Text12"}, text13{*this, "Text13"};
     forms::Label text14{*this, "Text14"}, text15{*this, "Text15"};
     forms::Label text16{*this, "Text16"}, text17{*this, "Text17"}, text18{*this, "Text18"};
-    // input summary
-    forms::Label medium{*this, "Medium"};
-    forms::Label bezeichnung2{*this, "Bezeichnung2"};
-    forms::Label bezeichnung9{*this, "Bezeichnung9"};
-    forms::PictureBox b10{*this, "b10"};
-    forms::Label text2{b10, "Text2"};
     // result panel
     forms::Label bezeichnung6{*this, "Bezeichnung6"};
     forms::PictureBox daten{*this, "Daten"};

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <cstdlib>
 #include <filesystem>
@@ -55,8 +56,32 @@ TEST_F(QtSitzung, WelcomeToMainWindowOnTheScreenAndEnd) {
     EXPECT_TRUE(runtime->window(p.f)->isVisible());
     EXPECT_TRUE(dialoge.messages.empty());
 
-    // The tc bar on the screen: opened by pointing, moved by the user, shown in its display.
-    tue([&] { p.f.option2.userMouseMove(0, 0, 10, 10); });
+    // Pointing at the fields on the screen opens their groups: the tc field at its label
+    // " tc =" (over the fixed text), the capacity field, the to field beside its display.
+    auto* flaeche = runtime->window(p.f)->findChild<vf::SurfaceWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(flaeche, nullptr);
+    auto zeige = [&](double x, double y) {
+        QMouseEvent bewegung(QEvent::MouseMove, QPointF(x / 15, y / 15), QPointF(x / 15, y / 15), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+        QCoreApplication::sendEvent(flaeche, &bewegung);
+        QCoreApplication::processEvents();
+    };
+    zeige(5700, 1400);
+    EXPECT_TRUE(p.f.q10.props().visible);
+    zeige(1100, 4500);
+    EXPECT_TRUE(p.f.t0.props().visible);
+    EXPECT_FALSE(p.f.q10.props().visible);
+    zeige(4400, 3250);
+    EXPECT_TRUE(p.f.dTh.props().visible);
+    zeige(700, 150);
+    EXPECT_TRUE(p.f.dTu.props().visible);
+    EXPECT_FALSE(p.f.dTh.props().visible);
+    zeige(2800, 180);
+    EXPECT_TRUE(p.f.tc.props().visible);
+    EXPECT_FALSE(p.f.t0.props().visible);
+    EXPECT_EQ(p.f.befehl1.props().left, 4020);
+
+    // The tc bar: moved by the user, shown in its display.
     auto* balken = qobject_cast<QScrollBar*>(runtime->window(p.f)->widgetOf(p.f.tc));
     ASSERT_NE(balken, nullptr);
     EXPECT_TRUE(balken->isVisible());
