@@ -83,6 +83,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
         figur1[i].setBorderColor(magenta);
         figur1[i].setBorderWidth(2);
         figur1[i].setFillStyle(1);
+        figur1[i].setTransparent(true);
         feld.label.setGeometry(feld.left, feld.top, feld.width, feld.height);
         feld.label.setTransparent(true);
         feld.label.setBorderStyle(1);
