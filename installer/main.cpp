@@ -2,6 +2,7 @@
 // describes.
 #include <QApplication>
 
+#include "installer/components/component_model.hpp"
 #include "installer/run_setup.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/qt/qt_dialogs.hpp"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   state.Settings = setup::platform::Settings::fromEnvironment();
   state.Registry = setup::platform::Registry(state.Settings.registryFolder);
   state.Dialogs = &dialogs;
+  state.Stages.BuildComponentTable = setup::BuildComponentTable;
+  state.Stages.InitProgramFolder = setup::InitProgramFolder;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);
 }

@@ -113,6 +113,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   platform::publishSpecialFolders(state.Registry, state.Settings);
 
   // 1. The companion library beside the program.
+  state.ProgramPath = programPath;
   state.SupportDir = std::filesystem::path(programPath).parent_path().string();
   const std::filesystem::path libraryPath = CompanionPathFor(programPath);
   try {

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/companion/companion_library.hpp"
+#include "installer/components/component_item.hpp"
 #include "platform/installer/dialogs.hpp"
 #include "platform/installer/registry.hpp"
 #include "platform/installer/settings.hpp"
@@ -42,6 +44,8 @@ struct SetupStages {
   // (companion bitmap 102) of the maintenance and removal runs.
   std::function<void(SetupState&, bool maintenanceStrip)> LoadStatePictures;
   std::function<bool(SetupState&, unsigned flags)> ExtractPackage;             // true: accepted
+  // remove 0 installs at `level` (1 re-registration, 2 add/remove, 3 full); else removes.
+  std::function<void(SetupState&, int remove, int level)> RegisterInstallation;
   std::function<int(SetupState&, int kind)> ReadInstallRecord;                 // -1: no record
   std::function<int(SetupState&, bool withLinks)> ReadInstallKey;              // bit 2: key read
   std::function<int(SetupState&, bool copy)> StartRemover;                     // 3: remover started
@@ -93,7 +97,20 @@ struct SetupState {
   // Setup types and selection.
   std::uint16_t SetupType = 501;
   std::uint16_t SelectionMask = 3;
-  std::vector<std::uint8_t> LevelStack = std::vector<std::uint8_t>(2048);
+  std::uint16_t InstalledSetupType = 0;  // the setup type an install record names (add/remove run)
+  std::vector<TComponentItem> Components;  // install run; ComponentCount = Components.size()
+  SetupTypeTree TypeTree;                  // the tree LevelStack refers to
+  std::array<LevelEntry, kLevelStackSize> LevelStack{};
+  int LevelDepth = 0;
+  SelectionTotals Totals;
+
+  // Program folder and shortcut choices, user information.
+  std::string ProgramFolder;
+  bool MenuLinks = false;
+  bool DesktopLinks = false;
+  bool LinkChoiceHidden = false;
+  std::string RegisteredUser;
+  std::string RegisteredCompany;
 
   // The installation folder and its check.
   bool InstallDirAccepted = false;
@@ -101,6 +118,13 @@ struct SetupState {
   std::int64_t FreeSpace = 0;
   bool SetupTypeChanged = false;
   bool MeasuringDeferred = false;
+  bool MeasureResult = false;  // outcome of the last measuring pass
+  bool AskReadOnly = true;     // ask before overwriting a read-only file
+
+  // The running program's full path (the Run value that finishes after a restart names it).
+  std::string ProgramPath;
+  // The pictures of the component list (state strip and component strip), loaded per run.
+  std::shared_ptr<struct StatePictures> Pictures;
 
   SetupStages Stages;
 };
