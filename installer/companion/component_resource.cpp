@@ -1,41 +1,34 @@
 #include "installer/companion/component_resource.hpp"
 
 namespace setup {
-namespace {
 
-// Reads little-endian fields and counted texts, refusing anything past the end.
-class Cursor {
- public:
-  explicit Cursor(std::string_view data) : data_(data) {}
+std::uint32_t ResourceCursor::Unsigned(std::size_t bytes) {
+  Need(bytes);
+  std::uint32_t v = 0;
+  for (std::size_t i = bytes; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(data_[at_ + i]);
+  at_ += bytes;
+  return v;
+}
 
-  std::uint32_t Unsigned(std::size_t bytes) {
-    Need(bytes);
-    std::uint32_t v = 0;
-    for (std::size_t i = bytes; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(data_[at_ + i]);
-    at_ += bytes;
-    return v;
-  }
-  // A text of `length` bytes followed by a NUL; the text ends at its first NUL.
-  std::string CountedText(std::size_t length) {
-    Need(length + 1);
-    std::string_view text = data_.substr(at_, length);
-    at_ += length + 1;
-    return std::string(text.substr(0, text.find('\0')));
-  }
-  std::size_t Offset() const { return at_; }
+std::string ResourceCursor::CountedText(std::size_t length) {
+  Need(length + 1);
+  std::string_view text = data_.substr(at_, length);
+  at_ += length + 1;
+  return std::string(text.substr(0, text.find('\0')));
+}
 
- private:
-  void Need(std::size_t bytes) const {
-    if (bytes > data_.size() - at_) throw CompanionFormatError("component resource is truncated");
-  }
-  std::string_view data_;
-  std::size_t at_ = 0;
-};
+std::string_view ResourceCursor::Bytes(std::size_t length) {
+  Need(length);
+  const std::string_view bytes = data_.substr(at_, length);
+  at_ += length;
+  return bytes;
+}
 
-}  // namespace
-
+void ResourceCursor::Need(std::size_t bytes) const {
+  if (bytes > data_.size() - at_) throw CompanionFormatError(what_ + " is truncated");
+}
 ComponentHeader ParseComponentHeader(std::string_view resource) {
-  Cursor cursor(resource);
+  ResourceCursor cursor(resource, "component resource");
   ComponentHeader header;
   header.RemovalSize = static_cast<std::int32_t>(cursor.Unsigned(4));
   header.Name = cursor.CountedText(cursor.Unsigned(1));

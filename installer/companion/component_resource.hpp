@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "installer/companion/companion_library.hpp"
 
@@ -15,6 +16,25 @@ inline constexpr std::uint32_t kSetupTypeResource = 100;
 inline constexpr std::uint32_t kComponentResource = 101;
 inline constexpr std::uint32_t kShortcutResource = 102;
 inline constexpr std::uint32_t kTextPageResource = 110;
+
+// Reads little-endian fields and counted texts of a resource; anything past its end throws
+// CompanionFormatError naming `what`.
+class ResourceCursor {
+ public:
+  ResourceCursor(std::string_view data, std::string what) : data_(data), what_(std::move(what)) {}
+  std::uint32_t Unsigned(std::size_t bytes);
+  // A text of `length` bytes followed by a NUL; the text ends at its first NUL.
+  std::string CountedText(std::size_t length);
+  std::string_view Bytes(std::size_t length);
+  std::size_t Offset() const { return at_; }
+  std::size_t Left() const { return data_.size() - at_; }
+
+ private:
+  void Need(std::size_t bytes) const;
+  std::string_view data_;
+  std::string what_;
+  std::size_t at_ = 0;
+};
 
 struct ComponentHeader {
   std::int32_t RemovalSize = 0;  // first field, the size a removal counts

@@ -14,42 +14,13 @@ namespace st = component_state;
 constexpr int kComponentPageDialog = 207;
 constexpr std::size_t kNameRowLength = 48;
 
-// Little-endian fields and counted texts of a companion resource, nothing read past its end.
-class Reader {
+// The counted texts of the install project: a length byte, the characters and a NUL; and the
+// shortcut table's data blocks, whose length byte counts one byte less than the block holds.
+class Reader : public ResourceCursor {
  public:
-  Reader(std::string_view data, const char* what) : data_(data), what_(what) {}
-  std::uint32_t Unsigned(std::size_t bytes) {
-    Need(bytes);
-    std::uint32_t v = 0;
-    for (std::size_t i = bytes; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(data_[at_ + i]);
-    at_ += bytes;
-    return v;
-  }
-  // A length byte, that many characters and a NUL; the text ends at its first NUL.
-  std::string CountedText() {
-    const std::size_t length = Unsigned(1);
-    Need(length + 1);
-    const std::string_view text = data_.substr(at_, length);
-    at_ += length + 1;
-    return std::string(text.substr(0, text.find('\0')));
-  }
-  // The bytes of a block whose length byte counts one byte less than the block holds.
-  std::string_view Block() {
-    const std::size_t length = Unsigned(1) + 1;
-    Need(length);
-    const std::string_view block = data_.substr(at_, length);
-    at_ += length;
-    return block;
-  }
-  std::size_t Left() const { return data_.size() - at_; }
-
- private:
-  void Need(std::size_t bytes) const {
-    if (bytes > data_.size() - at_) throw CompanionFormatError(std::string(what_) + " is truncated");
-  }
-  std::string_view data_;
-  const char* what_;
-  std::size_t at_ = 0;
+  using ResourceCursor::ResourceCursor;
+  std::string CountedText() { return ResourceCursor::CountedText(Unsigned(1)); }
+  std::string_view Block() { return Bytes(Unsigned(1) + std::size_t{1}); }
 };
 
 struct Counters {
