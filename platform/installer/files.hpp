@@ -104,6 +104,9 @@ std::uint32_t getAttributes(const std::filesystem::path& path);  // attribute::k
 ErrorCode setAttributes(const std::filesystem::path& path, std::uint32_t attributes);
 bool isReadOnly(const std::filesystem::path& path);
 bool isInUse(const std::filesystem::path& path);
+// True for a regular file (not a link) that belongs to the running user and that no one else
+// may write: a program in a shared folder such as the temporary one is started only then.
+bool isPrivateFile(const std::filesystem::path& path);
 std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
 std::optional<FileTime> lastWriteTime(const std::filesystem::path& path);
 
