@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "installer/components/component_model.hpp"
+#include "installer/removal/removal.hpp"
 #include "installer/run_setup.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/qt/qt_dialogs.hpp"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   state.Dialogs = &dialogs;
   state.Stages.BuildComponentTable = setup::BuildComponentTable;
   state.Stages.InitProgramFolder = setup::InitProgramFolder;
+  setup::InstallRegistrationStages(state.Stages);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);
 }

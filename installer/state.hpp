@@ -112,6 +112,13 @@ struct SetupState {
   std::string RegisteredUser;
   std::string RegisteredCompany;
 
+  bool PreviousInstall = false;  // the product was registered before this run
+
+  // Removal: folders that could not be removed so far, and whether anything was left behind.
+  std::vector<std::string> DirsToRemove;
+  bool RemovalIncomplete = false;
+  std::int64_t RemovalStageTime = 0;  // when the last removal stage began (steady clock, ms)
+
   // The installation folder and its check.
   bool InstallDirAccepted = false;
   bool DirChangedByUser = false;

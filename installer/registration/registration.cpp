@@ -1,0 +1,392 @@
+#include "installer/registration/registration.hpp"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/components/component_model.hpp"
+#include "installer/placeholders.hpp"
+#include "installer/registration/page_items.hpp"
+#include "installer/removal/removal.hpp"
+#include "installer/services.hpp"
+#include "platform/installer/files.hpp"
+#include "platform/installer/shell.hpp"
+
+namespace setup {
+namespace {
+
+using platform::RootKey;
+namespace box = platform::box;
+
+constexpr int kUserInfoDialog = 204;
+constexpr std::uint16_t kNoFilesFlag = 0x80;
+constexpr std::uint32_t kValueNodeFlag = 0x40;
+
+std::string JoinKey(const std::string& parent, std::string_view name) {
+  if (name.empty()) return parent;
+  return parent.empty() ? std::string(name) : parent + "\\" + std::string(name);
+}
+
+std::string ParentKey(const std::string& key) {
+  const auto cut = key.rfind('\\');
+  return cut == std::string::npos ? std::string() : key.substr(0, cut);
+}
+
+// Creates a folder and its missing parents.
+void CreateFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  std::string at = path;
+  while (!at.empty() && !platform::fileExists(at)) {
+    missing.push_back(at);
+    const auto cut = at.rfind('/');
+    if (cut == std::string::npos || cut == 0) break;
+    at.resize(cut);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) platform::createDirectory(*it);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string LastPart(const std::string& path) {
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool IsFolderEmpty(const std::string& path) { return platform::listDirectory(path).empty(); }
+
+// A damaged entry table is skipped after saying so; registration goes on with the rest.
+void ReportDamage(SetupState& state, const CompanionFormatError& error) {
+  state.Dialogs->messageBox(state.PageDialog ? state.PageDialog : state.MainWindow, error.what(),
+                            platform::kSetupCaption, box::kIconWarning);
+}
+
+// The registry trees: a value node writes or deletes one value.
+void ApplyValueNode(SetupState& state, RootKey root, const std::string& key, const EntryNode& node, bool remove) {
+  const unsigned type = node.Flags & 7;
+  if (remove) {
+    state.Registry.deleteValue(root, key, type == 0 ? std::string() : node.Name());
+    return;
+  }
+  const std::string data = node.Data();
+  const std::string text = data.substr(0, data.find('\0'));
+  platform::RegistryValue value;
+  switch (type) {
+    case 0:
+    case 1: value = platform::stringValue(ExpandPlaceholders(state, text), false); break;
+    case 2: value = platform::expandStringValue(ExpandPlaceholders(state, text), false); break;
+    case 3:
+      value = platform::binaryValue({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+      break;
+    case 4:
+      if (const auto number = ParseHexNumber(text)) value = platform::dwordValue(*number);
+      else value.type = platform::value_type::kDword;  // written with no data
+      break;
+    default: return;  // not a valid value type
+  }
+  state.Registry.setValue(root, key, type == 0 ? std::string() : ExpandPlaceholders(state, node.Name()), value);
+}
+
+// Deletes a key with all its sub-keys and values; a sub-key that cannot go is passed over.
+bool DeleteKeyTree(SetupState& state, RootKey root, const std::string& key) {
+  for (const std::string& sub : state.Registry.subKeys(root, key)) DeleteKeyTree(state, root, JoinKey(key, sub));
+  return !key.empty() && state.Registry.deleteKey(root, key) == platform::error::kSuccess;
+}
+
+// Creates or removes the shortcut of `entry` in `folder`: with its sub-folders, or flat.
+void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const std::string& folder, bool flat,
+                            bool remove, int level, bool fromUserList) {
+  const std::string& name = entry.Name;
+  const int levels = flat ? 0 : static_cast<int>(std::count(name.begin(), name.end(), '/'));
+  const std::string link = folder + "/" + (flat ? LastPart(name) : name) + std::string(platform::kShortcutExtension);
+  if (remove) {
+    if (platform::fileExists(link)) platform::deleteShellItem(link);
+    std::string sub = FolderOf(link);
+    for (int i = 0; i < levels; ++i) {
+      if (platform::removeDirectory(sub) != platform::error::kSuccess) break;
+      sub = FolderOf(sub);
+    }
+    return;
+  }
+  // The re-registration of a per-user registration only renews links that are there.
+  if (level == kLevelRegistry && !fromUserList && !platform::fileExists(link)) return;
+  if (levels > 0) CreateFolders(FolderOf(link));
+  platform::Shortcut shortcut;
+  shortcut.target = ExpandPlaceholders(state, entry.Target);
+  shortcut.arguments = ExpandPlaceholders(state, entry.Arguments);
+  shortcut.description = name;
+  shortcut.workingDirectory = ExpandPlaceholders(state, entry.WorkingDir);
+  platform::createShortcut(link, shortcut);  // a link that cannot be saved is skipped
+}
+
+// A shell folder: from the per-user list, else (unless `userListOnly`) from the plain list.
+std::optional<std::string> FindShellFolder(const SetupState& state, std::string_view name, bool userListOnly,
+                                           bool& fromUserList) {
+  fromUserList = true;
+  if (auto folder = GetShellFolder(state, 0, name)) return folder;
+  fromUserList = false;
+  if (userListOnly) return std::nullopt;
+  return GetShellFolder(state, 1, name);
+}
+
+void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>& nodes, bool remove, int level) {
+  const std::size_t n = nodes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TypeComponent& node = nodes[i];
+    if (node.Taken && (node.Item->Flags & kNoFilesFlag)) {
+      try {
+        if (const auto tree = LoadComponentTree(*state.CompanionLib, node.Number)) {
+          const int kind = RootKind(*tree);
+          const bool userOnly = remove && level == kLevelRegistry;
+          if (kind >= 1 && kind <= 6 && (!userOnly || kind == static_cast<int>(RootKey::CurrentUser)))
+            ApplyRegistryTree(state, static_cast<RootKey>(kind), std::string(), *tree, remove);
+        }
+      } catch (const CompanionFormatError& e) {
+        ReportDamage(state, e);
+      }
+    }
+    const auto done = static_cast<int>(i + 1);
+    SetProgressBar(state, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
+                                                  : 90 + 10 * done / static_cast<int>(n));
+  }
+  if (n == 0) SetProgressBar(state, level == kLevelRegistry ? 80 : 100);
+}
+
+void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
+  const bool userListOnly = remove && level == kLevelRegistry;
+  bool fromUserList = false;
+  if (!state.ProgramFolder.empty() || state.MenuLinks != 0) {
+    if (const auto programs = FindShellFolder(state, "Programs", userListOnly, fromUserList)) {
+      const std::string folder = state.ProgramFolder.empty() ? *programs : *programs + "/" + state.ProgramFolder;
+      if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(folder);
+      for (std::size_t k = 0; k < table.Entries.size(); ++k) {
+        if (!state.ProgramFolder.empty())
+          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList);
+        if (state.MenuLinks != 0 && table.Marked(k))
+          CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList);
+      }
+      if (remove && !state.ProgramFolder.empty() && platform::isDirectory(folder) && IsFolderEmpty(folder))
+        platform::deleteShellItem(folder);
+    }
+  }
+  if (state.DesktopLinks && !state.LinkChoiceHidden) {
+    if (const auto desktop = FindShellFolder(state, "Desktop", userListOnly, fromUserList)) {
+      for (std::size_t k = 0; k < table.Entries.size(); ++k)
+        if (table.Marked(k))
+          CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, remove, level, fromUserList);
+    }
+  }
+}
+
+void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
+  for (const ShortcutEntry& entry : table.Entries) {
+    if (entry.AppPaths == 0) continue;
+    const std::string key = JoinKey(kAppPathsKey, LastPart(entry.Target));
+    if (remove) {
+      DeleteKeyTree(state, RootKey::LocalMachine, key);
+      continue;
+    }
+    if (state.Registry.createKey(RootKey::LocalMachine, key) != platform::error::kSuccess) continue;
+    const std::string target = ExpandPlaceholders(state, entry.Target);
+    if (entry.AppPaths & 1) state.Registry.setValue(RootKey::LocalMachine, key, "", platform::stringValue(target));
+    if (entry.AppPaths & 2)
+      state.Registry.setValue(RootKey::LocalMachine, key, "Path", platform::stringValue(FolderOf(target) + "/", false));
+  }
+}
+
+void WriteInstallKey(SetupState& state, int level) {
+  const std::string key = BuildProductKey(state, ".INSTALL");
+  const int stored = ReadInstallKey(state, false) & 3;
+  if (state.Registry.createKey(RootKey::CurrentUser, key) != platform::error::kSuccess) return;
+  level = std::max(stored, level);
+  const std::uint32_t links = (state.MenuLinks != 0 ? 1u : 0u) | (state.DesktopLinks && !state.LinkChoiceHidden ? 2u : 0u);
+  state.Registry.setValue(RootKey::CurrentUser, key, "TYPE", platform::stringValue(RegistrationLevelName(level)));
+  state.Registry.setValue(RootKey::CurrentUser, key, "SMFOLDER", platform::stringValue(state.ProgramFolder));
+  state.Registry.setValue(RootKey::CurrentUser, key, "SMFILELINK", platform::dwordValue(links));
+}
+
+void FinishRemovalPage(SetupState& state) {
+  auto& dirs = state.DirsToRemove;
+  for (std::size_t i = 0; i < dirs.size();) {
+    if (platform::removeDirectory(dirs[i]) == platform::error::kSuccess || !platform::fileExists(dirs[i]))
+      dirs.erase(dirs.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+  QWidget* page = state.PageDialog;
+  ShowPageItem(page, state.RemovalIncomplete || !dirs.empty() ? 702 : 701);
+  ShowPageItem(page, 1, true);
+  ShowRemovalStage(state, 724);
+  if (page != nullptr) {
+    page->setWindowFlag(Qt::WindowCloseButtonHint, true);
+    page->show();
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<TypeComponent>> SetupTypeComponents(SetupState& state) {
+  try {
+    if (!SelectSetupTypeTree(state)) return std::nullopt;
+  } catch (const CompanionFormatError& e) {
+    ReportDamage(state, e);
+    return std::nullopt;
+  }
+  std::vector<TypeComponent> components;
+  for (std::size_t node = 1; node < state.TypeTree.Nodes.size(); ++node) {
+    TComponentItem* item = ComponentOf(state, static_cast<int>(node));
+    if (item == nullptr) continue;
+    components.push_back({state.TypeTree.Nodes[node].Component + 1u, item,
+                          state.TypeTree.FixedSelection || IsChosen(state, *item)});
+  }
+  return components;
+}
+
+std::string_view RegistrationLevelName(int level) {
+  switch (level) {
+    case kLevelAdmin: return "ADMIN";
+    case kLevelSystem: return "SYSTEM";
+    default: return "REGISTRY";
+  }
+}
+
+unsigned GetRemovalOptions(const SetupState& state) {
+  const CompanionLibrary& library = *state.CompanionLib;
+  return (library.String(12) ? 1u : 0u) | (library.String(13) ? 2u : 0u) |
+         (library.HasResource(kSetupTypeResource, 4) ? 4u : 0u);
+}
+
+std::string UninstallKeyPath(const SetupState& state) {
+  return JoinKey(kUninstallKey, state.ProductName + state.VersionSuffix);
+}
+
+std::string UninstallCommand(const SetupState& state) {
+  // Quoted, so that a folder with blanks still names one program.
+  return "\"" + state.InstallDir + "/SETUP.EXE\" ZORPREMOVE";
+}
+
+void DeleteKeyAndEmptyParents(SetupState& state, RootKey root, std::string key, int parents) {
+  if (state.Registry.keyExists(root, key) && state.Registry.deleteKey(root, key) != platform::error::kSuccess) return;
+  for (int i = 0; i < parents; ++i) {
+    key = ParentKey(key);
+    if (key.empty() || !state.Registry.isEmpty(root, key)) return;
+    if (state.Registry.deleteKey(root, key) != platform::error::kSuccess) return;
+  }
+}
+
+std::optional<std::string> GetShellFolder(const SetupState& state, int list, std::string_view name) {
+  const auto value = state.Registry.value(RootKey::CurrentUser, kShellFolderLists[list == 0 ? 0 : 1], name);
+  if (!value) return std::nullopt;
+  auto text = platform::asString(*value);
+  if (!text || text->empty()) return std::nullopt;
+  if (value->type == platform::value_type::kExpandString) text = platform::expandEnvironmentStrings(*text);
+  return text;
+}
+
+int ReadInstallKey(SetupState& state, bool withLinks) {
+  const std::string key = BuildProductKey(state, ".INSTALL");
+  const auto type = state.Registry.value(RootKey::CurrentUser, key, "TYPE");
+  const auto text = type ? platform::asString(*type) : std::nullopt;
+  if (!text) return kLevelRegistry;
+  const int level = *text == "ADMIN" ? kLevelAdmin : *text == "SYSTEM" ? kLevelSystem : kLevelRegistry;
+  if (withLinks) {
+    if (const auto folder = state.Registry.value(RootKey::CurrentUser, key, "SMFOLDER"))
+      if (const auto folderText = platform::asString(*folder)) state.ProgramFolder = *folderText;
+    if (const auto links = state.Registry.value(RootKey::CurrentUser, key, "SMFILELINK"))
+      if (const auto bits = platform::asDword(*links)) {
+        state.MenuLinks = (*bits & 1) != 0;
+        state.DesktopLinks = (*bits & 2) != 0;
+      }
+  }
+  return level | 4;
+}
+
+bool CheckPreviousInstall(SetupState& state) {
+  if (!state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"))) return true;
+  state.PreviousInstall = true;
+  if (!state.CompanionLib->String(13)) return true;
+  return MessageFromTable(state, 1033, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
+}
+
+void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& parentKey, const EntryNode& node,
+                       bool remove) {
+  if (node.Flags & kValueNodeFlag) {
+    ApplyValueNode(state, root, parentKey, node, remove);
+    return;
+  }
+  const unsigned mode = node.Flags & 3;
+  const std::string key = JoinKey(parentKey, node.Name());
+  if (remove ? !state.Registry.keyExists(root, key)
+             : state.Registry.createKey(root, key) != platform::error::kSuccess)
+    return;  // the subtree is skipped
+  if (remove && mode == 1) {
+    DeleteKeyTree(state, root, key);
+    return;
+  }
+  for (const EntryNode& child : node.Children) ApplyRegistryTree(state, root, key, child, remove);
+  if (remove && mode >= 2 && !key.empty() && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
+}
+
+void RegisterInstallation(SetupState& state, bool remove, int level) {
+  const auto found = SetupTypeComponents(state);
+  if (!found) return;
+  const std::vector<TypeComponent>& nodes = *found;
+
+  if (!remove && state.ProgressPage != nullptr) SetProgressText(state, 1450, state.CompanionLib->StringOrEmpty(525));
+
+  if (remove) {
+    ReadInstallKey(state, true);
+    DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"), 3);
+  }
+
+  ApplyRegistryComponents(state, nodes, remove, level);
+
+  ShortcutTable table;
+  try {
+    table = LoadShortcutTable(*state.CompanionLib);
+  } catch (const CompanionFormatError& e) {
+    ReportDamage(state, e);
+  }
+  ApplyShortcuts(state, table, remove, level);
+
+  if (remove) ShowRemovalStage(state, 723);
+  if (!remove || level != kLevelRegistry) ApplyAppPaths(state, table, remove);
+
+  const bool userInfo = state.CompanionLib->HasResource(kDialogResource, kUserInfoDialog);
+  if (remove) {
+    if (level != kLevelRegistry && userInfo) {
+      DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, BuildProductKey(state), 2);
+      DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state), 2);
+    }
+    FinishRemovalPage(state);
+    return;
+  }
+
+  if (GetRemovalOptions(state) != 0) WriteInstallKey(state, level);
+  if (userInfo) {
+    const std::string key = BuildProductKey(state);
+    if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
+      state.Registry.setValue(RootKey::LocalMachine, key, "User", platform::stringValue(state.RegisteredUser));
+      state.Registry.setValue(RootKey::LocalMachine, key, "Company", platform::stringValue(state.RegisteredCompany));
+    }
+  }
+  if (state.CompanionLib->String(13)) {
+    const std::string key = UninstallKeyPath(state);
+    if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
+      state.Registry.setValue(RootKey::LocalMachine, key, "DisplayName",
+                              platform::stringValue(state.ProductName + state.VersionSuffix));
+      state.Registry.setValue(RootKey::LocalMachine, key, "UninstallString", platform::stringValue(UninstallCommand(state)));
+    }
+  }
+  if (state.ProgressPage != nullptr && level == kLevelRegistry) {
+    WaitWithMessages(200);
+    SetProgressBar(state, 100);
+    WaitWithMessages(200);
+  }
+}
+
+}  // namespace setup

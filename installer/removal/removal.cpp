@@ -1,0 +1,392 @@
+#include "installer/removal/removal.hpp"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/placeholders.hpp"
+#include "installer/registration/entry_tables.hpp"
+#include "installer/registration/page_items.hpp"
+#include "installer/registration/registration.hpp"
+#include "installer/services.hpp"
+#include "installer/ui/companion_ui.hpp"
+#include <QAbstractButton>
+#include "platform/installer/files.hpp"
+#include "platform/installer/process.hpp"
+#include "platform/installer/restart.hpp"
+
+namespace setup {
+namespace {
+
+using platform::RootKey;
+
+constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr int kRemovalPage = 215;
+constexpr std::uint16_t kNoFilesFlag = 0x80;
+constexpr std::uint32_t kFileModifyFlag = 0x04;
+constexpr std::uint32_t kFileSharedFlag = 0x08;
+constexpr std::uint32_t kFileReadOnlyFlag = 0x20;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool FileInstalled(const std::vector<std::uint16_t>& bits, std::size_t i) {
+  const std::size_t word = i / 16 + 1;
+  return word < bits.size() && ((bits[word] >> (i % 16)) & 1u);
+}
+
+// A clean-up list line names a path inside its folder: nothing absolute, nothing above it.
+bool StaysInside(const std::string& relative) {
+  if (relative.empty() || relative.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    const std::size_t end = std::min(relative.find('/', start), relative.size());
+    if (relative.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool MatchesFileList(const std::string& name) {
+  return name.size() >= 12 && StartsWithNoCase(name, "FILELIST") && EqualNoCase(name.substr(name.size() - 4), ".DAT");
+}
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+// Rewrites WININIT.INI so that the remover's files go at the next restart (9x family).
+void ScheduleInWininit(SetupState& state, const std::string& exe, const std::optional<std::string>& dll) {
+  const std::filesystem::path ini = platform::wininitPath(state.Settings);
+  const auto old = platform::readWholeFile(ini);
+  const std::string text = old ? std::string(old->begin(), old->end()) : std::string();
+  std::optional<std::string_view> dllEntry;
+  const std::string dllLine = dll ? "NUL=" + *dll : std::string();
+  if (dll) dllEntry = dllLine;
+  const std::string updated = AddRemoverRenames(text, "NUL=" + exe, dllEntry);
+  if (old && updated == text) return;
+  platform::writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(updated.data()), updated.size()});
+}
+
+}  // namespace
+
+std::string RemoverPath(const SetupState& state) { return state.TempDir + kRemoverName; }
+
+std::string RemoverLibraryPath(const SetupState& state) {
+  std::string path = RemoverPath(state);
+  return path.replace(path.size() - 3, 3, "DLL");
+}
+
+std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, std::optional<std::string_view> dllEntry) {
+  // Lines with their ends; `starts[i]` is where line i begins.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < ini.size();) {
+    starts.push_back(at);
+    const std::size_t end = ini.find('\n', at);
+    at = end == std::string_view::npos ? ini.size() : end + 1;
+  }
+  auto line = [&](std::size_t i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : ini.size();
+    return ini.substr(starts[i], end - starts[i]);
+  };
+  std::size_t insertAt = ini.size();
+  bool needSection = true, needExe = true, needDll = dllEntry.has_value();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    if (!StartsWithNoCase(line(i), "[Rename]")) continue;
+    needSection = false;
+    std::size_t j = i + 1;
+    for (; j < starts.size() && !line(j).starts_with('['); ++j) {
+      if (!StartsWithNoCase(line(j), exeEntry)) continue;
+      needExe = false;
+      if (needDll && j + 1 < starts.size() && StartsWithNoCase(line(j + 1), *dllEntry)) needDll = false;
+      break;
+    }
+    insertAt = !needExe ? (j + 1 < starts.size() ? starts[j + 1] : ini.size()) : (j < starts.size() ? starts[j] : ini.size());
+    break;
+  }
+  std::string added;
+  // A last line without its end gets one before anything is put behind it.
+  if (insertAt == ini.size() && !ini.empty() && ini.back() != '\n' && (needSection || needExe || needDll)) added += "\r\n";
+  if (needSection) added += "[Rename]\r\n";
+  if (needExe) added += std::string(exeEntry) + "\r\n";
+  if (needDll) added += std::string(*dllEntry) + "\r\n";
+  std::string result(ini);
+  result.insert(insertAt, added);
+  return result;
+}
+
+int StartRemover(SetupState& state, bool copy) {
+  const std::string remover = RemoverPath(state);
+  const std::string library = RemoverLibraryPath(state);
+  if (copy) {
+    const int level = ReadInstallKey(state, false) & 3;
+    if (level != kLevelRegistry) DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
+    if (level != kLevelAdmin) return level;
+    // A stale remover (or a file someone else put there) is never run: the copy replaces it.
+    platform::deleteFile(remover);
+    platform::deleteFile(library);
+    platform::copyFile(state.ProgramPath, remover, false);
+    platform::copyFile(CompanionPathFor(state.ProgramPath), library, false);
+  }
+  if (!platform::isPrivateFile(remover)) {
+    ShowSystemError(state, nullptr, platform::fileExists(remover) ? platform::error::kAccessDenied
+                                                                  : platform::error::kFileNotFound);
+  } else {
+    const std::vector<std::string> argv{remover, "ZORPREMOVE", state.SupportDir,
+                                        std::to_string(platform::currentProcessId())};
+    const platform::ErrorCode started = platform::startDetached(argv, state.TempDir);
+    if (started != platform::error::kSuccess) ShowSystemError(state, nullptr, started);
+  }
+  if (state.Settings.family == platform::Family::NT) {
+    platform::moveFileAtRestart(state.Registry, remover, "");
+    if (copy) platform::moveFileAtRestart(state.Registry, library, "");
+  } else {
+    ScheduleInWininit(state, remover, copy ? std::optional<std::string>(library) : std::nullopt);
+  }
+  return copy ? kLevelAdmin : 0;
+}
+
+void RunRemovalWithProgress(SetupState& state, int kind) {
+  state.PageNo = 14;
+  if (state.Stages.NextDlg) {
+    state.Stages.NextDlg(state, nullptr);
+  } else if (state.CompanionLib) {
+    // Without the page machine the removal page is shown here; its OK button closes it.
+    QWidget* page = LoadCompanionDialog(*state.CompanionLib, kRemovalPage, nullptr);
+    if (page != nullptr) {
+      page->setAttribute(Qt::WA_DeleteOnClose);
+      if (QWidget* ok = FindDialogItem(page, 1)) {
+        ok->setEnabled(false);
+        QObject::connect(qobject_cast<QAbstractButton*>(ok), &QAbstractButton::clicked, page, &QWidget::close);
+      }
+      FormatItemText(state, 0, std::nullopt, page);
+      FormatItemText(state, 700, std::nullopt, page);
+      page->show();
+      state.PageNo = 15;
+      state.PageDialog = page;
+    }
+  }
+  state.ProgressPage = state.PageDialog;
+  ProcessPendingMessages();
+  RunRemoval(state, kind);
+  if (state.PageDialog != nullptr) QApplication::exec();
+}
+
+void RunRemoval(SetupState& state, int kind) {
+  const int levels = state.Stages.ReadInstallRecord ? state.Stages.ReadInstallRecord(state, kind) : -1;
+  if (levels < 0) return;
+  ShowRemovalStage(state, 0);
+  RemoveCleanupEntries(state, kind);
+  if (kind != kLevelRegistry) RemoveInstalledFiles(state, kind, levels);
+  RegisterInstallation(state, true, kind);
+}
+
+void RemoveCleanupEntries(SetupState& state, int kind) {
+  const auto nodes = SetupTypeComponents(state).value_or(std::vector<TypeComponent>());
+  for (const TypeComponent& node : nodes) {
+    if (!node.Taken || !(node.Item->Flags & kNoFilesFlag)) continue;
+    std::optional<EntryNode> tree;
+    try {
+      tree = LoadComponentTree(*state.CompanionLib, node.Number);
+    } catch (const CompanionFormatError&) {
+      state.RemovalIncomplete = true;  // its entries cannot be read: something may stay
+      continue;
+    }
+    if (!tree || RootKind(*tree) != kCleanupListKind) continue;
+    for (const EntryNode& entry : tree->Children) {
+      if ((entry.Flags & 7) != 4) continue;
+      const std::string data = entry.Data();
+      const auto count = ParseHexNumber(data.substr(0, data.find('\0')));
+      if (!count) continue;
+      if (*count == 0xFFFFFFFFu) {
+        if (kind == kLevelAdmin) RemoveListedFiles(state, entry.Name());
+        continue;
+      }
+      const std::string path = ExpandPlaceholders(state, entry.Name());
+      if (!platform::fileExists(path)) continue;
+      if (platform::isDirectory(path)) RemoveDirectoryLevels(state, path, *count);
+      else if (platform::deleteFile(path) != platform::error::kSuccess) state.RemovalIncomplete = true;
+    }
+  }
+  SetProgressBar(state, 10);
+}
+
+void RemoveListedFiles(SetupState& state, const std::string& subKey) {
+  if (!state.Registry.keyExists(RootKey::LocalMachine, subKey)) return;
+  for (const std::string& name : state.Registry.valueNames(RootKey::LocalMachine, subKey)) {
+    if (name.empty()) continue;
+    const auto value = state.Registry.value(RootKey::LocalMachine, subKey, name);
+    const auto path = value ? platform::asString(*value) : std::nullopt;
+    if (!path || path->empty() || !platform::fileExists(*path)) continue;
+    if (!platform::isDirectory(*path)) {
+      platform::deleteFile(*path);
+      continue;
+    }
+    const std::string folder = WithSlash(*path);
+    for (const std::string& listName : platform::listDirectory(folder)) {
+      if (!MatchesFileList(listName) || platform::isDirectory(folder + listName)) continue;
+      const auto list = platform::readWholeFile(folder + listName);
+      if (!list) continue;
+      std::string_view text(reinterpret_cast<const char*>(list->data()), list->size());
+      while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string line(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!StaysInside(line)) continue;
+        const std::string target = folder + line;
+        if (!platform::fileExists(target)) continue;
+        if (platform::isDirectory(target)) RemoveDirectoryTree(state, WithSlash(target));
+        else if (platform::deleteFile(target) != platform::error::kSuccess && platform::fileExists(target))
+          state.RemovalIncomplete = true;
+      }
+    }
+    RemoveDirectoryTree(state, folder);
+  }
+}
+
+void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
+  const auto nodes = SetupTypeComponents(state).value_or(std::vector<TypeComponent>());
+  std::int64_t chosenBytes = 0;
+  for (const TypeComponent& node : nodes)
+    if (node.Taken) chosenBytes += node.Item->Size;
+  std::int64_t done = 0;
+  ProcessPendingMessages();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    const TypeComponent& node = *it;
+    const TComponentItem& item = *node.Item;
+    if (node.Taken && !(item.Flags & kNoFilesFlag) && !item.InstalledFiles.empty()) {
+      std::optional<EntryNode> tree;
+      try {
+        tree = LoadComponentTree(*state.CompanionLib, node.Number);
+      } catch (const CompanionFormatError&) {
+        state.RemovalIncomplete = true;
+      }
+      if (tree) {
+        const std::string directory = ExpandPlaceholders(state, tree->Name());
+        const std::size_t count = std::min<std::size_t>(item.InstalledFiles[0], tree->Children.size());
+        for (std::size_t i = 0; i < count; ++i) {
+          const EntryNode& file = tree->Children[i];
+          const std::string path = directory + "/" + file.Name();
+          bool remove = FileInstalled(item.InstalledFiles, i);
+          if (file.Flags & kFileSharedFlag) remove = AdjustSharedDllCount(state, path, -1) <= 0;
+          if (kind == kLevelSystem && !(file.Flags & kFileModifyFlag)) remove = false;
+          if (!remove) continue;
+          if (file.Flags & kFileReadOnlyFlag) platform::setAttributes(path, platform::attribute::kNormal);
+          DeleteInstalledFile(state, path);
+        }
+        const bool wasIncomplete = state.RemovalIncomplete;
+        if (item.DirsCreated > 0) RemoveDirectoryLevels(state, directory, static_cast<std::uint32_t>(item.DirsCreated));
+        if (kind == kLevelSystem && !wasIncomplete) state.RemovalIncomplete = false;
+      }
+    }
+    done += item.Size;
+    const int bar = chosenBytes > 0 ? static_cast<int>(10 + 80 * done / chosenBytes) : 90;
+    SetProgressBar(state, std::min(bar, 90));
+    if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, 721);
+  }
+  if (kind == kLevelAdmin) {
+    DeleteInstalledFile(state, state.InstallDir + "/SETUP.EXE");
+    DeleteInstalledFile(state, state.InstallDir + "/SETUP.DLL");
+    if (levels > 0) {
+      const bool wasIncomplete = state.RemovalIncomplete;
+      if (RemoveDirectoryLevels(state, state.InstallDir, static_cast<std::uint32_t>(levels)) > 0)
+        state.RemovalIncomplete = wasIncomplete;
+    }
+  }
+  ShowRemovalStage(state, 722);
+}
+
+void DeleteInstalledFile(SetupState& state, const std::string& path) {
+  if (!platform::fileExists(path) || platform::isDirectory(path)) return;
+  if (platform::deleteFile(path) != platform::error::kSuccess) state.RemovalIncomplete = true;
+}
+
+int RemoveDirectoryLevels(SetupState& state, std::string path, std::uint32_t count) {
+  count &= 0x0FFFFFFFu;
+  int removed = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (platform::removeDirectory(path) == platform::error::kSuccess) {
+      ++removed;
+    } else if (platform::fileExists(path)) {
+      state.RemovalIncomplete = true;
+      break;
+    }
+    const auto cut = path.rfind('/');
+    if (cut == std::string::npos || cut == 0) break;
+    ForgetDirectory(state, path);
+    path.resize(cut);
+  }
+  return removed;
+}
+
+void RemoveDirectoryTree(SetupState& state, const std::string& path) {
+  for (const std::string& name : platform::listDirectory(path))
+    if (name.front() != '.' && platform::isDirectory(path + name)) RemoveDirectoryTree(state, path + name + "/");
+  const std::string folder = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+  if (platform::removeDirectory(folder) == platform::error::kSuccess) ForgetDirectory(state, folder);
+  else RememberDirectory(state, folder);
+}
+
+void RememberDirectory(SetupState& state, const std::string& path) {
+  for (const std::string& known : state.DirsToRemove)
+    if (EqualNoCase(known, path)) return;
+  state.DirsToRemove.push_back(path);
+}
+
+void ForgetDirectory(SetupState& state, const std::string& path) {
+  auto& dirs = state.DirsToRemove;
+  const auto it = std::find_if(dirs.begin(), dirs.end(), [&](const std::string& known) { return EqualNoCase(known, path); });
+  if (it != dirs.end()) dirs.erase(it);
+}
+
+void ShowRemovalStage(SetupState& state, int item) {
+  const std::int64_t now = NowMs();
+  if (item != 0 && state.PageDialog != nullptr) {
+    const std::int64_t wait = state.RemovalStageTime + 500 - now;
+    if (wait > 0) WaitWithMessages(static_cast<int>(wait));
+    ShowPagePicture(state, state.PageDialog, item, 102);
+    ProcessPendingMessages();
+  }
+  state.RemovalStageTime = item != 0 && state.PageDialog != nullptr ? std::max(now, state.RemovalStageTime + 500) : now;
+}
+
+long AdjustSharedDllCount(SetupState& state, const std::string& path, long delta) {
+  if (state.Registry.createKey(RootKey::LocalMachine, kSharedDllsKey) != platform::error::kSuccess) return 1;
+  const auto value = state.Registry.value(RootKey::LocalMachine, kSharedDllsKey, path);
+  const long old = value && value->type == platform::value_type::kDword ? static_cast<long>(platform::asDword(*value).value_or(0)) : 0;
+  const long now = old + delta;
+  if (now <= 0) state.Registry.deleteValue(RootKey::LocalMachine, kSharedDllsKey, path);
+  else state.Registry.setValue(RootKey::LocalMachine, kSharedDllsKey, path, platform::dwordValue(static_cast<std::uint32_t>(now)));
+  return now;
+}
+
+void InstallRegistrationStages(SetupStages& stages) {
+  stages.RegisterInstallation = [](SetupState& state, int remove, int level) {
+    RegisterInstallation(state, remove != 0, level);
+  };
+  stages.ReadInstallKey = ReadInstallKey;
+  stages.CheckPreviousInstall = CheckPreviousInstall;
+  stages.StartRemover = StartRemover;
+  stages.RunRemovalWithProgress = RunRemovalWithProgress;
+}
+
+}  // namespace setup

@@ -1,0 +1,300 @@
+#include "installer/removal/removal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "installer/registration/registration.hpp"
+#include "platform/installer/files.hpp"
+#include "platform/installer/process.hpp"
+#include "tests/installer/registration/entries_fixture.hpp"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RootKey;
+using testing::Node;
+
+constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr const char* kInstallKey = "Software\\Example Works\\Demo\\1.0\\.INSTALL";
+
+Node File(const std::string& name, std::uint32_t flags = 0) { return {flags, name, {}}; }
+
+// Installed-file bits: the count, then one word per 16 files.
+std::vector<std::uint16_t> Bits(std::uint16_t count, std::uint16_t word) { return {count, word}; }
+
+class RemovalTest : public testing::EntriesSandbox {
+ protected:
+  void Touch(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    WriteFile(path, "data");
+  }
+  void SetShared(const fs::path& path, std::uint32_t count) {
+    state.Registry.setValue(RootKey::LocalMachine, kSharedDlls, path.string(), platform::dwordValue(count));
+  }
+  std::optional<std::uint32_t> Shared(const fs::path& path) const {
+    const auto value = state.Registry.value(RootKey::LocalMachine, kSharedDlls, path.string());
+    return value ? platform::asDword(*value) : std::nullopt;
+  }
+  void UseRecord(int levels) {
+    state.Stages.ReadInstallRecord = [levels](SetupState&, int) { return levels; };
+  }
+};
+
+TEST_F(RemovalTest, FullRemovalDeletesExactlyTheRecordedFilesAndFolders) {
+  // Installed into <root>/opt/Vendor/Demo, of which Vendor and Demo were created; the
+  // program component's folder lib/plugins was created below it with two levels.
+  state.InstallDir = (root / "opt" / "Vendor" / "Demo").string();
+  const fs::path dir = state.InstallDir;
+  ResourceMap r;
+  r[{kStringResource, 12}] = "Modify";
+  r[{kComponentResource, 1}] = testing::Component(0, "<InstallDir>/lib/plugins",
+                                                  {File("app.bin"), File("gone.txt"), File("ro.txt", 0x20)}, 100);
+  r[{kComponentResource, 2}] = testing::Component(0, "<InstallDir>", {File("readme.txt"), File("blocked.txt")}, 50);
+  r[{kComponentResource, 3}] = testing::TreeComponent(7, {
+      testing::Value(4, "<InstallDir>/cache", "1"),
+      testing::Value(4, "<InstallDir>/log.txt", "0"),
+      testing::Value(4, "Software\\Demo\\Lists", "FFFFFFFF"),
+      testing::Value(4, "<InstallDir>/skipped", "nothex"),
+  });
+  r[{kShortcutResource, 1}] = testing::ShortcutTableResource(1, {testing::Link{"Demo", "<InstallDir>/app.bin", "", "", "", 1}});
+  UseCompanion(r);
+  SetNodes({{0, true, 0, 2, 100, Bits(3, 0b111)}, {1, true, 0, 0, 50, Bits(2, 0b01)}, {2, true, 0x80, -1, 0, {}}});
+  state.ProgramFolder = "Demo";
+  state.DesktopLinks = true;
+
+  Touch(dir / "lib/plugins/app.bin");
+  Touch(dir / "lib/plugins/ro.txt");
+  platform::setAttributes(dir / "lib/plugins/ro.txt", platform::attribute::kReadOnly);
+  Touch(dir / "readme.txt");
+  Touch(dir / "SETUP.EXE");
+  Touch(dir / "SETUP.DLL");
+  Touch(dir / "log.txt");
+  fs::create_directories(dir / "cache");
+  // A folder the program keeps lists of its own files in.
+  const fs::path data = root / "data";
+  Touch(data / "FILELIST1.DAT");
+  WriteFile(data / "FILELIST1.DAT", "made.txt\r\nsub\r\n../outside.txt\r\n/etc/passwd\r\nmissing.txt\r\nFILELIST1.DAT\r\n");
+  Touch(data / "filelist2.dat");
+  WriteFile(data / "filelist2.dat", "other.txt\nfilelist2.dat\n");
+  Touch(data / "made.txt");
+  Touch(data / "other.txt");
+  fs::create_directories(data / "sub" / "deeper");
+  Touch(root / "outside.txt");
+  state.Registry.setValue(RootKey::LocalMachine, "Software\\Demo\\Lists", "Data", platform::stringValue(data.string()));
+  RegisterInstallation(state, false, 3);
+  ASSERT_TRUE(fs::exists(Programs() + "/Demo/Demo.desktop"));
+
+  UseRecord(2);
+  RunRemovalWithProgress(state, 3);
+
+  EXPECT_FALSE(fs::exists(root / "opt" / "Vendor"));
+  EXPECT_TRUE(fs::exists(root / "opt"));
+  EXPECT_FALSE(state.RemovalIncomplete);
+  EXPECT_TRUE(state.DirsToRemove.empty());
+  EXPECT_TRUE(fs::exists(root / "outside.txt"));
+  EXPECT_FALSE(fs::exists(data));
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, "Software\\Demo\\Lists"));
+  EXPECT_FALSE(fs::exists(Programs() + "/Demo"));
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+  EXPECT_TRUE(state.Registry.subKeys(RootKey::LocalMachine, kAppPathsKey).empty());
+}
+
+TEST_F(RemovalTest, FileRulesByKindFlagsAndSharedCounts) {
+  struct Case {
+    const char* what;
+    int kind;
+    std::uint32_t flags;
+    bool installed;                        // its bit in the record
+    std::optional<std::uint32_t> shared;  // SharedDLLs count before
+    bool deleted;
+    std::optional<std::uint32_t> sharedAfter;
+  };
+  const Case cases[] = {
+      {"recorded file", 3, 0, true, {}, true, {}},
+      {"file blocked at install", 3, 0, false, {}, false, {}},
+      {"read-only file", 3, 0x20, true, {}, true, {}},
+      {"shared, count reaches 0, not ours", 3, 8, false, 1, true, {}},
+      {"shared, still used", 3, 8, true, 2, false, 1},
+      {"add/remove kind, plain file", 2, 0, true, {}, false, {}},
+      {"add/remove kind, modify file", 2, 4, true, {}, true, {}},
+  };
+  ResourceMap r;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    r[{kComponentResource, static_cast<std::uint32_t>(i + 1)}] =
+        testing::Component(0, "<InstallDir>/c" + std::to_string(i), {File("f.bin", c.flags)}, 10);
+  }
+  UseCompanion(r);
+  for (const int kind : {2, 3}) {
+    std::vector<NodeSpec> nodes;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const fs::path file = fs::path(state.InstallDir) / ("c" + std::to_string(i)) / "f.bin";
+      Touch(file);
+      if (c.flags & 0x20) platform::setAttributes(file, platform::attribute::kReadOnly);
+      if (c.shared) SetShared(file, *c.shared);
+      nodes.push_back({static_cast<std::uint16_t>(i), c.kind == kind, 0, 0, 10, Bits(1, c.installed ? 1 : 0)});
+    }
+    SetNodes(nodes);
+    RemoveInstalledFiles(state, kind, 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      if (c.kind != kind) continue;
+      SCOPED_TRACE(c.what);
+      const fs::path file = fs::path(state.InstallDir) / ("c" + std::to_string(i)) / "f.bin";
+      EXPECT_EQ(!fs::exists(file), c.deleted);
+      EXPECT_EQ(Shared(file), c.sharedAfter);
+    }
+  }
+  // A recorded file that is gone already is no loss.
+  state.RemovalIncomplete = false;
+  DeleteInstalledFile(state, (root / "never-there").string());
+  EXPECT_FALSE(state.RemovalIncomplete);
+}
+
+TEST_F(RemovalTest, FolderLevelsAndTheListOfFoldersLeft) {
+  fs::create_directories(root / "a" / "b" / "c");
+  EXPECT_EQ(RemoveDirectoryLevels(state, (root / "a" / "b" / "c").string(), 2), 2);
+  EXPECT_TRUE(fs::exists(root / "a"));
+  EXPECT_FALSE(state.RemovalIncomplete);
+
+  Touch(root / "x" / "y" / "keep.txt");
+  EXPECT_EQ(RemoveDirectoryLevels(state, (root / "x" / "y").string(), 2), 0);
+  EXPECT_TRUE(state.RemovalIncomplete);
+
+  RememberDirectory(state, "/A/Dir");
+  RememberDirectory(state, "/a/dir");
+  RememberDirectory(state, "/b");
+  EXPECT_EQ(state.DirsToRemove, (std::vector<std::string>{"/A/Dir", "/b"}));
+  ForgetDirectory(state, "/a/DIR");
+  EXPECT_EQ(state.DirsToRemove, (std::vector<std::string>{"/b"}));
+
+  // A tree keeps the folders that still hold files and remembers them.
+  state.DirsToRemove.clear();
+  Touch(root / "t" / "full" / "f");
+  fs::create_directories(root / "t" / "empty" / "inner");
+  RemoveDirectoryTree(state, (root / "t").string() + "/");
+  EXPECT_FALSE(fs::exists(root / "t" / "empty"));
+  EXPECT_EQ(state.DirsToRemove, (std::vector<std::string>{(root / "t" / "full").string(), (root / "t").string()}));
+}
+
+TEST(RemoverRenames, WininitGetsEachEntryOnce) {
+  struct Case {
+    std::string before;
+    bool withDll;
+    std::string after;
+  };
+  const std::string exe = "NUL=/tmp/ZORPRFD.EXE", dll = "NUL=/tmp/ZORPRFD.DLL";
+  const Case cases[] = {
+      {"", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n"},
+      {"[boot]\r\nshell=x\r\n", true, "[boot]\r\nshell=x\r\n[Rename]\r\n" + exe + "\r\n" + dll + "\r\n"},
+      {"[boot]\r\nshell=x", false, "[boot]\r\nshell=x\r\n[Rename]\r\n" + exe + "\r\n"},
+      {"[Rename]\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n"},
+      {"[rename]\r\nA=B\r\n[boot]\r\n", true, "[rename]\r\nA=B\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n"},
+      {"[Rename]\r\n" + exe + "\r\nA=B\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\nA=B\r\n"},
+      {"[Rename]\r\n" + exe + "\r\n", false, "[Rename]\r\n" + exe + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    EXPECT_EQ(AddRemoverRenames(c.before, exe, c.withDll ? std::optional<std::string_view>(dll) : std::nullopt), c.after);
+  }
+}
+
+class StartRemoverTest : public RemovalTest {
+ protected:
+  void SetUp() override {
+    RemovalTest::SetUp();
+    UseCompanion({{{kStringResource, 13}, "Remove"}});
+    // The installed installer: a program that writes down how it was started.
+    const fs::path installed = root / "inst dir";
+    fs::create_directories(installed);
+    CopyFile(std::string(VEMORA_BIN_DIR) + "/setup_platform_argv_dump", installed / "SETUP.EXE");
+    WriteFile(installed / "SETUP.DLL", "companion");
+    state.ProgramPath = (installed / "SETUP.EXE").string();
+    state.SupportDir = installed.string();
+    dump = root / "argv";
+    setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
+    state.Registry.setValue(RootKey::LocalMachine, UninstallKeyPath(state), "DisplayName", platform::stringValue("Demo 1.0"));
+  }
+  void Register(const char* type) {
+    state.Registry.setValue(RootKey::CurrentUser, kInstallKey, "TYPE", platform::stringValue(type));
+  }
+  // The arguments the started remover saw, after its working folder.
+  std::vector<std::string> Started() {
+    for (int i = 0; i < 500 && !fs::exists(dump); ++i) platform::waitForProcess(0, std::chrono::milliseconds(10));
+    std::vector<std::string> parts;
+    const auto bytes = platform::readWholeFile(dump);
+    if (!bytes) return parts;
+    std::string part;
+    for (std::uint8_t b : *bytes) {
+      if (b == 0) parts.push_back(std::exchange(part, std::string()));
+      else part += static_cast<char>(b);
+    }
+    return parts;
+  }
+  fs::path dump;
+};
+
+TEST_F(StartRemoverTest, FullInstallationStartsTheCopyAndSchedulesItsFiles) {
+  Register("ADMIN");
+  EXPECT_EQ(StartRemover(state, true), 3);
+  const std::string remover = state.TempDir + "ZORPRFD.EXE";
+  const std::string library = state.TempDir + "ZORPRFD.DLL";
+  EXPECT_EQ(Started(), (std::vector<std::string>{fs::canonical(state.TempDir).string(), remover, "ZORPREMOVE",
+                                                 state.SupportDir, std::to_string(platform::currentProcessId())}));
+  EXPECT_EQ(platform::readWholeFile(library), platform::readWholeFile(state.SupportDir + "/SETUP.DLL"));
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  const std::vector<std::pair<std::string, std::string>> renames{{remover, ""}, {library, ""}};
+  EXPECT_EQ(platform::pendingRenames(state.Registry), renames);
+  EXPECT_TRUE(dialogs.shown().empty());
+
+  // Started once more on the 9x family: WININIT.INI lists each file once.
+  state.Settings.family = platform::Family::Win9x;
+  fs::create_directories(state.Settings.folders.windows);
+  fs::remove(dump);
+  EXPECT_EQ(StartRemover(state, true), 3);
+  EXPECT_EQ(StartRemover(state, true), 3);
+  EXPECT_EQ(platform::readProfileSection(platform::wininitPath(state.Settings), "Rename"),
+            (std::vector<std::pair<std::string, std::string>>{{"NUL", remover}, {"NUL", library}}));
+}
+
+TEST_F(StartRemoverTest, LowerLevelsRemoveInProcess) {
+  EXPECT_EQ(StartRemover(state, true), 1);  // no registration: the uninstall entry stays
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  Register("SYSTEM");
+  EXPECT_EQ(StartRemover(state, true), 2);
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  EXPECT_FALSE(fs::exists(state.TempDir + "ZORPRFD.EXE"));
+  EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
+}
+
+TEST_F(StartRemoverTest, ARemoverThatOthersCouldChangeIsNotStarted) {
+  const std::string remover = state.TempDir + "ZORPRFD.EXE";
+  EXPECT_EQ(StartRemover(state, false), 0);  // not there
+  CopyFile(state.ProgramPath, remover);
+  ::chmod(remover.c_str(), 0777);
+  EXPECT_EQ(StartRemover(state, false), 0);
+  EXPECT_FALSE(fs::exists(dump));
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown()[1].text, platform::systemErrorText(platform::error::kAccessDenied));
+  // Copied by the installer itself, the same place is fine.
+  Register("ADMIN");
+  EXPECT_EQ(StartRemover(state, true), 3);
+  EXPECT_EQ(Started().at(2), "ZORPREMOVE");
+}
+
+TEST_F(RemovalTest, MissingRecordRemovesNothing) {
+  UseCompanion({});
+  SetNodes({{0, true, 0, 0, 10, Bits(1, 1)}});
+  Touch(fs::path(state.InstallDir) / "SETUP.EXE");
+  state.Registry.setValue(RootKey::CurrentUser, kInstallKey, "TYPE", platform::stringValue("ADMIN"));
+  UseRecord(-1);
+  RunRemoval(state, 3);
+  EXPECT_TRUE(fs::exists(fs::path(state.InstallDir) / "SETUP.EXE"));
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+}
+
+}  // namespace
+}  // namespace setup
