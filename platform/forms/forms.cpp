@@ -311,7 +311,14 @@ void Image::setPicture(const std::string& file) {
 }
 
 LineControl::LineControl(Container& parent, std::string name, int index)
-    : Control(parent, std::move(name), ControlKind::Line, index) {}
+    : Control(parent, std::move(name), ControlKind::Line, index) {
+    p_.borderStyle = linieDurchgezogen;
+}
+
+void LineControl::setBorderStyle(int style) {
+    if (style < linieUnsichtbar || style > linieInnen) raiseError(fehler::eigenschaftswertUngueltig);
+    set(p_.borderStyle, style);
+}
 
 Shape::Shape(Container& parent, std::string name, int index) : Control(parent, std::move(name), ControlKind::Shape, index) {}
 

@@ -249,7 +249,7 @@ struct ControlProps {
     int min = 0, max = 32767, smallChange = 1, largeChange = 1;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends
     Alignment alignment = Alignment::Left;
-    int borderStyle = 0;                   // 0 none, 1 fixed single
+    int borderStyle = 0;                   // 0 none, 1 fixed single; lines: a LinienArt
     bool transparent = false;              // back style: transparent instead of opaque
     std::string picture;                   // picture file
     bool stretch = false;                  // image stretches its picture
@@ -480,6 +480,17 @@ public:
     void setStretch(bool s) { set(p_.stretch, s); }
 };
 
+// How a line control is drawn (its BorderStyle).
+enum LinienArt {
+    linieUnsichtbar = 0,
+    linieDurchgezogen = 1,
+    linieGestrichelt = 2,
+    liniePunktiert = 3,
+    linieStrichPunkt = 4,
+    linieStrichPunktPunkt = 5,
+    linieInnen = 6,   // solid, inside the bounds: drawn as solid
+};
+
 class LineControl : public Control {
 public:
     LineControl(Container& parent, std::string name, int index = -1);
@@ -495,6 +506,9 @@ public:
     Colour borderColor() const { touch(); return p_.borderColor; }
     void setBorderColor(Colour c) { set(p_.borderColor, c); }
     void setBorderWidth(int w) { set(p_.borderWidth, w); }
+    // A LinienArt (solid at design); a value outside 0..6 is run-time error 380.
+    int borderStyle() const { touch(); return p_.borderStyle; }
+    void setBorderStyle(int style);
 };
 
 class Shape : public Control {

@@ -134,6 +134,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     linie(linie4, 2400, 2700, 1650, 4320, magenta);
     for (forms::LineControl* l : {&linie1, &linie2, &linie3, &linie4}) {
         l->setVisible(false);
+        l->setBorderStyle(forms::liniePunktiert);
     }
     gestalte(befehl1, 1620, 60, 405, 285, " OK", fett, weiss);
     befehl1.setForeColor(dunkelrot);
@@ -150,6 +151,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     linie(linie7, 1200, 2800, 1200, 4000, grau);
     linie(linie8, 2300, 2800, 2300, 4000, grau);
     linie(linie9, 2500, 1500, 2500, 4000, grau);
+    for (forms::LineControl* l : {&linie5, &linie6, &linie7, &linie8, &linie9}) l->setBorderStyle(forms::liniePunktiert);
     const forms::Font punktSchrift{"Arial", 7, true, false};
     beschrifte(text10, 2330, 2800, 150, 180, "1", punktSchrift);
     beschrifte(text11, 2530, 1320, 150, 180, "2", punktSchrift);

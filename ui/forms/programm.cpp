@@ -16,11 +16,6 @@ Auswahlprogramm::Auswahlprogramm(forms::Application& a, Programmdienste d, Fenst
     : app(a), dienste(std::move(d)), fensterdienst(fd ? *fd : keineFenster_), start(*this), logo(*this), f(*this), anz(*this),
       abschluss(*this), form1(a) {
     app.setTitle(std::string(programmTitel));
-    // Picture boxes measure their text with the screen's metrics, as the forms' own surfaces.
-    for (forms::Form* form : std::initializer_list<forms::Form*>{&start, &logo, &f, &anz, &abschluss, &form1})
-        for (forms::Control* c : form->allControls())
-            if (c->kind() == forms::ControlKind::PictureBox)
-                static_cast<forms::PictureBox*>(c)->canvasRaw().setMetrics(app.host().screenMetrics());
 }
 
 void Auswahlprogramm::starte() {

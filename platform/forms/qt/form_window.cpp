@@ -37,6 +37,21 @@ int shiftOf(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
+// The pen of a line control. Broken styles apply to one-pixel lines only; a wider line is
+// drawn solid. Patterns in pixels, on and off.
+QPen linienStift(const QColor& colour, int width, int style) {
+    QPen pen(colour, width <= 1 ? 0 : width);
+    if (width > 1) return pen;
+    switch (style) {
+        case linieGestrichelt: pen.setDashPattern({6, 3}); break;
+        case liniePunktiert: pen.setDashPattern({2, 2}); break;
+        case linieStrichPunkt: pen.setDashPattern({6, 3, 2, 3}); break;
+        case linieStrichPunktPunkt: pen.setDashPattern({6, 3, 2, 3, 2, 3}); break;
+        default: break;
+    }
+    return pen;
+}
+
 void setColours(QWidget* w, Colour fore, Colour back, bool fill) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, qtColour(fore));
@@ -146,7 +161,8 @@ void SurfaceWidget::paintGraphical(QPainter& p, Control& c) {
         }
         case ControlKind::Line: {
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(qtColour(s.borderColor), std::max(0, s.borderWidth <= 1 ? 0 : s.borderWidth)));
+            if (s.borderStyle == linieUnsichtbar) break;
+            p.setPen(linienStift(qtColour(s.borderColor), s.borderWidth, s.borderStyle));
             p.drawLine(QPoint(px(s.x1), px(s.y1)), QPoint(px(s.x2), px(s.y2)));
             break;
         }

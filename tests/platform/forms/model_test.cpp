@@ -21,6 +21,7 @@ public:
     vf::PictureBox panel{*this, "panel"};
     vf::OptionButton inner{panel, "inner"};
     vf::Label label{*this, "label"};
+    vf::LineControl line{*this, "line"};
     vf::Menu mnuFile{*this, "mnuFile"};
     vf::Menu mnuPrint{mnuFile, "mnuPrint"};
     vf::CommonDialog dialog{*this, "dialog"};
@@ -147,6 +148,23 @@ TEST_F(Model, ValueOutsideTheEndsIsError380AndChangesNothing) {
     EXPECT_TRUE(form.events.empty());
     EXPECT_NO_THROW(form.bar.setValue(15));
     EXPECT_NO_THROW(form.bar.setValue(120));
+}
+
+TEST_F(Model, LinesAreSolidAtDesignAndTakeOnlyKnownStyles) {
+    EXPECT_EQ(form.line.borderStyle(), vf::linieDurchgezogen);
+    form.line.setBorderStyle(vf::liniePunktiert);
+    EXPECT_EQ(form.line.borderStyle(), vf::liniePunktiert);
+    for (int bad : {-1, 7}) {
+        try {
+            form.line.setBorderStyle(bad);
+            ADD_FAILURE() << bad;
+        } catch (const vemora::Laufzeitfehler& e) {
+            EXPECT_EQ(e.nummer(), 380);
+        }
+    }
+    EXPECT_EQ(form.line.borderStyle(), vf::liniePunktiert);
+    ASSERT_TRUE(form.unload());
+    EXPECT_EQ(form.line.props().borderStyle, vf::linieDurchgezogen);
 }
 
 TEST_F(Model, DraggingScrollsAndChangesOnceAtTheEnd) {

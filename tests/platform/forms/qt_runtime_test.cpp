@@ -120,6 +120,32 @@ TEST_F(QtFixture, SurfacesOfFormsAndPictureBoxesMeasureWithTheScreenFonts) {
     }
 }
 
+// Whether a form is made before or after the view exists, its picture boxes (nested ones
+// too) measure text as the screen draws it: right-aligned values depend on it.
+TEST(QtMetrics, PictureBoxesMeasureWithTheScreenFontsWhetherMadeBeforeOrAfterTheView) {
+    vf::Font font{"MS Sans Serif", 8.25};
+    const double screen = vf::ScreenMetrics::instance().width("Verflüssigungsdruck", font);
+    vf::Application app;
+    struct Nested : vf::Form {
+        vf::PictureBox outer{*this, "outer"};
+        vf::PictureBox inner{outer, "inner"};
+        explicit Nested(vf::Application& a) : Form(a, "Nested") {}
+    };
+    auto before = std::make_unique<Nested>(app);
+    std::unique_ptr<Nested> after;
+    {
+        vf::QtRuntime runtime{app};
+        after = std::make_unique<Nested>(app);
+        for (Nested* form : {before.get(), after.get()})
+            for (vf::Container* c : std::initializer_list<vf::Container*>{form, &form->outer, &form->inner}) {
+                c->canvasRaw().setFont(font);
+                EXPECT_DOUBLE_EQ(c->canvasRaw().textWidth("Verflüssigungsdruck"), screen);
+            }
+    }
+    // Without a view the fixed measure comes back.
+    EXPECT_NE(after->inner.canvasRaw().textWidth("Verflüssigungsdruck"), screen);
+}
+
 TEST_F(QtFixture, PictureOfAFormShowsItsColoursAndDrawing) {
     auto path = (dir / "demo.png").string();
     ASSERT_TRUE(vf::saveFormPng(runtime, form, path));
@@ -132,6 +158,35 @@ TEST_F(QtFixture, PictureOfAFormShowsItsColoursAndDrawing) {
     EXPECT_EQ(at(300, 1500), QColor(192, 192, 192));       // framed grey label
     EXPECT_EQ(at(1400, 900 + 270 + 200), QColor(192, 192, 192));  // an option button on it
     EXPECT_EQ(at(3300 + 1800, 480 + 150), QColor(0, 0, 255));  // a blue line of the picture box
+}
+
+TEST_F(QtFixture, LineStylesAreDrawnAsTheirPattern) {
+    // The demo's guide line runs level from x 2160 to 3300 at y 1400 (one pixel wide).
+    struct Case { int style; int minOn, maxOn; };
+    const int length = (3300 - 2160) / 15;
+    const Case cases[] = {{vf::linieDurchgezogen, length, length}, {vf::liniePunktiert, length * 4 / 10, length * 6 / 10},
+                          {vf::linieGestrichelt, length * 6 / 10, length * 3 / 4}, {vf::linieUnsichtbar, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        form.guide.setBorderStyle(c.style);
+        auto path = (dir / "line.png").string();
+        ASSERT_TRUE(vf::saveFormPng(runtime, form, path));
+        QImage image(QString::fromStdString(path));
+        int menu = image.height() - 4200 / 15;
+        int on = 0;
+        for (int x = 2160 / 15; x < 3300 / 15; ++x) on += QColor(image.pixel(x, 1400 / 15 + menu)) == QColor(0x80, 0, 0x80);
+        EXPECT_GE(on, c.minOn);
+        EXPECT_LE(on, c.maxOn);
+    }
+    // A wide line is always solid.
+    form.guide.setBorderWidth(2);
+    form.guide.setBorderStyle(vf::liniePunktiert);
+    auto path = (dir / "wide.png").string();
+    ASSERT_TRUE(vf::saveFormPng(runtime, form, path));
+    QImage image(QString::fromStdString(path));
+    int menu = image.height() - 4200 / 15, on = 0;
+    for (int x = 2160 / 15; x < 3300 / 15; ++x) on += QColor(image.pixel(x, 1400 / 15 + menu)) == QColor(0x80, 0, 0x80);
+    EXPECT_GE(on, length - 1);
 }
 
 TEST_F(QtFixture, PrinterWritesOnePageToAPdfFile) {
