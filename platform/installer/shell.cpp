@@ -19,7 +19,9 @@ bool needsQuotes(std::string_view arg) {
     return false;
 }
 
-std::string quoteArgument(std::string_view arg) {
+}  // namespace
+
+std::string quoteExecArgument(std::string_view arg) {
     if (!needsQuotes(arg)) return std::string(arg);
     std::string out = "\"";
     for (char c : arg) {
@@ -29,6 +31,8 @@ std::string quoteArgument(std::string_view arg) {
     out += '"';
     return out;
 }
+
+namespace {
 
 std::string lastPart(std::string_view name) {
     const auto cut = name.find_last_of("\\/");
@@ -77,7 +81,7 @@ std::string desktopExecValue(const std::vector<std::string>& argv) {
     std::string exec;
     for (const auto& arg : argv) {
         if (!exec.empty()) exec += ' ';
-        for (char c : quoteArgument(arg)) {
+        for (char c : quoteExecArgument(arg)) {
             exec += c;
             if (c == '%') exec += '%';  // a literal percent sign, not a field code
         }

@@ -37,6 +37,9 @@ ErrorCode deleteShellItem(const std::filesystem::path& path);
 // The Exec value for an argument vector: each argument quoted where the desktop entry format
 // requires it, "%" doubled, then escaped as a desktop entry string value.
 std::string desktopExecValue(const std::vector<std::string>& argv);
+// One argument of a command line as the desktop entry format quotes it: unchanged when it holds
+// no reserved character, else in double quotes with ", `, $ and \ escaped by a backslash.
+std::string quoteExecArgument(std::string_view argument);
 // Escapes a desktop entry string value (backslash, newline, tab, carriage return).
 std::string desktopStringValue(std::string_view text);
 
