@@ -219,8 +219,21 @@ void FinishRemovalPage(SetupState& state) {
   }
   QWidget* page = state.PageDialog;
   ShowPageItem(page, state.RemovalIncomplete || !dirs.empty() ? 702 : 701);
-  ShowPageItem(page, 1, true);
   ShowRemovalStage(state, 724);
+}
+
+// The end of a per-user registration or its removal: the bar fills in two short steps.
+void FinishPerUserProgress(SetupState& state, int level) {
+  if (state.ProgressPage == nullptr || level != kLevelRegistry) return;
+  WaitWithMessages(200);
+  SetProgressBar(state, 100);
+  WaitWithMessages(200);
+}
+
+// The removal page is the user's from here on: OK and Close end it.
+void HandRemovalPageToUser(SetupState& state) {
+  QWidget* page = state.PageDialog;
+  ShowPageItem(page, 1, true);
   if (page != nullptr) {
     page->setWindowFlag(Qt::WindowCloseButtonHint, true);
     page->show();
@@ -265,8 +278,8 @@ std::string UninstallKeyPath(const SetupState& state) {
 }
 
 std::string UninstallCommand(const SetupState& state) {
-  // Quoted, so that a folder with blanks still names one program.
-  return "\"" + state.InstallDir + "/SETUP.EXE\" ZORPREMOVE";
+  // Quoted as a desktop entry quotes its arguments: any folder name still names one program.
+  return platform::quoteExecArgument(state.InstallDir + "/SETUP.EXE") + " ZORPREMOVE";
 }
 
 void DeleteKeyAndEmptyParents(SetupState& state, RootKey root, std::string key, int parents) {
@@ -363,6 +376,8 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state), 2);
     }
     FinishRemovalPage(state);
+    FinishPerUserProgress(state, level);
+    HandRemovalPageToUser(state);
     return;
   }
 
@@ -382,11 +397,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       state.Registry.setValue(RootKey::LocalMachine, key, "UninstallString", platform::stringValue(UninstallCommand(state)));
     }
   }
-  if (state.ProgressPage != nullptr && level == kLevelRegistry) {
-    WaitWithMessages(200);
-    SetProgressBar(state, 100);
-    WaitWithMessages(200);
-  }
+  FinishPerUserProgress(state, level);
 }
 
 }  // namespace setup

@@ -1,6 +1,8 @@
 #include "installer/removal/removal.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -9,13 +11,13 @@
 #include <thread>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/registration/entry_tables.hpp"
 #include "installer/registration/page_items.hpp"
 #include "installer/registration/registration.hpp"
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
-#include <QAbstractButton>
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
@@ -166,28 +168,40 @@ int StartRemover(SetupState& state, bool copy) {
 
 void RunRemovalWithProgress(SetupState& state, int kind) {
   state.PageNo = 14;
+  QPointer<QWidget> ownPage;
   if (state.Stages.NextDlg) {
     state.Stages.NextDlg(state, nullptr);
   } else if (state.CompanionLib) {
     // Without the page machine the removal page is shown here; its OK button closes it.
-    QWidget* page = LoadCompanionDialog(*state.CompanionLib, kRemovalPage, nullptr);
-    if (page != nullptr) {
-      page->setAttribute(Qt::WA_DeleteOnClose);
-      if (QWidget* ok = FindDialogItem(page, 1)) {
+    try {
+      ownPage = LoadCompanionDialog(*state.CompanionLib, kRemovalPage, nullptr);
+    } catch (const CompanionFormatError& e) {
+      state.Dialogs->messageBox(nullptr, e.what(), platform::kSetupCaption, platform::box::kIconWarning);
+    }
+    if (ownPage) {
+      ownPage->setAttribute(Qt::WA_DeleteOnClose);
+      ownPage->setWindowFlag(Qt::WindowCloseButtonHint, false);
+      QObject::connect(ownPage.data(), &QObject::destroyed, qApp, &QCoreApplication::quit);
+      if (auto* ok = qobject_cast<QAbstractButton*>(FindDialogItem(ownPage, 1))) {
         ok->setEnabled(false);
-        QObject::connect(qobject_cast<QAbstractButton*>(ok), &QAbstractButton::clicked, page, &QWidget::close);
+        QObject::connect(ok, &QAbstractButton::clicked, ownPage.data(), &QWidget::close);
       }
-      FormatItemText(state, 0, std::nullopt, page);
-      FormatItemText(state, 700, std::nullopt, page);
-      page->show();
+      FormatItemText(state, 0, std::nullopt, ownPage);
+      FormatItemText(state, 700, std::nullopt, ownPage);
+      ownPage->show();
       state.PageNo = 15;
-      state.PageDialog = page;
+      state.PageDialog = ownPage;
     }
   }
   state.ProgressPage = state.PageDialog;
   ProcessPendingMessages();
   RunRemoval(state, kind);
-  if (state.PageDialog != nullptr) QApplication::exec();
+  if (state.Stages.NextDlg ? state.PageDialog != nullptr : !ownPage.isNull()) QApplication::exec();
+  if (!state.Stages.NextDlg) {
+    delete ownPage.data();
+    state.PageDialog = nullptr;
+    state.ProgressPage = nullptr;
+  }
 }
 
 void RunRemoval(SetupState& state, int kind) {
@@ -265,9 +279,8 @@ void RemoveListedFiles(SetupState& state, const std::string& subKey) {
 
 void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
   const auto nodes = SetupTypeComponents(state).value_or(std::vector<TypeComponent>());
-  std::int64_t chosenBytes = 0;
-  for (const TypeComponent& node : nodes)
-    if (node.Taken) chosenBytes += node.Item->Size;
+  UpdateSpaceTotals(state, -1);
+  const std::int64_t chosenBytes = state.Totals.ChosenBytes;
   std::int64_t done = 0;
   ProcessPendingMessages();
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {

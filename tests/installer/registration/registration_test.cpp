@@ -111,7 +111,7 @@ TEST_F(RegistrationTest, InstallKeyRecordsTheHighestLevelAndTheLinkChoice) {
 
 TEST_F(RegistrationTest, FullInstallWritesExactlyTheEntriesOfTheProduct) {
   UseFullCompanion();
-  state.InstallDir = (root / "Program Files" / "Demo").string();
+  state.InstallDir = (root / "Program Files" / "Demo \"9\" $HOME").string();
   RegisterInstallation(state, false, 3);
   const std::string dir = state.InstallDir;
 
@@ -123,8 +123,9 @@ TEST_F(RegistrationTest, FullInstallWritesExactlyTheEntriesOfTheProduct) {
   EXPECT_EQ(Get(RootKey::LocalMachine, uninstall, "DisplayName"), Sz("Demo 1.0"));
   const auto command = platform::asString(*Get(RootKey::LocalMachine, uninstall, "UninstallString"));
   ASSERT_TRUE(command);
-  // The folder holds a blank: the command still names exactly the installer and ZORPREMOVE.
-  EXPECT_EQ(platform::splitCommandLine(*command), (std::vector<std::string>{dir + "/SETUP.EXE", "ZORPREMOVE"}));
+  // The folder holds blanks, quotes and a "$": the command still names exactly the installer
+  // and ZORPREMOVE.
+  EXPECT_EQ(platform::testing::execArguments(*command), (std::vector<std::string>{dir + "/SETUP.EXE", "ZORPREMOVE"}));
 
   // App Paths: the default value with its zero, "Path" without it.
   const std::string appPaths = std::string(kAppPathsKey);
