@@ -2,7 +2,7 @@
 // describes.
 #include <QApplication>
 
-#include "installer/components/component_model.hpp"
+#include "installer/pages/page_machine.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/run_setup.hpp"
 #include "platform/installer/process.hpp"
@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
   state.Settings = setup::platform::Settings::fromEnvironment();
   state.Registry = setup::platform::Registry(state.Settings.registryFolder);
   state.Dialogs = &dialogs;
-  state.Stages.BuildComponentTable = setup::BuildComponentTable;
-  state.Stages.InitProgramFolder = setup::InitProgramFolder;
+  setup::InstallPageStages(state.Stages);
   setup::InstallRegistrationStages(state.Stages);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);

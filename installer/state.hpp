@@ -111,6 +111,7 @@ struct SetupState {
   bool LinkChoiceHidden = false;
   std::string RegisteredUser;
   std::string RegisteredCompany;
+  bool UserPageShown = false;  // the user page takes its defaults on its first opening only
 
   bool PreviousInstall = false;  // the product was registered before this run
 

@@ -211,8 +211,9 @@ TEST_F(RunSetupTest, MaintenanceRunEndsByTheChoiceOnItsLastPage) {
       {13, 2, 0, {"LoadStatePictures strip", "NextDlg 13", "LaunchSelectedPrograms"}},
       {14, 2, 3, {"LoadStatePictures strip", "NextDlg 13", "StartRemover copy"}},
       {14, 2, 2, {"LoadStatePictures strip", "NextDlg 13", "StartRemover copy", "RunRemoval 2 " + root.string()}},
-      // Modify: without a program-folder page the pages start again after page 8.
-      {14, 1, 0, {"LoadStatePictures strip", "NextDlg 13", "NextDlg 8", "LaunchSelectedPrograms"}},
+      // Modify: with a program-folder page, no product key and a Programs folder, the pages
+      // start again after page 7.
+      {14, 1, 0, {"LoadStatePictures strip", "NextDlg 13", "NextDlg 7", "LaunchSelectedPrograms"}},
   };
   for (const auto& c : cases) {
     calls.clear();
@@ -228,7 +229,7 @@ TEST_F(RunSetupTest, MaintenanceRunEndsByTheChoiceOnItsLastPage) {
       // The modified run ends on the finish page with a program to start.
       run.Stages.NextDlg = [this, &run](SetupState& s, QWidget*) {
         calls.push_back("NextDlg " + std::to_string(s.PageNo));
-        EXPECT_EQ(s.ModifyRun, s.PageNo == 8);
+        EXPECT_EQ(s.ModifyRun, s.PageNo == 7);
         s.PageNo = s.ModifyRun ? 13 : 14;
         s.FinishOptions = 1;
         EndLoop();

@@ -85,3 +85,40 @@ write_bmp24('logo.bmp', 96, 64, logo)
 write_bmp24('title.bmp', 240, 48, title)
 write_bmp24('background.bmp', 256, 256, background)
 write_bmp1('dissolve.bmp', 8, 32, dissolve)
+
+
+MAGENTA_KEY = (255, 0, 255)
+
+
+def state_cell(x, y):
+    # Six 16x16 cells on a transparent ground: box not chosen, chosen, partly chosen, then
+    # the same as round marks for exclusive members.
+    cell, cx, cy = x // 16, x % 16, y
+    if (x, y) == (0, 0):
+        return MAGENTA_KEY
+    round_mark = cell >= 3
+    kind = cell % 3
+    inside = (cx - 7.5) ** 2 + (cy - 7.5) ** 2 <= 36 if round_mark else 2 <= cx <= 13 and 2 <= cy <= 13
+    edge = (cx - 7.5) ** 2 + (cy - 7.5) ** 2 <= 49 if round_mark else 1 <= cx <= 14 and 1 <= cy <= 14
+    if not edge:
+        return MAGENTA_KEY
+    if not inside:
+        return (64, 64, 64)
+    if kind == 1 and (abs(cx - cy) <= 1 or abs(cx + cy - 15) <= 1) and not round_mark:
+        return (0, 0, 0)
+    if kind == 1 and round_mark and (cx - 7.5) ** 2 + (cy - 7.5) ** 2 <= 9:
+        return (0, 0, 0)
+    return (160, 160, 160) if kind == 2 else (255, 255, 255)
+
+
+def kind_cell(x, y):
+    # Four component pictures: program (blue), documents (yellow), settings (green), other.
+    cell, cx, cy = x // 16, x % 16, y
+    if (x, y) == (0, 0) or not (2 <= cx <= 13 and 3 <= cy <= 12):
+        return MAGENTA_KEY
+    colours = [(40, 90, 200), (230, 200, 60), (60, 160, 80), (150, 80, 160)]
+    return colours[cell % 4] if cx not in (2, 13) and cy not in (3, 12) else (40, 40, 40)
+
+
+write_bmp24('states.bmp', 96, 16, state_cell)
+write_bmp24('kinds.bmp', 64, 16, kind_cell)

@@ -1,0 +1,90 @@
+#pragma once
+// One wizard page: a modeless dialog made from companion template 200 + PageNo, and the
+// procedure that answers its controls. The common procedure lives here; pages with work of
+// their own override Init and Command.
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "installer/state.hpp"
+
+namespace setup {
+
+// Control numbers the page templates use.
+namespace item {
+inline constexpr int kNext = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kCancelLevel = 3;
+inline constexpr int kBack = 12;
+inline constexpr int kCloseLevel = 13;
+inline constexpr int kOpenLevel = 20;
+inline constexpr int kAccept = 25;
+inline constexpr int kBrowse = 196;
+inline constexpr int kField1 = 301;
+inline constexpr int kField2 = 302;
+inline constexpr int kField3 = 303;
+inline constexpr int kGroupsCaption = 400;
+inline constexpr int kList = 401;
+inline constexpr int kIntro = 710;
+inline constexpr int kDescription = 712;
+inline constexpr int kFolder = 715;
+inline constexpr int kRequired = 716;
+inline constexpr int kFree = 717;
+inline constexpr int kCompanyLine = 720;
+inline constexpr int kProgressBar = 1500;
+}  // namespace item
+
+class PageController : public QObject {
+ public:
+  PageController(SetupState& state, QWidget* page, int pageNo, QWidget* owner);
+
+  // Connects the controls and fills the page (the dialog's opening).
+  void Open();
+  // A control's command; `fromControl` is false for Cancel by Esc, by closing the page or the
+  // main window.
+  void Command(int id, bool fromControl);
+
+  QWidget* Page() const { return page_; }
+  QWidget* Owner() const { return owner_; }
+  int PageNo() const { return pageNo_; }
+  QWidget* Item(int id) const;
+
+ protected:
+  // The page's own opening and commands; Command returns true when the common procedure
+  // must not see the command.
+  virtual void Init();
+  virtual bool PageCommand(int id, bool fromControl);
+  void CommonCommand(int id);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  SetupState& state_;
+  QWidget* page_;
+  int pageNo_;
+  QWidget* owner_;
+
+ private:
+  void Connect(QWidget* control, int id);
+  bool CheckFolder();
+  void LayoutSetupTypes();
+  void InitUserPage();
+  void InitProgramFolderPage();
+  void InitFinishPage();
+  void InitMaintenancePage();
+};
+
+// Texts between the companion library and Qt.
+QString FromCompanion(std::string_view text);
+std::string ToCompanion(const QString& text);
+// Sets or reads the text of a label, button, line or text box.
+void SetItemText(QWidget* control, const QString& text);
+QString ItemText(const QWidget* control);
+
+// The vertical offsets from radio 501's position of the rows of `count` setup types spread
+// over `distance` pixels; empty for four types (every row keeps its place).
+std::vector<int> SetupTypeRowOffsets(int count, int distance);
+
+}  // namespace setup

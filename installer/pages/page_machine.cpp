@@ -1,0 +1,308 @@
+#include "installer/pages/page_machine.hpp"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/companion/exports.h"
+#include "installer/components/component_model.hpp"
+#include "installer/components/component_page.hpp"
+#include "installer/install_dir.hpp"
+#include "installer/placeholders.hpp"
+#include "installer/services.hpp"
+#include "installer/ui/companion_ui.hpp"
+#include "installer/ui/picture_effects.hpp"
+#include "platform/installer/process.hpp"
+
+namespace setup {
+namespace {
+
+namespace box = platform::box;
+
+constexpr int kPageComponents = 7;
+constexpr int kPagePreparation = 10;
+constexpr int kPageAfterExtraction = 11;
+constexpr int kPageRestart = 12;
+constexpr int kPageFinish = 13;
+constexpr std::size_t kSummaryBytes = 512;
+constexpr std::size_t kBrowseTitle = 47;
+constexpr std::size_t kProgramText = 255;
+
+bool HasDialog(const SetupState& state, int id) {
+  return state.CompanionLib->HasResource(kDialogResource, static_cast<std::uint32_t>(id));
+}
+
+// Page 7 only for the setup types that let the user choose components.
+bool PageApplies(const SetupState& state, int pageNo) {
+  return pageNo != kPageComponents || ComponentPageApplies(state);
+}
+
+void DestroyPage(SetupState& state, QWidget* page) {
+  if (page == nullptr) return;
+  if (state.ProgressPage == page) state.ProgressPage = nullptr;
+  if (state.PageDialog == page) state.PageDialog = nullptr;
+  page->hide();
+  page->deleteLater();  // the page may be in the middle of its own button's handling
+}
+
+QWidget* CreatePage(SetupState& state, QWidget* parent) {
+  QWidget* page = nullptr;
+  try {
+    page = LoadCompanionDialog(*state.CompanionLib, static_cast<std::uint32_t>(kPageDialogBase + state.PageNo), parent);
+  } catch (const CompanionFormatError&) {
+    return nullptr;
+  }
+  if (page == nullptr) return nullptr;
+  page->setProperty("pageNo", state.PageNo);
+  PageController* controller = state.PageNo == kPageComponents
+                                   ? new ComponentPage(state, page, state.PageNo, parent)
+                                   : new PageController(state, page, state.PageNo, parent);
+  state.PageDialog = page;
+  controller->Open();
+  return page;
+}
+
+void CallAfterInstall(SetupState& state, QWidget* parent) {
+  if (auto after = state.CompanionLib->ExportAs<ZorpAfterInstallProc>("ZORPAfterInstallProc")) {
+    if (after(parent, ExpandPlaceholdersForCompanion, &state) != 0) state.RestartNeeded = true;
+  }
+}
+
+}  // namespace
+
+void PostQuit(int code) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+                            Qt::QueuedConnection);
+}
+
+void CenterPage(SetupState& state, QWidget* page) {
+  const QSize size = page->size();
+  page->move(state.PageCentreX - size.width() / 2, state.PageCentreY - size.height() / 2);
+  page->show();
+  page->raise();
+}
+
+void NextDlg(SetupState& state, int direction, QWidget* parent) {
+  int old = state.PageNo;
+  QWidget* previous = nullptr;
+  do {
+    if (state.PageNo == kPageRestart) {
+      CallAfterInstall(state, parent);
+      if (state.ProgressPage != nullptr) state.ProgressPage->hide();
+    }
+    state.PageNo += direction;
+    if (!PageApplies(state, state.PageNo) || !HasDialog(state, kPageDialogBase + state.PageNo)) continue;
+
+    previous = state.PageDialog;
+    if (state.PageNo <= kPageFinish) {
+      if (state.FirstPage < -1) state.FirstPage = state.PageNo;
+      const int step = PerformStepTransition(state, old, state.PageNo);
+      if (step == 1) {
+        state.PageNo = old;
+        state.PageDialog = previous;
+        return;
+      }
+      if (step == 2) {
+        PostQuit(1);
+        return;
+      }
+    }
+    if ((state.ModifyRun && (state.PageNo == 9 || state.PageNo == kPageAfterExtraction || state.PageNo == kPageRestart)) ||
+        (state.PageNo == kPageRestart && !state.RestartNeeded)) {
+      old = state.PageNo;
+      continue;
+    }
+
+    QWidget* page = CreatePage(state, parent);
+    if (page == nullptr) {
+      state.PageDialog = previous;
+      state.Dialogs->messageBox(parent, "Window creation error in NextDlg", platform::kSetupCaption, box::kOk);
+      PostQuit(1);
+      return;
+    }
+    CenterPage(state, page);
+    DestroyPage(state, previous);
+    state.PageDialog = page;
+
+    if (state.PageNo != kPagePreparation && state.PageNo != kPageAfterExtraction) return;
+    if (state.PageNo == kPagePreparation) {
+      state.ProgressPage = page;
+      state.PageNo = kPageAfterExtraction;
+    } else {
+      state.ProgressPage = nullptr;
+    }
+    if (PerformStepTransition(state, 9, 255) != 0) {
+      PostQuit(1);
+      return;
+    }
+    old = state.PageNo;
+    previous = nullptr;
+  } while (state.PageNo >= -2 && state.PageNo < kPageFinish);
+
+  if (state.PageNo > 14) return;
+  PerformStepTransition(state, old, state.PageNo);
+  if (state.PageNo == kPageFinish) {
+    // The sequence ran past its last page.
+    DestroyPage(state, previous);
+    if (auto beforeExit = state.CompanionLib->ExportAs<ZorpBeforeExitProc>("ZORPBeforeExit")) beforeExit(parent);
+    PostQuit(0);
+  }
+}
+
+int PerformStepTransition(SetupState& state, int from, int to) {
+  if (to > 6 && from < 5) {
+    // The folder pages were passed over: the folder is checked now.
+    unsigned flags = (state.FirstPage >= 1 && state.FirstPage <= 6) ? 0 : validate::kAskCancel;
+    if (state.InstallDirAccepted) flags |= validate::kSkipPathChecks;
+    if (state.MeasureResult) flags |= validate::kNoMeasuring;
+    if (!ValidateInstallDir(state, state.InstallDir, flags)) return 1;
+  }
+  if (to > (state.ModifyRun ? 10 : 11) && !(from >= 10 && from <= 13)) {
+    if (to != 255 && state.PageDialog != nullptr) {
+      state.PageDialog->hide();
+      state.PageDialog = nullptr;
+    }
+    if (state.ModifyRun) {
+      if (state.Stages.RegisterInstallation) state.Stages.RegisterInstallation(state, 0, 1);
+    } else {
+      const bool modify = state.SetupType == 504;
+      if (modify) state.SelectionMask = 4;
+      const bool extracted =
+          !state.Stages.ExtractPackage || state.Stages.ExtractPackage(state, modify ? validate::kModifyPass : 0);
+      if (!extracted) {
+        state.SelectionMask = 3;
+        return 2;
+      }
+      if (state.Stages.RegisterInstallation) state.Stages.RegisterInstallation(state, 0, modify ? 2 : 3);
+    }
+  }
+  state.SelectionMask = 3;
+  return 0;
+}
+
+int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::string> argument) {
+  QWidget* widget = nullptr;
+  try {
+    widget = LoadCompanionDialog(*state.CompanionLib, static_cast<std::uint32_t>(id), owner);
+  } catch (const CompanionFormatError&) {
+    widget = nullptr;
+  }
+  auto* dialog = qobject_cast<QDialog*>(widget);
+  if (dialog == nullptr) {
+    delete widget;
+    return -1;
+  }
+  dialog->setProperty("dialogId", id);
+  if (argument) FormatItemText(state, 101, *argument, dialog);
+  else FormatItemText(state, 710, std::nullopt, dialog);
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    const QVariant number = button->property(kControlIdProperty);
+    if (!number.isValid()) continue;
+    const int value = number.toInt();
+    if (value == 100) {
+      QObject::connect(button, &QAbstractButton::clicked, dialog,
+                       [&state, button] { state.AskReadOnly = !button->isChecked(); });
+    } else if (value < 100) {
+      QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, value] { dialog->done(value); });
+    }
+  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+  }
+  const int result = dialog->exec();
+  delete dialog;
+  return result <= 0 ? item::kCancel : result;
+}
+
+bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path) {
+  std::string title = state.CompanionLib->StringOrEmpty(520);
+  if (title.size() > kBrowseTitle) title.resize(kBrowseTitle);
+  const auto chosen = state.Dialogs->browseForFolder(owner, title, path);
+  if (!chosen) return false;
+  path = *chosen;
+  return true;
+}
+
+void LaunchSelectedPrograms(SetupState& state) {
+  if (state.MainWindow != nullptr) state.MainWindow->hide();
+  for (unsigned i = 1; i <= 2; ++i) {
+    const auto program = state.CompanionLib->String(2 + i);
+    if (!(state.FinishOptions & (1u << (i - 1))) || !program) continue;
+    const std::filesystem::path path = ExpandPlaceholders(state, program->substr(0, kProgramText));
+    platform::shellOpen(path, path.parent_path());
+  }
+}
+
+std::string BuildSummaryText(SetupState& state) {
+  const CompanionLibrary& library = *state.CompanionLib;
+  std::string text;
+  auto section = [&](std::uint32_t heading, const std::vector<std::string>& values) {
+    if (!text.empty()) text += "\n\n";
+    text += library.StringOrEmpty(heading);
+    for (const std::string& value : values) text += "\n\t" + value;
+  };
+  if (!state.RegisteredUser.empty() && !state.RegisteredCompany.empty())
+    section(512, {state.RegisteredUser, state.RegisteredCompany});
+  const std::string* type = library.Resource(kSetupTypeResource, static_cast<std::uint32_t>(state.SetupType - 500));
+  std::string typeName;
+  if (type != nullptr) {
+    try {
+      typeName = ParseSetupType(*type, state.SetupType - 500).Name;
+    } catch (const CompanionFormatError&) {
+    }
+  }
+  section(514, {typeName});
+  section(515, {state.InstallDir});
+  if (!state.ProgramFolder.empty()) section(516, {state.ProgramFolder});
+  if (!state.LinkChoiceHidden) {
+    std::vector<std::string> names;
+    for (int n = 0;; ++n) {
+      const auto name = GetShortcutName(state, false, n);
+      if (!name) break;
+      names.push_back(name->substr(name->find_last_of("\\/") + 1));
+    }
+    if (state.MenuLinks) section(517, names);
+    if (state.DesktopLinks) section(526, names);
+  }
+  if (text.size() > kSummaryBytes - 1) text.resize(kSummaryBytes - 1);
+  return text;
+}
+
+std::string FinishCommandLine(const SetupState& state) {
+  // A program path with a blank is quoted, so that the line cannot name another program.
+  const bool quote = state.ProgramPath.find(' ') != std::string::npos;
+  const std::string program = quote ? "\"" + state.ProgramPath + "\"" : state.ProgramPath;
+  return program + " \"ZORPFINISH\" \"" + state.InstallDir + "\"";
+}
+
+std::string TextPageText(const SetupState& state, int number) {
+  const std::string* text = state.CompanionLib->Resource(kTextPageResource, static_cast<std::uint32_t>(number));
+  if (text == nullptr) return {};
+  return text->substr(0, text->find('\0'));
+}
+
+void LoadStatePictures(SetupState& state, bool maintenanceStrip) {
+  auto pictures = std::make_shared<StatePictures>();
+  pictures->Strip1 = MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, 101));
+  // The maintenance and removal runs keep their own strip, also when the colours change.
+  const bool maintenance = maintenanceStrip || state.Run == RunKind::Maintenance ||
+                           state.Run == RunKind::RemoveConfirm || state.Run == RunKind::RemoveByCopy;
+  pictures->Strip2 = MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, maintenance ? 102 : 103));
+  state.Pictures = std::move(pictures);
+}
+
+void InstallPageStages(SetupStages& stages) {
+  stages.NextDlg = [](SetupState& state, QWidget* owner) { NextDlg(state, 1, owner); };
+  stages.BuildComponentTable = BuildComponentTable;
+  stages.InitProgramFolder = InitProgramFolder;
+  stages.LoadStatePictures = LoadStatePictures;
+  stages.LaunchSelectedPrograms = LaunchSelectedPrograms;
+}
+
+}  // namespace setup
