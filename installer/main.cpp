@@ -4,6 +4,7 @@
 
 #include "installer/pages/page_machine.hpp"
 #include "installer/removal/removal.hpp"
+#include "installer/extraction/extraction_stages.hpp"
 #include "installer/run_setup.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/qt/qt_dialogs.hpp"
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   setup::InstallPageStages(state.Stages);
   setup::InstallRegistrationStages(state.Stages);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto extraction = setup::InstallExtractionStages(state, setup::PackageArgument(arguments));
   return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);
 }

@@ -1,0 +1,673 @@
+#include "installer/extraction/extract_package.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/components/component_model.hpp"
+#include "installer/companion/exports.h"
+#include "installer/placeholders.hpp"
+#include "installer/registration/registration.hpp"
+#include "installer/removal/removal.hpp"
+#include "installer/services.hpp"
+#include "installer/text_format.hpp"
+#include "platform/installer/cabinet/cabinet_loader.hpp"
+#include "platform/installer/restart.hpp"
+
+namespace setup {
+namespace {
+
+namespace box = platform::box;
+namespace error = platform::error;
+using platform::ErrorCode;
+
+// The extraction whose cabinet is being unpacked: the library's callbacks carry no context.
+PackageExtraction* activeExtraction = nullptr;
+
+intptr_t NotifyThunk(int kind, TCabinetNotification* record) {
+  return activeExtraction != nullptr && record != nullptr ? activeExtraction->CabinetNotify(kind, *record) : -1;
+}
+int ProgressThunk(TCabinetProgress* record) {
+  return activeExtraction != nullptr && record != nullptr ? activeExtraction->CabinetProgress(*record) : 0;
+}
+
+std::uint32_t U32At(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+// A stored name that stays inside the target folder.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos;
+}
+
+std::optional<std::uint64_t> ParseVersionPrefix(std::string_view name) {
+  if (name.size() <= 16) return std::nullopt;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char c = name[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (digit < 0) return std::nullopt;
+    value = value << 4 | static_cast<std::uint64_t>(digit);
+  }
+  return value;
+}
+
+void ResetBits(TComponentItem& item, std::size_t files) { item.InstalledFiles.assign(1 + (files + 15) / 16, 0); }
+
+}  // namespace
+
+void SetFileInstalledBit(std::vector<std::uint16_t>& bits, std::size_t index, bool on) {
+  if (index / 16 + 1 >= bits.size()) return;
+  const auto bit = static_cast<std::uint16_t>(1u << (index % 16));
+  if (on) bits[index / 16 + 1] |= bit;
+  else bits[index / 16 + 1] &= static_cast<std::uint16_t>(~bit);
+}
+
+bool IsFileInstalled(std::size_t index, const std::vector<std::uint16_t>& bits) {
+  return index / 16 + 1 < bits.size() && (bits[index / 16 + 1] >> (index % 16)) & 1;
+}
+
+std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& package) {
+  const std::uint64_t size = package.size().value_or(0);
+  std::uint8_t word[4];
+  std::size_t got = 0;
+  if (size < 4 || package.seek(-4, platform::Origin::End) != error::kSuccess ||
+      package.read(word, 4, got) != error::kSuccess || got != 4)
+    return std::nullopt;
+  const std::uint32_t n = U32At(word);
+  if (n < 3) return std::nullopt;
+  const std::uint64_t count = n - 3u;
+  const std::uint64_t tableBytes = 12 * count;
+  if (tableBytes > size - 4) return std::nullopt;
+  std::vector<std::uint8_t> table(static_cast<std::size_t>(tableBytes));
+  if (package.seek(-static_cast<std::int64_t>(tableBytes + 4), platform::Origin::End) != error::kSuccess ||
+      package.read(table.data(), table.size(), got) != error::kSuccess || got != table.size())
+    return std::nullopt;
+  std::vector<PackageEntry> entries;
+  const std::uint64_t cabinetsEnd = size - tableBytes - 4;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint8_t* entry = table.data() + 12 * i;
+    PackageEntry e{static_cast<std::uint64_t>(U32At(entry + 4)) << 32 | U32At(entry), U32At(entry + 8)};
+    if (e.Offset > cabinetsEnd || e.Size > cabinetsEnd - e.Offset) return std::nullopt;
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+int ForceDirectories(const std::string& path) {
+  std::string existing = path;
+  while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+  std::vector<std::string> cut;
+  while (!existing.empty() && !platform::fileExists(existing)) {
+    const std::size_t slash = existing.find_last_of('/');
+    if (slash == std::string::npos) break;
+    cut.push_back(existing.substr(slash + 1));
+    existing = slash == 0 ? "/" : existing.substr(0, slash);
+  }
+  int created = 0;
+  for (auto part = cut.rbegin(); part != cut.rend(); ++part) {
+    existing = JoinPath(existing, *part);
+    if (platform::createDirectory(existing) == error::kSuccess) ++created;
+  }
+  return created;
+}
+
+ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem::path& path) {
+  const auto content = platform::readWholeFile(path);
+  if (!content) return platform::lastError();
+  std::string out;
+  std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(' ');
+    const bool keep = first == std::string_view::npos || line[first] == '[' || first + 1 == line.size();
+    out += keep ? std::string(line) : ExpandPlaceholders(state, line);
+    out += "\r\n";
+  }
+  std::filesystem::path temporary;
+  if (const ErrorCode code = platform::createTempFile(path.parent_path(), "ZRX", temporary); code != error::kSuccess)
+    return code;
+  platform::File file;
+  ErrorCode code = file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways);
+  if (code == error::kSuccess) code = file.write(out.data(), out.size());
+  file.close();
+  if (code == error::kSuccess) code = platform::deleteFile(path);
+  if (code == error::kSuccess) code = platform::moveFile(temporary, path, false);
+  if (code != error::kSuccess) platform::deleteFile(temporary);
+  return code;
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::string PackageExtraction::Companion(std::uint32_t id, std::string_view argument) {
+  const std::string text = state_.CompanionLib ? state_.CompanionLib->StringOrEmpty(id) : std::string();
+  return argument.empty() ? text : FormatStringField(text, argument);
+}
+
+void PackageExtraction::Warn(const std::string& text) {
+  state_.Dialogs->messageBox(state_.MainWindow, text, platform::kSetupCaption, box::kIconWarning);
+}
+
+void PackageExtraction::Fail(std::string text, bool shown) { throw Failure{std::move(text), shown}; }
+
+void PackageExtraction::ProcessEvents() {
+  if (Pages.ProcessEvents) Pages.ProcessEvents();
+}
+
+void PackageExtraction::AddProgress(std::uint64_t bytes, bool cabinetOnly) {
+  if (measuring_ && cabinetOnly) return;
+  ProgressDone += bytes;
+  componentProgress_ += static_cast<std::uint32_t>(bytes);
+}
+
+void PackageExtraction::CountFile(bool installed) {
+  std::vector<std::uint16_t>& bits = current_->InstalledFiles;
+  if (bits.empty()) return;
+  SetFileInstalledBit(bits, bits[0], installed);
+  ++bits[0];
+}
+
+void PackageExtraction::SkipCountedOnly() {
+  constexpr std::uint32_t kCounted = file_flag::kLoose | file_flag::kCountedOnly;
+  while (currentNode_ < files_.size() && (files_[currentNode_].Flags & kCounted) == kCounted) {
+    CountFile(true);
+    ++currentNode_;
+  }
+}
+
+bool PackageExtraction::ExtractPackage(unsigned flags) {
+  if (state_.Components.empty()) return true;
+  measuring_ = (flags & extract::kMeasuringPass) != 0;
+  modify_ = (flags & extract::kModifyPass) != 0;
+  bool result = false;
+  platform::File package;
+  platform::CabinetLibrary& library = library_;
+  try {
+    if (library.load(CabinetLibraryPath) != error::kSuccess) Fail(library.errorText());
+    if (Pages.SetCopyText) copyText_ = Companion(524).substr(0, 41);
+    if (const ErrorCode code = package.open(PackagePath, platform::Access::Read, platform::Disposition::OpenExisting);
+        code != error::kSuccess)
+      Fail(platform::systemErrorText(code) + "\n" + PackagePath.string());
+    auto entries = ReadPackageTrailer(package);
+    if (!entries) Fail("The installation package is damaged:\n" + PackagePath.string());
+    entries_ = std::move(*entries);
+    if (const ErrorCode code = mapping_.open(PackagePath); code != error::kSuccess) Fail(platform::systemErrorText(code));
+  } catch (const Failure& failure) {
+    Warn(failure.text);
+    library.unload();
+    return false;
+  }
+
+  if (measuring_ && Pages.OpenPreparation) {
+    Pages.OpenPreparation();
+    ProcessEvents();
+    for (const int percent : {10, 20}) {
+      if (Pages.SetBar) Pages.SetBar(percent);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  }
+  try {
+    if (!measuring_) {
+      state_.AskReadOnly = true;
+      if (GetRemovalOptions(state_) != 0 && !modify_) {
+        const int levels = ForceDirectories(state_.InstallDir);
+        const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
+        platform::copyFile(JoinPath(state_.SupportDir, "_Setup.exe"), exe, false);
+        platform::copyFile(JoinPath(state_.SupportDir, "_Setup.dll"), JoinPath(state_.InstallDir, "SETUP.DLL"), false);
+        if (const ErrorCode code = record_.Begin(exe, static_cast<std::int16_t>(levels)); code != error::kSuccess)
+          Fail(platform::systemErrorText(code) + "\n" + exe);
+      }
+    }
+    RunComponentLoop();
+    result = true;
+    if (measuring_) {
+      for (;;) {
+        UpdateSpaceTotals(state_, -1);
+        if (state_.Totals.RequiredTotal <= state_.FreeSpace) break;
+        const int answer = MessageFromTable(state_, 1028, box::kAbortRetryIgnore | box::kIconQuestion);
+        if (answer == box::kIdAbort) {
+          if ((flags & extract::kAskCancel) == 0 || !Pages.ConfirmCancel || Pages.ConfirmCancel()) {
+            result = false;
+            break;
+          }
+        } else if (answer != box::kIdRetry) {
+          result = false;
+          break;
+        }
+        ProgressDone = 0;
+        RunComponentLoop();
+      }
+    }
+  } catch (const Failure& failure) {
+    if (!failure.shown) Warn(failure.text);
+    result = false;
+  }
+
+  // The end of the pass, also after a failure.
+  targets_.clear();
+  mapping_.close();
+  package.close();
+  library.unload();
+  record_.Finish(state_);
+  if (measuring_) {
+    if (Pages.ClosePreparation) Pages.ClosePreparation();
+    state_.MeasureResult = result;
+  } else {
+    copyText_.clear();
+  }
+  current_ = nullptr;
+  return result;
+}
+
+void PackageExtraction::RunComponentLoop() {
+  ProgressDone = 0;
+  if (!SelectSetupTypeTree(state_)) return;
+  state_.LevelStack[0] = LevelEntry{};
+  UpdateSpaceTotals(state_, -1);
+  const auto& nodes = state_.TypeTree.Nodes;
+  std::size_t node = 1;
+  bool written = false;
+  try {
+    for (; node < nodes.size(); ++node) {
+      written = false;
+      TComponentItem* item = ComponentOf(state_, static_cast<int>(node));
+      if (item == nullptr) Fail("The setup type names a component that does not exist.");
+      const bool taken = measuring_ || state_.TypeTree.FixedSelection || (item->State & state_.SelectionMask) != 0;
+      if (taken) ExtractComponent(*item, nodes[node].Component + 1u);
+      written = true;
+      if (const ErrorCode code = record_.AddComponent(*item, taken); code != error::kSuccess)
+        Fail(platform::systemErrorText(code));
+    }
+  } catch (const Failure&) {
+    // The record stays readable: the component that failed keeps the files it handled, the
+    // ones after it are recorded as not installed.
+    if (record_.Active()) {
+      for (bool first = true; node < nodes.size(); ++node, first = false) {
+        TComponentItem* item = ComponentOf(state_, static_cast<int>(node));
+        if (item == nullptr || (first && written)) continue;
+        record_.AddComponent(*item, first && current_ == item);
+      }
+    }
+    throw;
+  }
+}
+
+void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t number) {
+  componentProgress_ = 0;
+  current_ = nullptr;
+  if (item.Flags & component_flag::kNoFiles) return;
+  std::optional<EntryNode> tree;
+  try {
+    tree = LoadComponentTree(*state_.CompanionLib, number);
+  } catch (const CompanionFormatError& e) {
+    Fail(e.what());
+  }
+  if (!tree) Fail("The component " + std::to_string(number) + " is missing from the companion library.");
+  files_ = std::move(tree->Children);
+
+  // The target folder: walk up to the first entry that exists.
+  std::string directory;
+  if (!(measuring_ && item.Size <= 0)) {
+    directory = ExpandPlaceholders(state_, tree->Name());
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    std::string existing = directory;
+    std::vector<std::string> cut;
+    for (;;) {
+      if (!platform::fileExists(existing)) {
+        if (measuring_) {
+          directory.clear();
+          break;
+        }
+        const std::size_t slash = existing.find_last_of('/');
+        if (slash == std::string::npos || existing == "/") {
+          item.DirsCreated = -1;
+          break;
+        }
+        cut.push_back(existing.substr(slash + 1));
+        existing = slash == 0 ? "/" : existing.substr(0, slash);
+        continue;
+      }
+      if (platform::isDirectory(existing)) break;
+      if (measuring_) directory.clear();
+      else item.DirsCreated = -2;
+      break;
+    }
+    if (!measuring_ && !directory.empty()) {
+      for (auto part = cut.rbegin(); part != cut.rend() && item.DirsCreated >= 0; ++part) {
+        existing = JoinPath(existing, *part);
+        if (platform::createDirectory(existing) != error::kSuccess) Fail(Companion(1026, directory));
+        ++item.DirsCreated;
+      }
+      if (item.DirsCreated < 0) {
+        const int kind = item.DirsCreated;
+        item.DirsCreated = 0;
+        Fail(Companion(kind == -1 ? 1026 : 1024, directory));
+      }
+    }
+  }
+
+  if (item.Size <= 0) {
+    ResetBits(item, files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i) SetFileInstalledBit(item.InstalledFiles, i, true);
+    item.InstalledFiles[0] = static_cast<std::uint16_t>(files_.size());
+    return;
+  }
+
+  current_ = &item;
+  currentNode_ = 0;
+  componentNeed_ = 0;
+  ResetBits(item, files_.size());
+  item.RequiredBytes = 0;
+  const bool loose = (item.Flags & component_flag::kLoose) != 0;
+  if (!loose && (item.CabinetIndex < 0 || static_cast<std::size_t>(item.CabinetIndex) >= entries_.size()))
+    Fail("The installation package has no cabinet for this component:\n" + PackagePath.string());
+  item.ProgressTotal = loose ? static_cast<std::uint32_t>(item.Size) : entries_[static_cast<std::size_t>(item.CabinetIndex)].Size;
+  if (directory.empty()) {
+    item.RequiredBytes = static_cast<std::uint32_t>(item.Size);
+    return;
+  }
+
+  sourceVersion_ = ~std::uint64_t{0};
+  TCabinetError error{};
+  if (loose) {
+    if (!CopySourceFiles(directory, error)) RaiseCabinetError(error);
+  } else {
+    const PackageEntry& entry = entries_[static_cast<std::size_t>(item.CabinetIndex)];
+    const auto view = mapping_.view(entry.Offset, entry.Size);
+    if (!view) Fail(platform::systemErrorText(error::kHandleEof));
+    library_.CreateMemoryFile(view->data(), entry.Size, 3);
+    error.failed = 0;
+    activeExtraction = this;
+    const int ok = library_.DecompressCab(nullptr, NotifyThunk, ProgressThunk, &error, directory.c_str());
+    activeExtraction = nullptr;
+    targets_.clear();  // files the library left unfinished
+    if (ok == 0) RaiseCabinetError(error);
+  }
+  if (item.InstalledFiles[0] == 0) Fail(Companion(1028));
+  while (item.InstalledFiles[0] < files_.size()) CountFile(true);
+  if (measuring_) item.RequiredBytes = static_cast<std::uint32_t>(std::clamp<std::int64_t>(componentNeed_, 0, UINT32_MAX));
+  current_ = nullptr;
+}
+
+void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
+  if (pending_) {
+    Failure failure = std::move(*pending_);
+    pending_.reset();
+    throw failure;
+  }
+  switch (error.code) {
+    case kCabinetErrorCorrupt: Fail(Companion(1029));
+    case kCabinetErrorMemory: Fail(platform::systemErrorText(error::kNotEnoughMemory));
+    case kCabinetErrorTarget: Fail(platform::systemErrorText(platform::lastError()));
+    case kCabinetErrorAborted: Fail(std::string(), true);
+    default: Fail(Companion(1029));
+  }
+}
+
+std::optional<std::string> PackageExtraction::TargetName(const TCabinetNotification& record, std::uint32_t flags) {
+  std::string_view name = record.name != nullptr ? std::string_view(record.name) : std::string_view();
+  if ((flags & file_flag::kModeMask) == 2 && sourceVersion_ == ~std::uint64_t{0}) {
+    const auto version = ParseVersionPrefix(name);
+    if (!version) return std::nullopt;
+    name.remove_prefix(16);
+  }
+  return std::string(name);
+}
+
+intptr_t PackageExtraction::CabinetNotify(int kind, TCabinetNotification& record) {
+  if (current_ == nullptr) return -1;
+  if (kind == kCabinetNotifyCopy) {
+    const intptr_t answer = CopyNotification(record);
+    if (answer <= 0) ++currentNode_;
+    return answer;
+  }
+  if (kind == kCabinetNotifyClose) return CloseNotification(record);
+  return 0;
+}
+
+intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
+  SkipCountedOnly();
+  const std::string stored = record.name != nullptr ? record.name : "";
+  if (currentNode_ >= files_.size()) {
+    // More files than the component lists: the cabinet is not the one the table describes.
+    pending_ = Failure{Companion(1029)};
+    return -1;
+  }
+  const EntryNode& node = files_[currentNode_];
+  const std::uint32_t mode = node.Flags & file_flag::kModeMask;
+  const auto name = TargetName(record, node.Flags);
+  if (!name) {
+    pending_ = Failure{"The version in front of the name is not a hexadecimal number: " + stored};
+    return -1;
+  }
+  if (!IsPlainName(*name)) {
+    pending_ = Failure{Companion(1029)};
+    return -1;
+  }
+  const std::string target = JoinPath(record.directory != nullptr ? record.directory : "", *name);
+
+  if (Pages.SetBar) {
+    if (measuring_) {
+      const auto chosen = static_cast<std::uint64_t>(std::max<std::int64_t>(state_.Totals.ChosenBytes, 0));
+      Pages.SetBar(static_cast<int>(20 + (chosen ? 80 * ProgressDone / chosen : 0)));
+      ProgressDone += record.size;
+      componentProgress_ += record.size;
+    } else {
+      if (Pages.SetCopyText && (!modify_ || (node.Flags & file_flag::kModify))) Pages.SetCopyText(copyText_ + *name);
+      AddProgress(name->size() + 17, false);
+    }
+    ProcessEvents();
+  }
+  if (modify_ && !(node.Flags & file_flag::kModify)) {
+    CountFile(false);
+    return 0;
+  }
+
+  const std::uint32_t attributes = platform::getAttributes(target);
+  const bool exists = attributes != platform::attribute::kInvalid;
+  const std::uint64_t existingSize = exists ? platform::fileSize(target).value_or(0) : 0;
+  bool blocked = false;
+  if (exists) {
+    switch (mode) {
+      case 1: {
+        // The system keeps no creation time: the last write time is the file's own date.
+        const auto newTime = platform::dosDateTimeToFileTime(record.date, record.time);
+        const auto oldTime = platform::lastWriteTime(target);
+        blocked = newTime && oldTime && *newTime < *oldTime;
+        break;
+      }
+      case 2: {
+        if (const auto existing = platform::getFileVersion(target)) {
+          const std::uint64_t version =
+              sourceVersion_ != ~std::uint64_t{0} ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
+          blocked = version < existing->combined();
+        }
+        break;
+      }
+      case 3: blocked = true; break;
+      default: break;
+    }
+  }
+  if (!measuring_ && (node.Flags & file_flag::kShared) && !state_.PreviousInstall)
+    AdjustSharedDllCount(state_, target, +1);
+  if (blocked) {
+    CountFile(false);
+    return 0;
+  }
+  if (measuring_) {
+    componentNeed_ += static_cast<std::int64_t>(record.size) - static_cast<std::int64_t>(existingSize);
+    CountFile(true);
+    return 0;
+  }
+  const bool readOnly = exists && (attributes & platform::attribute::kReadOnly);
+  if (readOnly && state_.AskReadOnly && !(node.Flags & file_flag::kOverwriteReadOnly)) {
+    bool dontAskAgain = false;
+    const int answer = Pages.AskReadOnly ? Pages.AskReadOnly(target, dontAskAgain) : box::kIdYes;
+    if (dontAskAgain) state_.AskReadOnly = false;
+    if (answer != box::kIdYes) {
+      CountFile(true);
+      return 0;
+    }
+  }
+  if (readOnly) platform::setAttributes(target, platform::attribute::kNormal);
+
+  OpenTarget open;
+  open.path = target;
+  const std::uint32_t newAttributes = record.attributes == 0 ? platform::attribute::kNormal : record.attributes;
+  ErrorCode code = open.file.open(target, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
+  if (code == error::kAccessDenied) {
+    // In use: write beside it and replace it at the restart.
+    std::string temporary = target;
+    temporary.back() = temporary.back() == '_' ? '~' : '_';
+    code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
+    if (code != error::kSuccess) {
+      ShowSystemError(state_, state_.PageDialog, code);
+      return -1;
+    }
+    open.path = temporary;
+    state_.RestartNeeded = true;
+    if (state_.Settings.family == platform::Family::Win9x)
+      platform::writeProfileString(platform::wininitPath(state_.Settings), "Rename", target, temporary);
+    else
+      platform::moveFileAtRestart(state_.Registry, temporary, target);
+  } else if (code != error::kSuccess) {
+    ShowSystemError(state_, state_.PageDialog, code);
+    return -1;
+  }
+  if (record.size > 4) {
+    const std::uint8_t zeros[4] = {};
+    while (open.file.seek(record.size - 4, platform::Origin::Begin) != error::kSuccess ||
+           open.file.write(zeros, 4) != error::kSuccess) {
+      if (MessageFromTable(state_, 1028, box::kRetryCancel | box::kIconError) != box::kIdRetry) return -1;
+    }
+  }
+  open.file.seek(0, platform::Origin::Begin);
+  CountFile(true);
+  const intptr_t handle = open.file.descriptor();
+  targets_[handle] = std::move(open);
+  return handle;
+}
+
+intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
+  if (measuring_) return 1;
+  const auto found = targets_.find(record.handle);
+  if (found == targets_.end()) return 1;
+  const auto time = platform::dosDateTimeToFileTime(record.date, record.time);
+  found->second.file.setTimes(time, time, time);
+  found->second.file.close();
+  const std::string path = found->second.path;
+  targets_.erase(found);
+  if (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kText))
+    ExpandFilePlaceholders(state_, path);
+  ++currentNode_;
+  return 1;
+}
+
+int PackageExtraction::CabinetProgress(const TCabinetProgress& record) {
+  if (record.kind == 0) {
+    AddProgress(53, true);
+    return 0;
+  }
+  if (record.kind == 1) {
+    AddProgress(8, true);
+    return 0;
+  }
+  if (Pages.SetBar && state_.Totals.ProgressSum > 0)
+    Pages.SetBar(static_cast<int>(90 * ProgressDone / static_cast<std::uint64_t>(state_.Totals.ProgressSum)));
+  if (!(record.value != 0 && record.sizeB == 0)) AddProgress(record.sizeA + record.sizeB + 8u, true);
+  return 1;
+}
+
+bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetError& error) {
+  error = TCabinetError{};
+  SkipCountedOnly();
+  const std::string relative =
+      directory.size() >= state_.InstallDir.size() ? directory.substr(state_.InstallDir.size()) : std::string();
+  while (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kLoose)) {
+    const EntryNode& node = files_[currentNode_];
+    const std::string nodeName = node.Name();
+    if (!IsPlainName(nodeName)) {
+      pending_ = Failure{Companion(1029)};
+      error.code = kCabinetErrorCorrupt;
+      break;
+    }
+    const std::string source = JoinPath(state_.SrcDir + relative, nodeName);
+    bool found = platform::fileExists(source);
+    while (!found && !measuring_) {
+      auto prompt = state_.CompanionLib ? state_.CompanionLib->ExportAs<ZorpPromptSourceProc>("ZORPPromptSourceProc") : nullptr;
+      if (prompt == nullptr || prompt(state_.MainWindow, 0, 0) == 0) break;
+      found = platform::fileExists(source);
+    }
+    if (!found) {
+      platform::setLastError(error::kFileNotFound);
+      error.code = kCabinetErrorTarget;
+      break;
+    }
+    TCabinetNotification record{};
+    record.size = static_cast<std::uint32_t>(platform::fileSize(source).value_or(0));
+    record.name = nodeName.c_str();
+    record.directory = directory.c_str();
+    const auto [date, time] = platform::fileTimeToDosDateTime(platform::lastWriteTime(source).value_or(0));
+    record.date = date;
+    record.time = time;
+    record.attributes = static_cast<std::uint16_t>(platform::getAttributes(source) & ~platform::attribute::kReadOnly &
+                                                   ~platform::attribute::kDirectory & ~platform::attribute::kNormal);
+    if ((node.Flags & file_flag::kModeMask) == 2)
+      sourceVersion_ = platform::getFileVersion(source).value_or(platform::FileVersion{}).combined();
+    const intptr_t handle = CabinetNotify(kCabinetNotifyCopy, record);
+    if (handle == -1) {
+      error.code = kCabinetErrorAborted;
+      break;
+    }
+    if (handle > 0) {
+      platform::File input;
+      bool copied = input.open(source, platform::Access::Read, platform::Disposition::OpenExisting) == error::kSuccess;
+      const auto target = targets_.find(handle);
+      if (copied && target != targets_.end())
+        copied = CopyFileData(input, target->second.file, record.size,
+                              static_cast<std::size_t>(std::clamp<std::uint32_t>(record.size, 1, 65536)));
+      input.close();
+      CabinetNotify(kCabinetNotifyClose, (record.handle = handle, record));
+      if (!copied) {
+        error.code = kCabinetErrorTarget;
+        break;
+      }
+    }
+    SkipCountedOnly();
+  }
+  if (error.code != 0) error.failed = -1;
+  return error.code == 0;
+}
+
+bool PackageExtraction::CopyFileData(platform::File& source, platform::File& target, std::uint64_t size, std::size_t chunk) {
+  std::vector<std::uint8_t> buffer(chunk);
+  while (size > 0) {
+    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(size, chunk));
+    std::size_t got = 0;
+    if (source.read(buffer.data(), block, got) != error::kSuccess || got != block) return false;
+    if (target.write(buffer.data(), block) != error::kSuccess) return false;
+    TCabinetProgress progress{};
+    progress.kind = 2;
+    progress.value = 0xFFFFFFFF;
+    CabinetProgress(progress);
+    AddProgress(block, false);
+    size -= block;
+  }
+  return true;
+}
+
+}  // namespace setup

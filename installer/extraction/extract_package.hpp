@@ -1,0 +1,140 @@
+#pragma once
+// Moving the chosen components from the package onto the disk: the measuring pass (writes
+// nothing, compares the bytes needed with the free space) and the install pass (folders,
+// the installer's own copy with its install record, files by their overwrite rules, shared
+// library counts, files in use replaced at the restart, placeholders in text files).
+//
+// The package ends with a table of its cabinets (u32 N at the very end; before it N - 3
+// entries of u32 offset low, u32 offset high, u32 size). Each cabinet is unpacked by the
+// cabinet library, loaded by name for every pass.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/registration/entry_tables.hpp"
+#include "installer/record/install_record.hpp"
+#include "installer/state.hpp"
+#include "platform/installer/cabinet/cabinet.h"
+#include "platform/installer/cabinet/cabinet_loader.hpp"
+#include "platform/installer/files.hpp"
+
+namespace setup {
+
+namespace extract {
+inline constexpr unsigned kMeasuringPass = 0x1;
+inline constexpr unsigned kAskCancel = 0x2;
+inline constexpr unsigned kModifyPass = 0x20;
+}  // namespace extract
+
+namespace file_flag {
+inline constexpr std::uint32_t kModeMask = 0x3;  // 0 always, 1 by date, 2 by version, 3 never
+inline constexpr std::uint32_t kModify = 0x4;
+inline constexpr std::uint32_t kShared = 0x8;
+inline constexpr std::uint32_t kText = 0x10;
+inline constexpr std::uint32_t kOverwriteReadOnly = 0x20;
+inline constexpr std::uint32_t kLoose = 0x40;
+inline constexpr std::uint32_t kCountedOnly = 0x100;  // with kLoose: installed without a copy
+}  // namespace file_flag
+
+// The installed-file bits of a component (word 0 the number of files handled, file i in bit
+// i % 16 of word i / 16 + 1); indexes beyond the words are ignored.
+void SetFileInstalledBit(std::vector<std::uint16_t>& bits, std::size_t index, bool on);
+bool IsFileInstalled(std::size_t index, const std::vector<std::uint16_t>& bits);
+
+struct PackageEntry {
+  std::uint64_t Offset = 0;
+  std::uint32_t Size = 0;
+};
+
+// The cabinet table at the end of a package. Nothing when N is below 3 or the table or a
+// cabinet does not fit inside the file.
+std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& package);
+
+// The windows of a pass, all optional: without a progress page nothing is shown.
+struct ExtractionPages {
+  std::function<void()> OpenPreparation;     // measuring pass: the preparation dialog
+  std::function<void()> ClosePreparation;
+  std::function<void(int percent)> SetBar;   // set: a progress page exists
+  std::function<void(const std::string&)> SetCopyText;
+  std::function<void()> ProcessEvents;
+  // The cancel confirmation; true: the user confirmed ending the installation.
+  std::function<bool()> ConfirmCancel;
+  // Overwrite a read-only file? Returns the answer (box::kIdYes ...); `dontAskAgain` set by a
+  // ticked check box.
+  std::function<int(const std::string& path, bool& dontAskAgain)> AskReadOnly;
+};
+
+class PackageExtraction {
+ public:
+  explicit PackageExtraction(SetupState& state) : state_(state) {}
+
+  std::filesystem::path PackagePath;
+  std::filesystem::path CabinetLibraryPath;  // empty: loaded by name
+  ExtractionPages Pages;
+
+  // flags: extract::k...; true when the pass succeeded (measuring: the space suffices).
+  bool ExtractPackage(unsigned flags);
+
+  std::uint64_t ProgressDone = 0;  // outlives a pass
+
+  // Called by the cabinet library (and for loose files).
+  intptr_t CabinetNotify(int kind, TCabinetNotification& record);
+  int CabinetProgress(const TCabinetProgress& record);
+
+ private:
+  struct Failure {
+    std::string text;
+    bool shown = false;
+  };
+  struct OpenTarget {
+    platform::File file;
+    std::string path;
+  };
+
+  void RunComponentLoop();
+  void ExtractComponent(TComponentItem& item, std::uint32_t number);
+  bool CopySourceFiles(const std::string& directory, TCabinetError& error);
+  bool CopyFileData(platform::File& source, platform::File& target, std::uint64_t size, std::size_t chunk);
+  void RaiseCabinetError(const TCabinetError& error);
+  void AddProgress(std::uint64_t bytes, bool cabinetOnly);
+  void SkipCountedOnly();
+  void CountFile(bool installed);
+  std::optional<std::string> TargetName(const TCabinetNotification& record, std::uint32_t flags);
+  intptr_t CopyNotification(TCabinetNotification& record);
+  intptr_t CloseNotification(TCabinetNotification& record);
+  [[noreturn]] void Fail(std::string text, bool shown = false);
+  std::string Companion(std::uint32_t id, std::string_view argument = {});
+  void Warn(const std::string& text);
+  void ProcessEvents();
+
+  SetupState& state_;
+  bool measuring_ = false;
+  bool modify_ = false;
+  std::uint32_t componentProgress_ = 0;
+  std::int64_t componentNeed_ = 0;
+  TComponentItem* current_ = nullptr;
+  std::vector<EntryNode> files_;  // the file entries of the current component
+  std::size_t currentNode_ = 0;
+  std::uint64_t sourceVersion_ = ~std::uint64_t{0};
+  std::string copyText_;
+  std::optional<Failure> pending_;  // a failure met inside a callback, raised after it
+  std::map<intptr_t, OpenTarget> targets_;
+  std::vector<PackageEntry> entries_;
+  platform::CabinetLibrary library_;
+  platform::MappedFile mapping_;
+  InstallRecordWriter record_;
+};
+
+// Creates the missing folders of `path`; returns how many levels it created.
+int ForceDirectories(const std::string& path);
+
+// Rewrites a text file with the placeholders of its lines expanded; lines that are section
+// heads, empty or of a single character stay as they are. Lines end in CR LF.
+platform::ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem::path& path);
+
+}  // namespace setup

@@ -1,0 +1,198 @@
+#include "installer/record/install_record.hpp"
+
+#include <cstring>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/components/component_model.hpp"
+#include "platform/installer/process.hpp"
+
+namespace setup {
+namespace {
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// Reads little-endian values from a byte range; every read is checked against its end.
+class Cursor {
+ public:
+  Cursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool U16(std::uint16_t& value) {
+    if (size_ - position_ < 2) return false;
+    value = static_cast<std::uint16_t>(data_[position_] | data_[position_ + 1] << 8);
+    position_ += 2;
+    return true;
+  }
+  bool Skip(std::size_t bytes) {
+    if (size_ - position_ < bytes) return false;
+    position_ += bytes;
+    return true;
+  }
+  const std::uint8_t* Here() const { return data_ + position_; }
+  std::size_t Left() const { return size_ - position_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+std::uint32_t U32At(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+platform::ErrorCode InstallRecordWriter::Begin(const std::filesystem::path& path, std::int16_t levels) {
+  using namespace platform;
+  if (const ErrorCode code = file_.open(path, Access::Write, Disposition::OpenExisting); code != error::kSuccess)
+    return code;
+  if (const ErrorCode code = file_.seek(0, Origin::End, &start_); code != error::kSuccess) {
+    file_.close();
+    return code;
+  }
+  std::vector<std::uint8_t> bytes;
+  PutU16(bytes, static_cast<std::uint16_t>(levels));
+  file_.write(bytes.data(), bytes.size());
+  return error::kSuccess;
+}
+
+platform::ErrorCode InstallRecordWriter::AddComponent(const TComponentItem& item, bool taken) {
+  if (!Active()) return platform::error::kSuccess;
+  std::vector<std::uint8_t> bytes;
+  const bool noFiles = (item.Flags & component_flag::kNoFiles) != 0;
+  if (!taken) {
+    PutU16(bytes, static_cast<std::uint16_t>(noFiles ? kRecordNoFilesSkipped : kRecordSkipped));
+  } else {
+    PutU16(bytes, static_cast<std::uint16_t>(noFiles ? kRecordNoFilesInstalled : std::max<std::int16_t>(item.DirsCreated, 0)));
+    if (!noFiles) {
+      // The count says how many files were handled; as many words follow as it needs.
+      const auto& words = item.InstalledFiles;
+      const std::uint16_t count = words.empty() ? 0 : words[0];
+      PutU16(bytes, count);
+      for (std::size_t w = 1; w <= (count + 15u) / 16; ++w) PutU16(bytes, w < words.size() ? words[w] : 0);
+    }
+  }
+  return file_.write(bytes.data(), bytes.size());
+}
+
+void InstallRecordWriter::Finish(const SetupState& state) {
+  if (!Active()) return;
+  std::vector<std::uint8_t> bytes;
+  std::uint16_t links = state.MenuLinks ? 0xFFFF : 0;
+  if (state.DesktopLinks && !state.LinkChoiceHidden) links |= 2;
+  PutU16(bytes, links);
+  const std::size_t folderLength = std::min<std::size_t>(state.ProgramFolder.size(), 0xFFFF);
+  PutU16(bytes, static_cast<std::uint16_t>(folderLength));
+  bytes.insert(bytes.end(), state.ProgramFolder.begin(), state.ProgramFolder.begin() + static_cast<std::ptrdiff_t>(folderLength));
+  PutU16(bytes, state.SetupType);
+  PutU16(bytes, static_cast<std::uint16_t>(state.Components.size()));
+  std::uint64_t position = 0;
+  file_.seek(0, platform::Origin::End, &position);
+  const auto length = static_cast<std::uint32_t>(position + bytes.size() + 4 - start_);
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+  file_.write(bytes.data(), bytes.size());
+  file_.close();
+}
+
+int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& path) {
+  using namespace platform;
+  std::vector<std::uint8_t> buffer;
+  std::uint16_t recordType = 0;
+  std::uint16_t componentCount = 0;
+  {
+    File file;
+    if (file.open(path, Access::Read, Disposition::OpenExisting) != error::kSuccess) return -1;
+    const std::uint64_t size = file.size().value_or(0);
+    std::uint8_t tail[8];
+    std::size_t got = 0;
+    if (size < 8 || file.seek(-8, Origin::End) != error::kSuccess || file.read(tail, 8, got) != error::kSuccess ||
+        got != 8)
+      return -1;
+    recordType = static_cast<std::uint16_t>(tail[0] | tail[1] << 8);
+    if (recordType < 501 || recordType > 503) return -1;
+    componentCount = static_cast<std::uint16_t>(tail[2] | tail[3] << 8);
+    const std::uint32_t length = U32At(tail + 4);
+    // At least the levels field, link word and folder length in front of the last 8 bytes.
+    if (length < 8 + 6 || length > size) return -1;
+    buffer.resize(length - 8);
+    if (file.seek(-static_cast<std::int64_t>(length), Origin::End) != error::kSuccess ||
+        file.read(buffer.data(), buffer.size(), got) != error::kSuccess || got != buffer.size())
+      return -1;
+  }
+  if (!state.CompanionLib) return -1;
+
+  const bool fresh = state.Components.empty();
+  if (fresh) {
+    state.Components.assign(componentCount, TComponentItem{});
+    state.SetupType = recordType;
+    state.InstalledSetupType = 0;
+  } else {
+    state.InstalledSetupType = recordType;
+  }
+  try {
+    const auto tree = LoadSetupType(state);
+    if (!tree) return -1;
+
+    Cursor cursor(buffer.data(), buffer.size());
+    std::uint16_t levels = 0;
+    cursor.U16(levels);
+    for (std::size_t node = 1; node < tree->Nodes.size(); ++node) {
+      const std::uint16_t index = tree->Nodes[node].Component;
+      std::uint16_t raw = 0;
+      if (!cursor.U16(raw) || index >= state.Components.size()) return -1;
+      const auto value = static_cast<std::int16_t>(raw);
+      if (value < kRecordNoFilesSkipped) return -1;
+      TComponentItem& item = state.Components[index];
+      std::vector<std::uint16_t> words;
+      if (value >= 0) {
+        std::uint16_t count = 0;
+        if (!cursor.U16(count)) return -1;
+        words.push_back(count);
+        for (std::size_t w = 0; w < (count + 15u) / 16; ++w) {
+          std::uint16_t word = 0;
+          if (!cursor.U16(word)) return -1;
+          words.push_back(word);
+        }
+      }
+      if (fresh) {
+        item = TComponentItem{};
+        if (value == kRecordNoFilesSkipped) {
+          item.Flags = component_flag::kNoFiles;
+        } else if (value == kRecordNoFilesInstalled) {
+          item.Flags = component_flag::kNoFiles;
+          item.State = 1;
+        } else if (value >= 0) {
+          item.DirsCreated = value;
+          item.State = 1;
+          item.InstalledFiles = std::move(words);
+          if (kind != 1) {
+            const auto header = LoadComponentHeader(*state.CompanionLib, index + 1u);
+            if (!header) return -1;
+            item.Size = header->RemovalSize;
+          }
+        }
+      } else if (value != kRecordNoFilesSkipped && value != kRecordSkipped) {
+        item.State |= component_state::kInstalled;
+      }
+    }
+    std::uint16_t links = 0;
+    std::uint16_t folderLength = 0;
+    if (!cursor.U16(links) || !cursor.U16(folderLength) || cursor.Left() != folderLength) return -1;
+    state.MenuLinks = links != 0;
+    state.ProgramFolder.assign(reinterpret_cast<const char*>(cursor.Here()), folderLength);
+    return levels;
+  } catch (const CompanionFormatError&) {
+    return -1;
+  }
+}
+
+int ReadInstallRecord(SetupState& state, int kind) {
+  const std::filesystem::path path =
+      kind == 2 ? std::filesystem::path(state.InstallDir) / "SETUP.EXE" : std::filesystem::path(platform::ownExecutablePath());
+  return ReadInstallRecord(state, kind, path);
+}
+
+}  // namespace setup

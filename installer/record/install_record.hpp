@@ -1,0 +1,53 @@
+#pragma once
+// The install record: what an install pass did, appended to the installed "SETUP.EXE".
+//
+// Layout (little-endian, packed): i16 levels created for the installation folder; one entry
+// per node of the setup type (i16 -3 / -2: not installed, without / with files; -1: installed
+// without files; 0 or more: installed with files, the levels created for its folder, then
+// u16 file count n and ceil(n / 16) words of installed-file bits); u16 link word; u16 folder
+// length and the program folder's characters; u16 setup type; u16 component count; u32
+// record length (from the levels field to the end of the file).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "installer/state.hpp"
+#include "platform/installer/files.hpp"
+
+namespace setup {
+
+inline constexpr std::int16_t kRecordNoFilesSkipped = -3;
+inline constexpr std::int16_t kRecordSkipped = -2;
+inline constexpr std::int16_t kRecordNoFilesInstalled = -1;
+
+class InstallRecordWriter {
+ public:
+  // Opens the existing `path` for writing at its end and writes the levels field.
+  platform::ErrorCode Begin(const std::filesystem::path& path, std::int16_t levels);
+  bool Active() const { return file_.isOpen(); }
+  // The entry of one node; `taken`: the component was chosen for this pass.
+  platform::ErrorCode AddComponent(const TComponentItem& item, bool taken);
+  // The closing fields (program folder and shortcut choices, setup type, component count);
+  // closes the file. Nothing when no record was begun.
+  void Finish(const SetupState& state);
+
+ private:
+  platform::File file_;
+  std::uint64_t start_ = 0;
+};
+
+// Reads the record of `file` into the component table (a fresh one of the record's size when
+// there is none; else only the installed mark of an add/remove run); returns the levels field
+// (0..65535) or -1 when there is no usable record: missing file, setup type outside 501..503,
+// a length or count that does not fit the file, an entry that runs past the record or a
+// record longer than its entries, a node naming a component beyond the count, a missing or
+// damaged setup type or component resource.
+// Kinds: 1 the running program's own file, component sizes not loaded; 2 InstallDir +
+// "/SETUP.EXE"; 3 the running program's own file (the remover copy).
+int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& file);
+int ReadInstallRecord(SetupState& state, int kind);
+
+}  // namespace setup

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "installer/components/component_model.hpp"
+#include "installer/record/install_record.hpp"
+#include "extraction_fixture.hpp"
+
+namespace setup::testing {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+  std::vector<std::uint8_t> bytes;
+  for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+  return bytes;
+}
+
+class InstallRecord : public ExtractionSandbox {
+ protected:
+  // Setup type 503: the first component chosen with three files into a new folder, the
+  // second not chosen; the installation folder exists already.
+  void InstallTwoComponents() {
+    tools::PackedCabinet first, second;
+    first.Files = {Packed("A.TXT", "a"), Packed("B.TXT", "b"), Packed("C.TXT", "c")};
+    second.Files = {Packed("H.TXT", "h")};
+    WritePackage({first, second});
+    std::filesystem::create_directories(state.InstallDir);
+    AddComponent("<InstallDir>/bin", 3, {{"A.TXT", 0}, {"B.TXT", 0}, {"C.TXT", 0}});
+    AddComponent("<InstallDir>/help", 1000, {{"H.TXT", 0}});
+    state.Components[1].State = 0;
+    state.ProgramFolder = "Demo";
+    ASSERT_TRUE(extraction.ExtractPackage(0));
+  }
+  std::vector<std::uint8_t> Record() {
+    const std::string exe = ReadText(Installed("SETUP.EXE"));
+    return {exe.begin() + 17, exe.end()};  // behind "installer program"
+  }
+  void WriteExe(const std::vector<std::uint8_t>& record) {
+    WriteFile(Installed("SETUP.EXE"), "installer program" + std::string(record.begin(), record.end()));
+  }
+  // Reads the record as a removal run does: without a component table.
+  int ReadBack(int kind = 2) {
+    state.Components.clear();
+    state.SetupType = 501;
+    return ReadInstallRecord(state, kind);
+  }
+};
+
+TEST_F(InstallRecord, WrittenByTheInstallPassAndReadBack) {
+  InstallTwoComponents();
+  EXPECT_EQ(Record(), Bytes({0, 0,              // no level made for the installation folder
+                             1, 0, 3, 0, 7, 0,  // one level, three files, bits 0-2
+                             0xFE, 0xFF,        // -2: not chosen
+                             0, 0,              // link word
+                             4, 0, 'D', 'e', 'm', 'o', 0xF7, 0x01, 2, 0, 26, 0, 0, 0}));
+
+  state.ProgramFolder.clear();
+  ASSERT_EQ(ReadBack(), 0);
+  EXPECT_EQ(state.SetupType, 503);
+  ASSERT_EQ(state.Components.size(), 2u);
+  EXPECT_EQ(state.Components[0].State, 1);
+  EXPECT_EQ(state.Components[0].DirsCreated, 1);
+  EXPECT_EQ(state.Components[0].Size, 3);  // from the component resource
+  EXPECT_EQ(state.Components[0].InstalledFiles, (std::vector<std::uint16_t>{3, 7}));
+  EXPECT_EQ(state.Components[1].State, 0);
+  EXPECT_TRUE(state.Components[1].InstalledFiles.empty());
+  EXPECT_EQ(state.ProgramFolder, "Demo");
+  EXPECT_FALSE(state.MenuLinks);
+
+  // An add/remove run only marks the installed components.
+  state.Components.assign(2, TComponentItem{});
+  state.SetupType = 504;
+  ASSERT_EQ(ReadInstallRecord(state, 2), 0);
+  EXPECT_EQ(state.InstalledSetupType, 503);
+  EXPECT_EQ(state.Components[0].State, component_state::kInstalled);
+  EXPECT_EQ(state.Components[1].State, 0);
+}
+
+TEST_F(InstallRecord, BitSetsAndLinkWord) {
+  // 17 files: count and two words; kind 1 loads no sizes; any link word means shortcuts made.
+  AddComponent("<InstallDir>", 5, {{"A", 0}});
+  AddComponent("<InstallDir>", 5, {{"B", 0}});
+  std::vector<std::uint8_t> record = Bytes({2, 0, 0, 0, 17, 0, 0xFF, 0xFF, 0x01, 0, 0xFD, 0xFF, 2, 0, 0, 0, 0xF7, 0x01, 2, 0});
+  const auto length = static_cast<std::uint32_t>(record.size() + 4);
+  for (int i = 0; i < 4; ++i) record.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+  std::filesystem::create_directories(state.InstallDir);
+  WriteExe(record);
+  ASSERT_EQ(ReadBack(), 2);
+  EXPECT_EQ(state.Components[0].InstalledFiles, (std::vector<std::uint16_t>{17, 0xFFFF, 1}));
+  EXPECT_EQ(state.Components[0].Size, 5);
+  EXPECT_EQ(state.Components[1].Flags, component_flag::kNoFiles);
+  EXPECT_TRUE(state.MenuLinks);
+  state.Components.clear();
+  EXPECT_EQ(ReadInstallRecord(state, 1, Installed("SETUP.EXE")), 2);
+  EXPECT_EQ(state.Components[0].Size, 0);
+}
+
+TEST_F(InstallRecord, DamagedRecordsAreRefused) {
+  InstallTwoComponents();
+  const std::vector<std::uint8_t> good = Record();
+  auto changed = [&](std::size_t fromEnd, std::initializer_list<int> values) {
+    auto bytes = good;
+    std::size_t at = bytes.size() - fromEnd;
+    for (int v : values) bytes[at++] = static_cast<std::uint8_t>(v);
+    return bytes;
+  };
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+      {"no record at all", {}},
+      {"setup type 500", changed(8, {0xF4, 0x01})},
+      {"setup type 504", changed(8, {0xF8, 0x01})},
+      {"length beyond the file", changed(4, {0xFF, 0xFF, 0, 0})},
+      {"length too short for the fields", changed(4, {9, 0, 0, 0})},
+      {"file count running past the record", changed(good.size() - 4, {0xFF, 0x7F})},
+      {"folder longer than the record", changed(14, {9, 0})},
+      {"entry below -3", changed(good.size() - 2, {0xF0, 0xFF})},
+      {"component count below the nodes", changed(6, {1, 0})},
+  };
+  for (const auto& [what, record] : cases) {
+    WriteExe(record);
+    EXPECT_EQ(ReadBack(), -1) << what;
+  }
+  std::filesystem::remove(Installed("SETUP.EXE"));
+  EXPECT_EQ(ReadBack(), -1);
+}
+
+TEST_F(InstallRecord, FailedPassLeavesAReadableRecord) {
+  tools::PackedCabinet first, second;
+  first.Files = {Packed("A.TXT", "a")};
+  second.Files = {Packed("H.TXT", "h")};
+  WritePackage({first, second});
+  std::filesystem::create_directories(state.InstallDir);
+  WriteFile(Installed("help"), "a file in the way");
+  AddComponent("<InstallDir>", 1, {{"A.TXT", 0}});
+  AddComponent("<InstallDir>/help", 1, {{"H.TXT", 0}});
+  EXPECT_FALSE(extraction.ExtractPackage(0));
+  ASSERT_EQ(ReadBack(), 0);
+  EXPECT_EQ(state.Components[0].State, 1);
+  EXPECT_EQ(state.Components[0].InstalledFiles, (std::vector<std::uint16_t>{1, 1}));
+  EXPECT_EQ(state.Components[1].State, 0);
+}
+
+}  // namespace
+}  // namespace setup::testing
