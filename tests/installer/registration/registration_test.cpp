@@ -239,6 +239,19 @@ TEST_F(RegistrationTest, PreviousInstallationIsFoundAndConfirmed) {
   EXPECT_EQ(dialogs.shown()[0].style, platform::box::kYesNo | platform::box::kIconInformation);
 }
 
+TEST_F(RegistrationTest, ReRegistrationWithoutPerUserFoldersOnlyRenewsExistingLinks) {
+  UseFullCompanion();
+  for (const char* name : {"Programs", "Desktop"}) state.Registry.deleteValue(RootKey::CurrentUser, kShellFolderLists[0], name);
+  const std::string folder = Programs() + "/Tools/Demo";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/Demo.desktop", "old");
+  RegisterInstallation(state, false, 1);
+  EXPECT_EQ(platform::testing::readDesktopEntry(folder + "/Demo.desktop")["Name"], "Demo");
+  EXPECT_EQ(platform::listDirectory(folder), std::vector<std::string>{"Demo.desktop"});
+  EXPECT_TRUE(platform::listDirectory(Desktop()).empty());
+  EXPECT_EQ(Get(RootKey::CurrentUser, kInstallKey, "TYPE"), Sz("REGISTRY"));
+}
+
 TEST(EntryTables, DamagedResourcesAreRefused) {
   const std::string good = testing::ShortcutTableResource(1, {Link{"A", "t", "", "", "", 2}});
   const ShortcutTable table = ParseShortcutTable(good);
