@@ -1,8 +1,6 @@
 #include "installer/removal/removal.hpp"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,7 +26,6 @@ namespace {
 using platform::RootKey;
 
 constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-constexpr int kRemovalPage = 215;
 constexpr std::uint16_t kNoFilesFlag = 0x80;
 constexpr std::uint32_t kFileModifyFlag = 0x04;
 constexpr std::uint32_t kFileSharedFlag = 0x08;
@@ -167,41 +164,13 @@ int StartRemover(SetupState& state, bool copy) {
 }
 
 void RunRemovalWithProgress(SetupState& state, int kind) {
+  // The page machine moves on from the maintenance choice to the removal page (none owns it).
   state.PageNo = 14;
-  QPointer<QWidget> ownPage;
-  if (state.Stages.NextDlg) {
-    state.Stages.NextDlg(state, nullptr);
-  } else if (state.CompanionLib) {
-    // Without the page machine the removal page is shown here; its OK button closes it.
-    try {
-      ownPage = LoadCompanionDialog(*state.CompanionLib, kRemovalPage, nullptr);
-    } catch (const CompanionFormatError& e) {
-      state.Dialogs->messageBox(nullptr, e.what(), platform::kSetupCaption, platform::box::kIconWarning);
-    }
-    if (ownPage) {
-      ownPage->setAttribute(Qt::WA_DeleteOnClose);
-      ownPage->setWindowFlag(Qt::WindowCloseButtonHint, false);
-      QObject::connect(ownPage.data(), &QObject::destroyed, qApp, &QCoreApplication::quit);
-      if (auto* ok = qobject_cast<QAbstractButton*>(FindDialogItem(ownPage, 1))) {
-        ok->setEnabled(false);
-        QObject::connect(ok, &QAbstractButton::clicked, ownPage.data(), &QWidget::close);
-      }
-      FormatItemText(state, 0, std::nullopt, ownPage);
-      FormatItemText(state, 700, std::nullopt, ownPage);
-      ownPage->show();
-      state.PageNo = 15;
-      state.PageDialog = ownPage;
-    }
-  }
+  if (state.Stages.NextDlg) state.Stages.NextDlg(state, nullptr);
   state.ProgressPage = state.PageDialog;
   ProcessPendingMessages();
   RunRemoval(state, kind);
-  if (state.Stages.NextDlg ? state.PageDialog != nullptr : !ownPage.isNull()) QApplication::exec();
-  if (!state.Stages.NextDlg) {
-    delete ownPage.data();
-    state.PageDialog = nullptr;
-    state.ProgressPage = nullptr;
-  }
+  if (state.PageDialog != nullptr) QApplication::exec();  // until the user closes the page
 }
 
 void RunRemoval(SetupState& state, int kind) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 
+#include "installer/pages/page_machine.hpp"
 #include "installer/registration/registration.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "platform/installer/files.hpp"
@@ -346,6 +347,7 @@ TEST_F(RemovalTest, RemovalPageEndsWithItsFinalTextAndWaitsForTheUser) {
     }
     state.Registry.setValue(RootKey::CurrentUser, kInstallKey, "TYPE", platform::stringValue("REGISTRY"));
     UseRecord(0);
+    InstallPageStages(state.Stages);
     std::map<int, bool> seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -361,7 +363,6 @@ TEST_F(RemovalTest, RemovalPageEndsWithItsFinalTextAndWaitsForTheUser) {
     poll.start(20);
     RunRemovalWithProgress(state, 1);
     EXPECT_EQ(seen, (std::map<int, bool>{{0, true}, {701, !leftBehind}, {702, leftBehind}, {723, true}, {724, true}, {1500, true}}));
-    EXPECT_EQ(state.PageDialog, nullptr);
     EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
   }
 }
