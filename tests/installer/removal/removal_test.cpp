@@ -266,9 +266,11 @@ TEST_F(StartRemoverTest, FullInstallationStartsTheCopyAndSchedulesItsFiles) {
   // Started once more on the 9x family: WININIT.INI lists each file once.
   state.Settings.family = platform::Family::Win9x;
   fs::create_directories(state.Settings.folders.windows);
-  fs::remove(dump);
-  EXPECT_EQ(StartRemover(state, true), 3);
-  EXPECT_EQ(StartRemover(state, true), 3);
+  for (int run = 0; run < 2; ++run) {
+    fs::remove(dump);
+    EXPECT_EQ(StartRemover(state, true), 3);
+    EXPECT_EQ(Started().at(2), "ZORPREMOVE");  // and done writing before the sandbox goes
+  }
   EXPECT_EQ(platform::readProfileSection(platform::wininitPath(state.Settings), "Rename"),
             (std::vector<std::pair<std::string, std::string>>{{"NUL", remover}, {"NUL", library}}));
 }
