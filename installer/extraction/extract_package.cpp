@@ -198,7 +198,8 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   platform::CabinetLibrary& library = library_;
   try {
     if (library.load(CabinetLibraryPath) != error::kSuccess) Fail(library.errorText());
-    if (Pages.SetCopyText) copyText_ = Companion(524).substr(0, 41);
+    if (!measuring_ && Pages.PrepareCopyProgress) Pages.PrepareCopyProgress();
+    if (!measuring_) copyText_ = Companion(524).substr(0, 41);
     if (const ErrorCode code = package.open(PackagePath, platform::Access::Read, platform::Disposition::OpenExisting);
         code != error::kSuccess)
       Fail(platform::systemErrorText(code) + "\n" + PackagePath.string());
@@ -212,11 +213,11 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     return false;
   }
 
-  if (measuring_ && Pages.OpenPreparation) {
-    Pages.OpenPreparation();
+  const bool preparation = measuring_ && Pages.OpenPreparation && Pages.OpenPreparation();
+  if (preparation) {
     ProcessEvents();
     for (const int percent : {10, 20}) {
-      if (Pages.SetBar) Pages.SetBar(percent);
+      if (ProgressShown()) Pages.SetBar(percent);
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
   }
@@ -264,7 +265,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   library.unload();
   record_.Finish(state_);
   if (measuring_) {
-    if (Pages.ClosePreparation) Pages.ClosePreparation();
+    if (preparation && Pages.ClosePreparation) Pages.ClosePreparation();
     state_.MeasureResult = result;
   } else {
     copyText_.clear();
@@ -460,7 +461,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   }
   const std::string target = JoinPath(record.directory != nullptr ? record.directory : "", *name);
 
-  if (Pages.SetBar) {
+  if (ProgressShown()) {
     if (measuring_) {
       const auto chosen = static_cast<std::uint64_t>(std::max<std::int64_t>(state_.Totals.ChosenBytes, 0));
       Pages.SetBar(static_cast<int>(20 + (chosen ? 80 * ProgressDone / chosen : 0)));
@@ -586,7 +587,7 @@ int PackageExtraction::CabinetProgress(const TCabinetProgress& record) {
     AddProgress(8, true);
     return 0;
   }
-  if (Pages.SetBar && state_.Totals.ProgressSum > 0)
+  if (ProgressShown() && state_.Totals.ProgressSum > 0)
     Pages.SetBar(static_cast<int>(90 * ProgressDone / static_cast<std::uint64_t>(state_.Totals.ProgressSum)));
   if (!(record.value != 0 && record.sizeB == 0)) AddProgress(record.sizeA + record.sizeB + 8u, true);
   return 1;

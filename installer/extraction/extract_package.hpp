@@ -57,9 +57,10 @@ std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& pack
 
 // The windows of a pass, all optional: without a progress page nothing is shown.
 struct ExtractionPages {
-  std::function<void()> OpenPreparation;     // measuring pass: the preparation dialog
+  std::function<void()> PrepareCopyProgress;  // shows the file-name line of the progress page
+  std::function<bool()> OpenPreparation;      // measuring pass: the preparation dialog; true: shown
   std::function<void()> ClosePreparation;
-  std::function<void(int percent)> SetBar;   // set: a progress page exists
+  std::function<void(int percent)> SetBar;
   std::function<void(const std::string&)> SetCopyText;
   std::function<void()> ProcessEvents;
   // The cancel confirmation; true: the user confirmed ending the installation.
@@ -111,6 +112,7 @@ class PackageExtraction {
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);
   void ProcessEvents();
+  bool ProgressShown() const { return Pages.SetBar && state_.ProgressPage != nullptr; }
 
   SetupState& state_;
   bool measuring_ = false;

@@ -1,5 +1,6 @@
 #include "installer/extraction/extraction_stages.hpp"
 
+#include "installer/extraction/extraction_pages.hpp"
 #include "installer/record/install_record.hpp"
 
 namespace setup {
@@ -11,6 +12,7 @@ std::string PackageArgument(const std::vector<std::string>& arguments) {
 std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath) {
   auto extraction = std::make_shared<PackageExtraction>(state);
   extraction->PackagePath = packagePath;
+  extraction->Pages = PageMachinePages(state);
   state.Stages.ExtractPackage = [extraction](SetupState&, unsigned flags) { return extraction->ExtractPackage(flags); };
   state.Stages.ReadInstallRecord = [](SetupState& s, int kind) { return ReadInstallRecord(s, kind); };
   return extraction;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "installer/components/component_model.hpp"
+#include "installer/extraction/extraction_stages.hpp"
 #include "installer/record/install_record.hpp"
+#include "installer/removal/removal.hpp"
 #include "extraction_fixture.hpp"
 
 namespace setup::testing {
@@ -135,6 +137,32 @@ TEST_F(InstallRecord, FailedPassLeavesAReadableRecord) {
   EXPECT_EQ(state.Components[0].State, 1);
   EXPECT_EQ(state.Components[0].InstalledFiles, (std::vector<std::uint16_t>{1, 1}));
   EXPECT_EQ(state.Components[1].State, 0);
+}
+
+}  // namespace
+}  // namespace setup::testing
+
+namespace setup::testing {
+namespace {
+
+TEST_F(InstallRecord, RemovalTakesAwayWhatTheStagesInstalled) {
+  tools::PackedCabinet cabinet;
+  cabinet.Files = {Packed("APP.BIN", "app"), Packed("SHARED.DLL", "lib")};
+  WritePackage({cabinet});
+  AddComponent("<InstallDir>/bin/x", 6, {{"APP.BIN", 0}, {"SHARED.DLL", file_flag::kShared}});
+  const auto stages = InstallExtractionStages(state, extraction.PackagePath.string());
+  ASSERT_TRUE(state.Stages.ExtractPackage(state, extract::kMeasuringPass));
+  ASSERT_TRUE(state.Stages.ExtractPackage(state, 0));
+  EXPECT_EQ(ReadText(Installed("bin/x/APP.BIN")), "app");
+
+  state.Components.clear();
+  const int levels = state.Stages.ReadInstallRecord(state, 2);
+  ASSERT_EQ(levels, 2);  // opt and Demo were made for the installation folder
+  RemoveInstalledFiles(state, 3, levels);
+  EXPECT_FALSE(std::filesystem::exists(Installed("bin")));
+  EXPECT_FALSE(state.Registry.value(platform::RootKey::LocalMachine,
+                                    "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                                    Installed("bin/x/SHARED.DLL").string()));
 }
 
 }  // namespace
