@@ -26,6 +26,7 @@ def widget(cls, number, geometry, text, extra):
         props.append(f'<property name="{name}"><string>{escape(text)}</string></property>')
     if cls == 'QLabel':
         props.append('<property name="wordWrap"><bool>true</bool></property>')
+        props.append('<property name="alignment"><set>Qt::AlignLeft|Qt::AlignTop</set></property>')
     for key, value in extra.items():
         if isinstance(value, bool):
             props.append(f'<property name="{key}"><bool>{str(value).lower()}</bool></property>')

@@ -56,6 +56,11 @@ class WizardRunTest : public testing::SetupSandbox {
     };
   }
 
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetupSandbox::TearDown();
+  }
+
   // The row of the component list named `name`, clicked on its state picture.
   static void ClickPicture(QWidget* page, const QString& name) {
     auto* list = qobject_cast<QListWidget*>(testing::ItemOf(page, 401));

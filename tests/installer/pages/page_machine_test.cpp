@@ -1,0 +1,288 @@
+// The page machine driven page by page: which pages a library's templates give, where pages
+// are placed, the folder check on the folder page, the setup-type rows, the restart and
+// finish pages, the summary text and a page that cannot be made.
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/components/component_model.hpp"
+#include "installer/pages/page_machine.hpp"
+#include "installer/run_setup.hpp"
+#include "platform/installer/restart.hpp"
+#include "tests/installer/pages/page_fixture.hpp"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+namespace box = platform::box;
+using platform::RootKey;
+using testing::Click;
+using testing::PageScript;
+using testing::Text;
+using testing::Type;
+
+class PageMachineTest : public testing::SetupSandbox {
+ protected:
+  void Use(const ResourceMap& resources) {
+    SetupState fresh;
+    fresh.Settings = state.Settings;
+    fresh.Registry = state.Registry;
+    fresh.Dialogs = &dialogs;
+    state = std::move(fresh);
+    state.CompanionLib = testing::MakeCompanion(resources);
+    state.ProductName = "Demo";
+    state.InstallDir = (root / "apps").string();
+    fs::create_directories(state.InstallDir);
+    platform::publishSpecialFolders(state.Registry, state.Settings);
+    GatherFolders(state);
+    InstallPageStages(state.Stages);
+    state.Stages.ExtractPackage = [this](SetupState&, unsigned flags) {
+      calls.push_back("Extract " + std::to_string(flags));
+      return true;
+    };
+    state.Stages.RegisterInstallation = [this](SetupState&, int remove, int level) {
+      calls.push_back("Register " + std::to_string(remove) + " " + std::to_string(level));
+    };
+    BuildComponentTable(state);
+    InitProgramFolder(state);
+  }
+  void TearDown() override {
+    // Pages left over are deleted while this test's state still lives.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetupSandbox::TearDown();
+  }
+  void ClosePage() {
+    delete state.PageDialog;
+    state.PageDialog = nullptr;
+  }
+  int ShownPage() const { return state.PageDialog ? state.PageDialog->property("pageNo").toInt() : -99; }
+
+  std::vector<std::string> calls;
+};
+
+TEST_F(PageMachineTest, PagesAreTheTemplatesThatExist) {
+  struct Case {
+    std::set<std::uint32_t> dialogs;
+    std::vector<int> shown;
+    std::vector<std::string> calls;
+  } cases[] = {
+      // The folder page comes first (its Back disabled); extraction under the preparation page.
+      {{205, 209, 210, 213}, {205, 209, 210, 213}, {"Extract 1", "Extract 0", "Register 0 3"}},
+      // Without pages 10 to 13 the extraction runs on leaving page 9 and the run ends.
+      {{205, 209}, {205, 209}, {"Extract 1", "Extract 0", "Register 0 3"}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    Use(testing::DemoWithDialogs(c.dialogs));
+    state.PageNo = state.FirstPage = -2;
+    PageScript script;
+    NextDlg(state, 1, nullptr);
+    EXPECT_EQ(ShownPage(), 5);
+    EXPECT_FALSE(testing::ItemOf(state.PageDialog, 12)->isEnabled());
+    Click(state.PageDialog, 1);
+    EXPECT_EQ(ShownPage(), 9) << (dialogs.shown().empty() ? "" : dialogs.shown().back().text);
+    Click(state.PageDialog, 1);
+    if (ShownPage() == 13) Click(state.PageDialog, 1);
+    EXPECT_EQ(PageScript::RunLoop(), 0);
+    EXPECT_EQ(script.Shown(), c.shown);
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
+TEST_F(PageMachineTest, ComponentPageOnlyForTypesThatLetTheUserChoose) {
+  struct Case {
+    bool type3;
+    std::uint16_t type;
+    int page;
+  } cases[] = {{true, 502, 8}, {true, 501, 8}, {true, 503, 7}, {false, 501, 7}};
+  for (const Case& c : cases) {
+    ResourceMap resources = testing::DemoResources();
+    if (!c.type3) resources.erase(ResourceKey{kSetupTypeResource, 3});
+    Use(resources);
+    state.SetupType = c.type;
+    state.PageNo = state.FirstPage = 6;
+    NextDlg(state, 1, nullptr);
+    EXPECT_EQ(ShownPage(), c.page) << c.type << " " << c.type3;
+    ClosePage();
+  }
+}
+
+TEST_F(PageMachineTest, SetupTypeRowsAreSpreadBetweenTheFirstAndLastRow) {
+  EXPECT_EQ(SetupTypeRowOffsets(1, 100), std::vector<int>{50});
+  EXPECT_EQ(SetupTypeRowOffsets(2, 100), (std::vector<int>{20, 80}));
+  EXPECT_EQ(SetupTypeRowOffsets(3, 105), (std::vector<int>{10, 50, 90}));
+  EXPECT_TRUE(SetupTypeRowOffsets(4, 100).empty());
+
+  // The demo rows stand 150 pixels apart (radio 501 at 50): two types move to 80 and 170.
+  ResourceMap resources = testing::DemoResources();
+  resources.erase(ResourceKey{kSetupTypeResource, 1});
+  Use(resources);
+  state.PageNo = state.FirstPage = 5;
+  state.InstallDirAccepted = true;
+  NextDlg(state, 1, nullptr);
+  ASSERT_EQ(ShownPage(), 6);
+  QWidget* page = state.PageDialog;
+  EXPECT_EQ(testing::ItemOf(page, 502)->y(), 80);
+  EXPECT_EQ(testing::ItemOf(page, 702)->y(), 80);
+  EXPECT_EQ(testing::ItemOf(page, 503)->y(), 170);
+  EXPECT_EQ(Text(page, 503), "Custom");
+  EXPECT_FALSE(testing::ItemOf(page, 501)->isVisibleTo(page));
+  EXPECT_EQ(Text(page, 715), state.InstallDir);
+  // No type is preselected: the choice is the user's.
+  EXPECT_EQ(state.SetupType, 501);
+  Click(page, 503);
+  EXPECT_EQ(state.SetupType, 503);
+  EXPECT_TRUE(state.SetupTypeChanged);
+}
+
+TEST_F(PageMachineTest, NextPageAppearsWhereTheUserMovedTheLastOne) {
+  Use(testing::DemoResources());
+  state.PageCentreX = 400;
+  state.PageCentreY = 300;
+  state.PageNo = state.FirstPage = -2;
+  NextDlg(state, 1, nullptr);
+  QWidget* first = state.PageDialog;
+  EXPECT_EQ(first->x() + first->width() / 2, 400);
+  first->move(100, 120);
+  const int centreX = 100 + first->width() / 2;
+  const int centreY = 120 + first->height() / 2;
+  Click(first, 1);
+  QWidget* second = state.PageDialog;
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->x() + second->width() / 2, centreX);
+  EXPECT_EQ(second->y() + second->height() / 2, centreY);
+}
+
+TEST_F(PageMachineTest, FolderPageRefusesAFolderAndKeepsTheAcceptedOne) {
+  ResourceMap resources = testing::DemoWithDialogs({205, 209});
+  Use(resources);
+  const fs::path locked = root / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  state.PageNo = state.FirstPage = 4;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+  Type(page, 715, QString::fromStdString(locked.string()));
+  Click(page, 1);
+  EXPECT_EQ(ShownPage(), 5);
+  EXPECT_EQ(Text(page, 715), (root / "apps").string());
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "The folder " + locked.string() + " cannot be used. Choose another folder.");
+
+  // A browsed folder is offered in the field; it is taken once the check accepts it.
+  const fs::path other = root / "other";
+  fs::create_directories(other);
+  dialogs.chooseFolder(other.string());
+  Click(page, 196);
+  EXPECT_EQ(Text(page, 715), other.string());
+  EXPECT_EQ(state.InstallDir, (root / "apps").string());
+  ASSERT_EQ(dialogs.browsed().size(), 1u);
+  EXPECT_EQ(dialogs.browsed()[0].title, "Choose the installation folder");
+  Click(page, 1);
+  EXPECT_EQ(ShownPage(), 9);
+  EXPECT_EQ(state.InstallDir, other.string());
+  EXPECT_EQ(calls, std::vector<std::string>{"Extract 1"});
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
+  struct Case {
+    int choice;
+    int button;
+    int loopCode;
+    unsigned options;
+    bool runValue;
+  } cases[] = {
+      {513, 1, 0, 0, false},  // later: no value, no restart
+      {512, 2, 1, 4, true},   // now, then Cancel confirmed: the value is written all the same
+  };
+  for (const Case& c : cases) {
+    Use(testing::DemoResources());
+    platform::deleteRunEntry(state.Registry, state.Settings, "Demo-Setup");
+    state.ProgramPath = "/media/my disk/setup";
+    state.RestartNeeded = true;
+    state.FinishOptions = 4;
+    state.PageNo = state.FirstPage = 11;
+    PageScript script;
+    script.Then(212, [&](QWidget* page) {
+      EXPECT_TRUE(qobject_cast<QRadioButton*>(testing::ItemOf(page, 512))->isChecked());
+      Click(page, c.choice);
+      Click(page, c.button);
+    });
+    if (c.button == 2) script.Then(100, [](QWidget* dialog) { Click(dialog, 1); });
+    NextDlg(state, 1, nullptr);
+    EXPECT_EQ(PageScript::RunLoop(), c.loopCode);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(state.FinishOptions, c.options);
+    const auto value = state.Registry.value(RootKey::LocalMachine, platform::kRunKey, "Demo-Setup");
+    ASSERT_EQ(value.has_value(), c.runValue);
+    if (value)
+      EXPECT_EQ(platform::asString(*value), "\"/media/my disk/setup\" \"ZORPFINISH\" \"" + state.InstallDir + "\"");
+  }
+}
+
+TEST_F(PageMachineTest, FinishPageOffersTheProgramsThatCanBeOpened) {
+  Use(testing::DemoResources());
+  const fs::path program = fs::path(state.InstallDir) / "demo";
+  WriteFile(program, "#!/bin/sh\n");
+  fs::permissions(program, fs::perms::owner_all);
+  state.PageNo = 12;  // the finish run after a restart
+  NextDlg(state, 1, nullptr);
+  ASSERT_EQ(ShownPage(), 13);
+  QWidget* page = state.PageDialog;
+  EXPECT_TRUE(testing::ItemOf(page, 521)->isVisibleTo(page));
+  EXPECT_FALSE(testing::ItemOf(page, 522)->isVisibleTo(page));  // the notes are not there
+  EXPECT_EQ(Text(page, 711), "The program can be started now.");
+  EXPECT_EQ(Text(page, 710), "Demo has been installed.");
+  Click(page, 1);
+  EXPECT_EQ(PageScript::RunLoop(), 0);
+  EXPECT_EQ(state.FinishOptions & 3, 1u);
+}
+
+TEST_F(PageMachineTest, UserPageTakesTheSystemsDefaults) {
+  Use(testing::DemoResources());
+  const char* key = "Software\\Microsoft\\MS Setup (ACME)\\User Info";
+  state.Registry.setValue(RootKey::CurrentUser, key, "DefName", platform::stringValue("Bea"));
+  state.Registry.setValue(RootKey::CurrentUser, key, "DefCompany", platform::stringValue(""));
+  state.RegisteredCompany = "Works";
+  state.PageNo = state.FirstPage = 3;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+  EXPECT_EQ(Text(page, 301), "Bea");
+  EXPECT_EQ(Text(page, 302), "Works");  // an empty default leaves the value alone
+  EXPECT_TRUE(testing::ItemOf(page, 1)->isEnabled());
+  Type(page, 302, "");
+  EXPECT_FALSE(testing::ItemOf(page, 1)->isEnabled());
+}
+
+TEST_F(PageMachineTest, SummaryListsTheSectionsThatHaveValues) {
+  Use(testing::DemoResources());
+  state.SetupType = 502;
+  state.ProgramFolder.clear();
+  state.LinkChoiceHidden = true;
+  EXPECT_EQ(BuildSummaryText(state), "Setup type:\n\tCompact\n\nInstallation folder:\n\t" + state.InstallDir);
+  state.LinkChoiceHidden = false;
+  state.MenuLinks = false;
+  state.DesktopLinks = true;
+  state.InstallDir = std::string(600, 'x');
+  const std::string text = BuildSummaryText(state);
+  EXPECT_EQ(text.size(), 511u);  // cut to its buffer
+}
+
+TEST_F(PageMachineTest, APageThatCannotBeMadeEndsTheRun) {
+  ResourceMap resources = testing::DemoWithDialogs({205});
+  resources[{kDialogResource, 205}] = "not a dialog";
+  Use(resources);
+  state.PageNo = state.FirstPage = -2;
+  NextDlg(state, 1, nullptr);
+  EXPECT_EQ(state.PageDialog, nullptr);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "Window creation error in NextDlg");
+  EXPECT_EQ(dialogs.shown()[0].caption, "Setup");
+  EXPECT_EQ(PageScript::RunLoop(), 1);
+}
+
+}  // namespace
+}  // namespace setup
