@@ -6,6 +6,7 @@
 
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/forms/programm.hpp"
+#include "ui/project/projektablauf.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ int main() {
     vemora::forms::Application app;
     app.setPath(programmordner());
     vemora::forms::QtRuntime runtime(app);
-    vemora::Auswahlprogramm programm(app);
+    vemora::Auswahlprogramm programm(app, vemora::mitProjektdatei({}));
     programm.starte();
     return runtime.exec();
 }

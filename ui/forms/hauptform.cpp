@@ -374,12 +374,7 @@ void HauptForm::laden() {
 
     // refrigerant: icon, bar ends, name
     const Kaeltemittelgrenzen& g = grenzenFuer(nr);
-    resumeNext([this, nr] {
-        forms::Image* icons[] = {&nh3ico, &r134ico, &r22ico, &r507ico, &r12ico, &r407ico};
-        int welches = nr == 0 ? 0 : nr >= 9 ? 5 : (nr - 1) % 4 + 1;
-        const std::string& bild = icons[welches]->picture();
-        if (!bild.empty()) setIcon(bild);
-    });
+    resumeNext([this] { zeigeKaeltemittelSymbol(); });
     resumeNext([this, &g] { tc.setMin(g.tcOben); });
     resumeNext([this, &g] { t0.setMin(g.t0Oben); });
     resumeNext([this, &g] { t0.setMax(g.t0Unten); });
@@ -405,6 +400,14 @@ void HauptForm::laden() {
     resumeNext([this, &z] { zeichneDiagramm(z, p_.fenster); });
     resumeNext([this] { p_.berechne(); });
     resumeNext([this] { p_.leseAnzeigeeinstellungen(); });
+}
+
+void HauptForm::zeigeKaeltemittelSymbol() {
+    const KaeltemittelAuswahl nr = p_.zustand.kaeltemittelNr;
+    forms::Image* icons[] = {&nh3ico, &r134ico, &r22ico, &r507ico, &r12ico, &r407ico};
+    int welches = nr == 0 ? 0 : nr >= 9 ? 5 : (nr - 1) % 4 + 1;
+    const std::string& bild = icons[welches]->picture();
+    if (!bild.empty()) setIcon(bild);
 }
 
 void HauptForm::zehnKelvinWarnung() {

@@ -188,6 +188,8 @@ public:
 
     // Reacts to the window being minimised or restored.
     void passeTitelAn();
+    // The window icon: the picture of the current refrigerant's hidden image.
+    void zeigeKaeltemittelSymbol();
 
 private:
     void laden();

@@ -86,13 +86,15 @@ std::string projektDatum(std::chrono::year_month_day tag) {
     return puffer;
 }
 
-std::string heutigesProjektDatum() {
+std::string heutigesProjektDatum() { return projektDatum(heutigerTag()); }
+
+std::chrono::year_month_day heutigerTag() {
     std::time_t jetzt = std::time(nullptr);
     std::tm ortszeit{};
     localtime_r(&jetzt, &ortszeit);
-    return projektDatum(std::chrono::year_month_day{std::chrono::year{ortszeit.tm_year + 1900},
-                                                    std::chrono::month{static_cast<unsigned>(ortszeit.tm_mon + 1)},
-                                                    std::chrono::day{static_cast<unsigned>(ortszeit.tm_mday)}});
+    return std::chrono::year_month_day{std::chrono::year{ortszeit.tm_year + 1900},
+                                       std::chrono::month{static_cast<unsigned>(ortszeit.tm_mon + 1)},
+                                       std::chrono::day{static_cast<unsigned>(ortszeit.tm_mday)}};
 }
 
 const std::array<forms::Colour, 16> textpalette = {

@@ -47,6 +47,8 @@ Kaelteleistungstexte kaelteleistungstexte(int q10, int q1, int q00, const forms:
 // dd.mm.yy of a day.
 std::string projektDatum(std::chrono::year_month_day tag);
 std::string heutigesProjektDatum();
+// Today, in local time.
+std::chrono::year_month_day heutigerTag();
 
 // The 16 colours of the standard PC text palette, as &H00BBGGRR.
 extern const std::array<forms::Colour, 16> textpalette;

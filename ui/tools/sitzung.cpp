@@ -17,6 +17,7 @@
 
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/forms/programm.hpp"
+#include "ui/project/projektablauf.hpp"
 
 namespace {
 
@@ -42,7 +43,7 @@ public:
     void starte() {
         app.setPath(programmordner());
         runtime = std::make_unique<forms::QtRuntime>(app);
-        programm = std::make_unique<Auswahlprogramm>(app);
+        programm = std::make_unique<Auswahlprogramm>(app, vemora::mitProjektdatei({}));
         programm->starte();
     }
     void tue(const std::function<void()>& aktion) {
