@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/test_ordner.hpp"
 #include "ui/project/anzeigeeinstellungen.hpp"
 
 namespace vemora {
@@ -47,13 +48,8 @@ public:
 class Sitzung : public ::testing::Test {
 protected:
     void SetUp() override {
-        ordner = fs::temp_directory_path() /
-                 ("vemora_sitzung_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ordner);
-        fs::create_directories(ordner);
-        const char* alt = std::getenv("XDG_CONFIG_HOME");
-        altesXdg = alt ? std::optional<std::string>(alt) : std::nullopt;
-        ::setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
+        testOrdner = std::make_unique<test::TestOrdner>("vemora_sitzung");
+        ordner = testOrdner->pfad();
         prot = ordner / "Vemora" / "prot.pro";
         app.setPath(VEMORA_BIN_DIR);
         app.setDialogs(&dialoge);
@@ -62,8 +58,7 @@ protected:
     }
     void TearDown() override {
         programm.reset();
-        if (altesXdg) ::setenv("XDG_CONFIG_HOME", altesXdg->c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(ordner);
+        testOrdner.reset();
     }
 
     // A user action, run as the event loop runs it.
@@ -102,8 +97,8 @@ protected:
         });
     }
 
+    std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner, prot;
-    std::optional<std::string> altesXdg;
     forms::ScriptedDialogs dialoge;
     forms::Application app;
     Lesefenster lesefenster;

@@ -3,13 +3,12 @@
 #include "ui/project/projektablauf.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/test_ordner.hpp"
 #include "ui/forms/texte.hpp"
 
 namespace vemora {
@@ -21,14 +20,8 @@ using namespace std::chrono;
 class Projekt : public ::testing::Test {
 protected:
     void SetUp() override {
-        ordner = fs::temp_directory_path() /
-                 ("vemora_projektablauf_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(ordner);
-        fs::create_directories(ordner);
-        const char* alt = std::getenv("XDG_CONFIG_HOME");
-        altesXdg = alt ? std::optional<std::string>(alt) : std::nullopt;
-        ::setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
+        testOrdner = std::make_unique<test::TestOrdner>("vemora_projektablauf");
+        ordner = testOrdner->pfad();
         app.setPath(VEMORA_BIN_DIR);
         app.setDialogs(&dialoge);
         programm = std::make_unique<Auswahlprogramm>(app, mitProjektdatei({}, [] { return 2026y / December / 14d; }));
@@ -36,8 +29,7 @@ protected:
     }
     void TearDown() override {
         programm.reset();
-        if (altesXdg) ::setenv("XDG_CONFIG_HOME", altesXdg->c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(ordner);
+        testOrdner.reset();
     }
 
     bool tue(const std::function<void()>& aktion) { return app.handle(aktion); }
@@ -80,8 +72,8 @@ protected:
     // The user moves a bar (its Change runs).
     void stelle(forms::ScrollBar& b, int wert) { tue([&] { b.userStep(wert); }); }
 
+    std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner;
-    std::optional<std::string> altesXdg;
     forms::ScriptedDialogs dialoge;
     forms::Application app;
     std::unique_ptr<Auswahlprogramm> programm;
