@@ -257,6 +257,90 @@ TEST_F(PageMachineTest, UserPageTakesTheSystemsDefaults) {
   EXPECT_FALSE(testing::ItemOf(page, 1)->isEnabled());
 }
 
+TEST_F(PageMachineTest, MaintenancePageOffersTheChoicesTheLibraryNames) {
+  struct Case {
+    bool modify, remove;
+    bool modifyShown, removeShown;
+    int checked;
+    unsigned options;
+  } cases[] = {
+      {true, true, true, true, 521, 5},
+      {false, true, false, true, 522, 6},
+      {true, false, true, false, 521, 5},
+      {false, false, true, false, 521, 5},  // without string 13 only modifying is offered
+  };
+  for (const Case& c : cases) {
+    ResourceMap resources = testing::DemoResources();
+    if (!c.modify) resources.erase(ResourceKey{kStringResource, 12});
+    if (!c.remove) resources.erase(ResourceKey{kStringResource, 13});
+    Use(resources);
+    state.PageNo = 13;
+    NextDlg(state, 1, nullptr);
+    QWidget* page = state.PageDialog;
+    ASSERT_EQ(ShownPage(), 14);
+    EXPECT_EQ(testing::ItemOf(page, 521)->isVisibleTo(page), c.modifyShown);
+    EXPECT_EQ(testing::ItemOf(page, 522)->isVisibleTo(page), c.removeShown);
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(testing::ItemOf(page, c.checked))->isChecked());
+    EXPECT_EQ(Text(page, 710), "Change or remove Demo.");
+    Click(page, 1);
+    EXPECT_EQ(PageScript::RunLoop(), 0);
+    EXPECT_EQ(state.FinishOptions, c.options);
+  }
+  // Cancel ends at once, without a question.
+  Use(testing::DemoResources());
+  state.PageNo = 13;
+  NextDlg(state, 1, nullptr);
+  Click(state.PageDialog, 2);
+  EXPECT_EQ(PageScript::RunLoop(), 1);
+  EXPECT_EQ(state.FinishOptions, 4u);
+  EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(PageMachineTest, RemovalPageCannotBeCancelledWhileTheRemovalRuns) {
+  Use(testing::DemoResources());
+  state.PageNo = 14;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+  ASSERT_EQ(ShownPage(), 15);
+  EXPECT_EQ(page->parentWidget(), nullptr);
+  EXPECT_EQ(ToCompanion(page->windowTitle()), "Removing Demo");
+  EXPECT_EQ(Text(page, 700), "Demo is being removed.");
+  Click(page, 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(state.PageDialog, page);
+  // The removal ends by enabling OK, which ends the run.
+  testing::ItemOf(page, 1)->setEnabled(true);
+  Click(page, 1);
+  EXPECT_EQ(PageScript::RunLoop(), 0);
+}
+
+TEST_F(PageMachineTest, ProgramFolderPageWithoutALinkChoice) {
+  // A shortcut table without string 5: the shortcuts go straight into the menu, under the
+  // name of the first entry, which the user cannot change.
+  ResourceMap resources = testing::DemoResources();
+  resources.erase(ResourceKey{kStringResource, 5});
+  Use(resources);
+  ASSERT_TRUE(state.LinkChoiceHidden);
+  state.PageNo = state.FirstPage = 7;
+  state.SetupType = 502;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+  ASSERT_EQ(ShownPage(), 8);
+  EXPECT_FALSE(testing::ItemOf(page, 302)->isVisibleTo(page));
+  EXPECT_FALSE(testing::ItemOf(page, 303)->isVisibleTo(page));
+  EXPECT_FALSE(testing::ItemOf(page, 30)->isVisibleTo(page));
+  EXPECT_TRUE(testing::ItemOf(page, 31)->isVisibleTo(page));
+  EXPECT_FALSE(testing::ItemOf(page, 401)->isEnabled());
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(testing::ItemOf(page, 301))->isReadOnly());
+  EXPECT_EQ(Text(page, 301), "Demo");
+  // The group list takes the place of the hidden boxes.
+  EXPECT_EQ(testing::ItemOf(page, 400)->y(), 96);
+  EXPECT_EQ(testing::ItemOf(page, 401)->geometry(), QRect(20, 118, 460, 150));
+  Click(page, 1);
+  EXPECT_TRUE(state.MenuLinks);
+  EXPECT_EQ(state.ProgramFolder, "");
+}
+
 TEST_F(PageMachineTest, SummaryListsTheSectionsThatHaveValues) {
   Use(testing::DemoResources());
   state.SetupType = 502;

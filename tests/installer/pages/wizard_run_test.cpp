@@ -217,6 +217,9 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
   EXPECT_EQ(state.PageNo, 13);
   EXPECT_EQ(ChoiceOf("Loop"), 0);
   EXPECT_EQ(ChoiceOf("Program"), 1);
+  // The library's after-install export asked for a restart once page 12 was passed over: it
+  // changes nothing any more.
+  EXPECT_TRUE(state.RestartNeeded);
 }
 
 TEST_F(WizardRunTest, MaintenanceRunModifiesOrRemoves) {
