@@ -33,6 +33,10 @@ void ShowPageItem(QWidget* page, int item, bool enable) {
   }
 }
 
+void HidePageItem(QWidget* page, int item) {
+  if (QWidget* control = page != nullptr ? FindDialogItem(page, item) : nullptr) control->hide();
+}
+
 void ShowPagePicture(SetupState& state, QWidget* page, int item, int bitmap) {
   if (page == nullptr || !state.CompanionLib) return;
   auto* label = qobject_cast<QLabel*>(FindDialogItem(page, item));

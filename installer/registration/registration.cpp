@@ -184,7 +184,8 @@ void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, 
 
 void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
   for (const ShortcutEntry& entry : table.Entries) {
-    if (entry.AppPaths == 0) continue;
+    // A target without a file name would name the App Paths key itself.
+    if (entry.AppPaths == 0 || LastPart(entry.Target).empty()) continue;
     const std::string key = JoinKey(kAppPathsKey, LastPart(entry.Target));
     if (remove) {
       DeleteKeyTree(state, RootKey::LocalMachine, key);
@@ -331,8 +332,9 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
     ApplyValueNode(state, root, parentKey, node, remove);
     return;
   }
-  const unsigned mode = node.Flags & 3;
   const std::string key = JoinKey(parentKey, node.Name());
+  // A root key itself is never emptied or deleted, whatever its node says.
+  const unsigned mode = key.empty() ? 0 : node.Flags & 3;
   if (remove ? !state.Registry.keyExists(root, key)
              : state.Registry.createKey(root, key) != platform::error::kSuccess)
     return;  // the subtree is skipped
@@ -341,7 +343,7 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
     return;
   }
   for (const EntryNode& child : node.Children) ApplyRegistryTree(state, root, key, child, remove);
-  if (remove && mode >= 2 && !key.empty() && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
+  if (remove && mode >= 2 && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
 }
 
 void RegisterInstallation(SetupState& state, bool remove, int level) {
@@ -349,7 +351,16 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   if (!found) return;
   const std::vector<TypeComponent>& nodes = *found;
 
-  if (!remove && state.ProgressPage != nullptr) SetProgressText(state, 1450, state.CompanionLib->StringOrEmpty(525));
+  if (!remove && state.ProgressPage != nullptr) {
+    SetProgressText(state, 1450, state.CompanionLib->StringOrEmpty(525));
+    if (level == kLevelRegistry) {
+      // The re-registration shows the file line of the progress page as a copy would.
+      ShowPageItem(state.ProgressPage, 1400);
+      ShowPageItem(state.ProgressPage, 1450);
+      HidePageItem(state.ProgressPage, 1425);
+      ProcessPendingMessages();
+    }
+  }
 
   if (remove) {
     ReadInstallKey(state, true);

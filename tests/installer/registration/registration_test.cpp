@@ -36,7 +36,8 @@ class RegistrationTest : public testing::EntriesSandbox {
     r[{kStringResource, 13}] = "Remove";
     r[{kDialogResource, 204}] = "user information page";
     r[{kComponentResource, 1}] = testing::Component(0, "<InstallDir>", {});
-    r[{kComponentResource, 2}] = TreeComponent(3, {Key("Software", 0, {
+    // The root node's mode asks to delete the whole tree: a root key is never deleted.
+    r[{kComponentResource, 2}] = testing::Component((3u << 16) | 0x80 | 1, "", {Key("Software", 0, {
         Key("DemoTree", 1, {
             Value(0, "ignored", "C:\\App"),
             Value(1, "Folder", "<InstallDir>"),
@@ -54,7 +55,8 @@ class RegistrationTest : public testing::EntriesSandbox {
     r[{kShortcutResource, 1}] = testing::ShortcutTableResource(
         5, {Link{"Help/Manual", "<InstallDir>/manual.pdf", "", "", "", 0},
             Link{"Demo", "<InstallDir>/demo", "--open \"My File\" 100%", "<InstallDir>", "\x01", 3},
-            Link{"Readme", "<InstallDir>/readme.txt", "", "", "", 1}});
+            Link{"Readme", "<InstallDir>/readme.txt", "", "", "", 1},
+            Link{"Folder", "<InstallDir>/", "", "", "", 3}});
     UseCompanion(r);
     SetNodes({{0, true, 0, 0, 0, {}}, {1, true, 0x80, -1, 0, {}}, {2, true, 0x80, -1, 0, {}}, {3, false, 0x80, -1, 0, {}}});
     state.ProgramFolder = "Tools/Demo";
@@ -176,6 +178,7 @@ TEST_F(RegistrationTest, FullRemovalTakesBackWhatWasRegisteredAndKeepsTheRest) {
   // Things that are not the product's: another product of the company, an older key.
   state.Registry.setValue(RootKey::LocalMachine, "Software\\Example Works\\Other", "User", Sz("Bob"));
   state.Registry.setValue(RootKey::LocalMachine, "Software\\Keep", "x", Sz("1"));
+  state.Registry.setValue(RootKey::LocalMachine, std::string(kAppPathsKey) + "\\other", "", Sz("/usr/bin/other"));
   std::filesystem::create_directories(Programs() + "/Tools/Other");
   RegisterInstallation(state, false, 3);
   const RegistryValue uninstall = *Get(RootKey::LocalMachine, std::string(kUninstallKey) + "\\Demo 1.0", "DisplayName");
@@ -193,7 +196,7 @@ TEST_F(RegistrationTest, FullRemovalTakesBackWhatWasRegisteredAndKeepsTheRest) {
   EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, "Software\\EmptyWhenDone"));
   EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, "Software\\Keep"));
   EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, "Software\\DemoUser"));
-  EXPECT_TRUE(state.Registry.subKeys(RootKey::LocalMachine, kAppPathsKey).empty());
+  EXPECT_EQ(state.Registry.subKeys(RootKey::LocalMachine, kAppPathsKey), std::vector<std::string>{"other"});
   // The uninstall entry goes with the start of the removal, not here.
   EXPECT_EQ(Get(RootKey::LocalMachine, std::string(kUninstallKey) + "\\Demo 1.0", "DisplayName"), uninstall);
 
