@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +58,25 @@ inline void Type(QWidget* page, int id, const QString& text) {
 }
 
 inline std::string Text(QWidget* page, int id) { return ToCompanion(ItemText(ItemOf(page, id))); }
+
+// The row of the component list named `name`, clicked on its state picture.
+inline void ClickPicture(QWidget* page, const QString& name) {
+  auto* list = qobject_cast<QListWidget*>(ItemOf(page, 401));
+  const auto found = list->findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << name.toStdString();
+  const QRect row = list->visualItemRect(found.front());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, row.center().y()));
+}
+
+// The component list's rows as "name kilobytes".
+inline std::vector<std::string> Rows(QWidget* page) {
+  auto* list = qobject_cast<QListWidget*>(ItemOf(page, 401));
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->count(); ++i)
+    rows.push_back(ToCompanion(list->item(i)->text()) + " " +
+                   std::to_string(list->item(i)->data(Qt::UserRole + 1).toLongLong()));
+  return rows;
+}
 
 // Runs `action` from the event loop as soon as no modal dialog is open.
 inline void OnceNoModal(std::function<void()> action) {

@@ -10,6 +10,7 @@
 #include "installer/pages/page_machine.hpp"
 #include "installer/run_setup.hpp"
 #include "platform/installer/restart.hpp"
+#include "tests/installer/components/model_fixture.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
 
 namespace setup {
@@ -339,6 +340,43 @@ TEST_F(PageMachineTest, ProgramFolderPageWithoutALinkChoice) {
   Click(page, 1);
   EXPECT_TRUE(state.MenuLinks);
   EXPECT_EQ(state.ProgramFolder, "");
+}
+
+TEST_F(PageMachineTest, ComponentPageExclusiveGroupInASubLevel) {
+  // Custom: Viewers (an exclusive pair, A chosen) and Other.
+  ResourceMap resources = testing::DemoResources();
+  for (std::uint32_t n = 1; n <= 3; ++n) resources.erase(ResourceKey{kComponentResource, n});
+  resources[{kComponentResource, 1}] = testing::ComponentWithFlags("Viewers", "Pick one", 0, 0);
+  resources[{kComponentResource, 2}] = testing::ComponentWithFlags("Viewer A", "First", 2048, component_flag::kExclusive, 1);
+  resources[{kComponentResource, 3}] =
+      testing::ComponentWithFlags("Viewer B", "Second", 3072, component_flag::kExclusive | component_flag::kNotChosen, 1);
+  resources[{kComponentResource, 4}] = testing::ComponentWithFlags("Other", "More", 100, 0, 1);
+  resources[{kSetupTypeResource, 3}] =
+      testing::SetupTypeResource("Custom", "Choose", false, {{2, 0}, {2, 0}, {0, 1}, {0, 2}, {0, 3}});
+  Use(resources);
+  state.SetupType = 503;
+  state.PageNo = state.FirstPage = 6;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+  ASSERT_EQ(ShownPage(), 7);
+  EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewers 2", "Other 1"}));
+  EXPECT_EQ(Text(page, 720), "1 of 2 components chosen");
+  Click(page, 20);
+  EXPECT_EQ(ToCompanion(page->windowTitle()), "Components(Viewers)");
+  EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewer A 2", "Viewer B 0"}));
+  testing::ClickPicture(page, "Viewer A");  // the chosen member stays chosen
+  EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewer A 2", "Viewer B 0"}));
+  testing::ClickPicture(page, "Viewer B");  // choosing the other clears the first
+  EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewer A 0", "Viewer B 3"}));
+  EXPECT_EQ(state.Components[1].State & 3, 0);
+  // Esc leaves the level and takes its changes back.
+  QTest::keyClick(page, Qt::Key_Escape);
+  EXPECT_EQ(state.LevelDepth, 0);
+  EXPECT_EQ(ToCompanion(page->windowTitle()), "Components");
+  EXPECT_EQ(state.Components[1].State & 3, 1);
+  EXPECT_EQ(state.Components[2].State & 3, 0);
+  EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewers 2", "Other 1"}));
+  EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(PageMachineTest, SummaryListsTheSectionsThatHaveValues) {

@@ -61,24 +61,6 @@ class WizardRunTest : public testing::SetupSandbox {
     SetupSandbox::TearDown();
   }
 
-  // The row of the component list named `name`, clicked on its state picture.
-  static void ClickPicture(QWidget* page, const QString& name) {
-    auto* list = qobject_cast<QListWidget*>(testing::ItemOf(page, 401));
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << name.toStdString();
-    const QRect row = list->visualItemRect(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, row.center().y()));
-  }
-
-  static std::vector<std::string> Rows(QWidget* page) {
-    auto* list = qobject_cast<QListWidget*>(testing::ItemOf(page, 401));
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->count(); ++i)
-      rows.push_back(ToCompanion(list->item(i)->text()) + " " +
-                     std::to_string(list->item(i)->data(Qt::UserRole + 1).toLongLong()));
-    return rows;
-  }
-
   std::uint16_t ChoiceOf(const char* name) {
     for (std::size_t i = 0; i < state.Components.size(); ++i) {
       const auto header = LoadComponentHeader(*state.CompanionLib, static_cast<std::uint32_t>(i + 1));
@@ -145,11 +127,11 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
         Click(page, 1);
       })
       .Then(207, [&](QWidget* page) {
-        EXPECT_EQ(Rows(page), (std::vector<std::string>{"Program 1", "Loop 1"}));
+        EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Program 1", "Loop 1"}));
         EXPECT_EQ(Text(page, 720), "1 of 1 components chosen");
         EXPECT_EQ(Text(page, 712), "Program files");
-        ClickPicture(page, "Loop");  // cleared
-        EXPECT_EQ(Rows(page), (std::vector<std::string>{"Program 1", "Loop 0"}));
+        testing::ClickPicture(page, "Loop");  // cleared
+        EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Program 1", "Loop 0"}));
         EXPECT_EQ(Text(page, 720), "");
         EXPECT_FALSE(testing::ItemOf(page, 20)->isEnabled());
         // A sub-level: the change made there is taken back by its Cancel ...
@@ -158,7 +140,7 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
         EXPECT_EQ(ToCompanion(page->windowTitle()), "Components(Program)");
         EXPECT_FALSE(testing::ItemOf(page, 1)->isVisibleTo(page));
         EXPECT_TRUE(testing::ItemOf(page, 13)->isVisibleTo(page));
-        EXPECT_EQ(Rows(page), (std::vector<std::string>{"Help 1"}));
+        EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Help 1"}));
         QTest::keyClick(testing::ItemOf(page, 401), Qt::Key_Space);
         EXPECT_EQ(ChoiceOf("Help"), 0);
         Click(page, 3);
@@ -170,10 +152,10 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
         QTest::keyClick(testing::ItemOf(page, 401), Qt::Key_Space);
         Click(page, 13);
         EXPECT_EQ(ChoiceOf("Program"), 0);
-        EXPECT_EQ(Rows(page), (std::vector<std::string>{"Program 0", "Loop 0"}));
-        ClickPicture(page, "Program");  // chosen again with everything below it
+        EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Program 0", "Loop 0"}));
+        testing::ClickPicture(page, "Program");  // chosen again with everything below it
         EXPECT_EQ(ChoiceOf("Help"), 1);
-        EXPECT_EQ(Rows(page), (std::vector<std::string>{"Program 1", "Loop 0"}));
+        EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Program 1", "Loop 0"}));
         Click(page, 1);
       })
       .Then(208, [](QWidget* page) {
