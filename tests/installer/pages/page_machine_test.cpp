@@ -224,6 +224,38 @@ TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
   }
 }
 
+TEST_F(PageMachineTest, RestartChosenAgainAfterACancelledCancelStillRestarts) {
+  Use(testing::DemoResources());
+  state.RestartNeeded = true;
+  state.PageNo = state.FirstPage = 11;
+  PageScript script;
+  script.Then(212, [](QWidget* page) {
+    Click(page, 513);
+    Click(page, 2);  // asks; answered No below
+  });
+  script.Then(100, [this](QWidget* dialog) {
+    Click(dialog, 2);
+    testing::OnceNoModal([this] {
+      Click(state.PageDialog, 512);
+      Click(state.PageDialog, 1);
+    });
+  });
+  NextDlg(state, 1, nullptr);
+  EXPECT_EQ(PageScript::RunLoop(), 0);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(state.FinishOptions & 4, 4u);
+  EXPECT_TRUE(state.Registry.value(RootKey::LocalMachine, platform::kRunKey, "Demo-Setup").has_value());
+}
+
+TEST_F(PageMachineTest, CancelWithoutAConfirmationTemplateEndsTheRun) {
+  Use(testing::DemoWithDialogs({205}));
+  state.PageNo = state.FirstPage = -2;
+  NextDlg(state, 1, nullptr);
+  ASSERT_EQ(ShownPage(), 5);
+  Click(state.PageDialog, 2);
+  EXPECT_EQ(PageScript::RunLoop(), 1);
+}
+
 TEST_F(PageMachineTest, FinishPageOffersTheProgramsThatCanBeOpened) {
   Use(testing::DemoResources());
   const fs::path program = fs::path(state.InstallDir) / "demo";
