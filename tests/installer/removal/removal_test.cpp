@@ -67,6 +67,7 @@ TEST_F(RemovalTest, FullRemovalDeletesExactlyTheRecordedFilesAndFolders) {
   r[{kComponentResource, 2}] = testing::Component(0, "<InstallDir>", {File("readme.txt"), File("blocked.txt")}, 50);
   r[{kComponentResource, 3}] = testing::TreeComponent(7, {
       testing::Value(4, "<InstallDir>/cache", "1"),
+      testing::Value(4, (root / "outer" / "cache").string(), "1"),
       testing::Value(4, "<InstallDir>/log.txt", "0"),
       testing::Value(4, "Software\\Demo\\Lists", "FFFFFFFF"),
       testing::Value(4, "<InstallDir>/skipped", "nothex"),
@@ -85,6 +86,7 @@ TEST_F(RemovalTest, FullRemovalDeletesExactlyTheRecordedFilesAndFolders) {
   Touch(dir / "SETUP.DLL");
   Touch(dir / "log.txt");
   fs::create_directories(dir / "cache");
+  fs::create_directories(root / "outer" / "cache");
   // A folder the program keeps lists of its own files in.
   const fs::path data = root / "data";
   Touch(data / "FILELIST1.DAT");
@@ -107,6 +109,8 @@ TEST_F(RemovalTest, FullRemovalDeletesExactlyTheRecordedFilesAndFolders) {
   EXPECT_FALSE(state.RemovalIncomplete);
   EXPECT_TRUE(state.DirsToRemove.empty());
   EXPECT_TRUE(fs::exists(root / "outside.txt"));
+  EXPECT_FALSE(fs::exists(root / "outer" / "cache"));  // one level asked for: its parent stays
+  EXPECT_TRUE(fs::exists(root / "outer"));
   EXPECT_FALSE(fs::exists(data));
   EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, "Software\\Demo\\Lists"));
   EXPECT_FALSE(fs::exists(Programs() + "/Demo"));
