@@ -413,7 +413,9 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
   switch (error.code) {
     case kCabinetErrorCorrupt: Fail(Companion(1029));
     case kCabinetErrorMemory: Fail(platform::systemErrorText(error::kNotEnoughMemory));
-    case kCabinetErrorTarget: Fail(platform::systemErrorText(platform::lastError()));
+    case kCabinetErrorTarget:
+      Fail(platform::systemErrorText(error.detail != 0 ? platform::fromErrno(static_cast<int>(error.detail))
+                                                       : platform::lastError()));
     case kCabinetErrorAborted: Fail(std::string(), true);
     default: Fail(Companion(1029));
   }

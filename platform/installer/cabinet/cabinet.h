@@ -53,7 +53,7 @@ typedef struct TCabinetProgress {
 #pragma pack(push, 1)
 typedef struct TCabinetError {
   uint8_t code;           /* 4 corrupt, 5 out of memory, 8 target file, 11 aborted */
-  uint32_t detail;
+  uint32_t detail;        /* code 8 from the library: the errno value of the failed write */
   int32_t failed;         /* non-zero: the call failed */
 } TCabinetError;
 #pragma pack(pop)

@@ -40,6 +40,7 @@ struct System {
   mspack_system base;
   CabinetProgressProc progress = nullptr;
   bool targetFailed = false;
+  int targetErrno = 0;
   bool aborted = false;
 };
 
@@ -86,7 +87,10 @@ int Write(mspack_file* handle, void* buffer, int bytes) {
     const ssize_t written = ::write(file->fd, from, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      if (activeSystem != nullptr) activeSystem->targetFailed = true;
+      if (activeSystem != nullptr) {
+        activeSystem->targetFailed = true;
+        activeSystem->targetErrno = written < 0 ? errno : ENOSPC;
+      }
       return -1;
     }
     from += written;
@@ -207,7 +211,10 @@ CABINET_EXPORT int DecompressCab(void* /*reserved*/, CabinetNotifyProc notify, C
       // No close notification for a file that was not written whole: the handle stays the
       // installer's to close.
       if (system.aborted) return Fail(error, kCabinetErrorAborted);
-      if (system.targetFailed || result == MSPACK_ERR_WRITE) return Fail(error, kCabinetErrorTarget);
+      if (system.targetFailed || result == MSPACK_ERR_WRITE) {
+        if (error != nullptr) error->detail = static_cast<std::uint32_t>(system.targetErrno);
+        return Fail(error, kCabinetErrorTarget);
+      }
       return Fail(error, result == MSPACK_ERR_NOMEMORY ? kCabinetErrorMemory : kCabinetErrorCorrupt);
     }
     record.handle = handle;

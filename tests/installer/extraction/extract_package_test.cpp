@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "installer/extraction/extract_package.hpp"
@@ -88,6 +89,25 @@ TEST_F(Extraction, InstallPassWritesFilesTimesBitsAndFolders) {
   EXPECT_EQ(item.InstalledFiles[1], 0b111);
   EXPECT_EQ(ReadText(Installed("SETUP.DLL")), "companion");
   EXPECT_EQ(ReadText(Installed("SETUP.EXE")).substr(0, 17), "installer program");
+}
+
+TEST_F(Extraction, PackageToolBuildsFromFiles) {
+  const std::filesystem::path files = root / "files";
+  std::filesystem::create_directories(files);
+  WriteFile(files / "one.txt", "first cabinet");
+  WriteFile(files / "lib.so", Versioned(0x20000, 0));
+  WriteFile(files / "two.txt", "second cabinet");
+  const std::string tool = std::string(VEMORA_BIN_DIR) + "/setup-pack";
+  const std::string command = tool + " '" + extraction.PackagePath.string() + "' --cabinet '" + (files / "one.txt").string() +
+                              "' '" + (files / "lib.so").string() + "=" + tools::VersionedName(0x20000, 0, "LIB.SO") +
+                              "' --cabinet '" + (files / "two.txt").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  AddComponent("<InstallDir>", 100, {{"one.txt", kAlways}, {"LIB.SO", kByVersion}});
+  AddComponent("<InstallDir>/more", 100, {{"two.txt", kAlways}});
+  ASSERT_TRUE(extraction.ExtractPackage(0));
+  EXPECT_EQ(ReadText(Installed("one.txt")), "first cabinet");
+  EXPECT_EQ(platform::getFileVersion(Installed("LIB.SO")), (platform::FileVersion{0x20000, 0}));
+  EXPECT_EQ(ReadText(Installed("more/two.txt")), "second cabinet");
 }
 
 TEST_F(Extraction, MeasuringPassWritesNothingAndCountsTheGrowth) {
@@ -223,6 +243,15 @@ TEST_F(Extraction, FilesInUseAreReplacedAtTheRestart) {
   // At the next start the new files take the old ones' places.
   platform::applyRestartWork(state.Registry, state.Settings);
   EXPECT_EQ(ReadText(Installed("APP.DLL")), "new app");
+
+  // In use twice (the file and its stand-in): the system's text once, and the pass stops.
+  WriteFile(Installed("APP.DL_"), "stand-in");
+  {
+    platform::BusyFile app(Installed("APP.DLL")), standIn(Installed("APP.DL_"));
+    EXPECT_FALSE(extraction.ExtractPackage(0));
+  }
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kAccessDenied));
 }
 
 TEST_F(Extraction, SharedLibraryCounts) {
