@@ -254,6 +254,24 @@ TEST_F(Extraction, FilesInUseAreReplacedAtTheRestart) {
   EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kAccessDenied));
 }
 
+TEST_F(Extraction, ModifyPassHandlesOnlyItsFilesAndKeepsNoRecord) {
+  tools::PackedCabinet cabinet;
+  cabinet.Files = {Packed("KEEP.TXT", "new"), Packed("MOD.TXT", "new")};
+  WritePackage({cabinet});
+  std::filesystem::create_directories(state.InstallDir);
+  WriteFile(Installed("KEEP.TXT"), "old");
+  AddComponent("<InstallDir>", 6, {{"KEEP.TXT", kAlways}, {"MOD.TXT", file_flag::kModify}});
+  state.SetupType = 504;
+  state.InstalledSetupType = 503;
+  state.SelectionMask = component_state::kInstalled;
+  state.Components[0].State = component_state::kInstalled;
+  ASSERT_TRUE(extraction.ExtractPackage(extract::kModifyPass));
+  EXPECT_EQ(ReadText(Installed("KEEP.TXT")), "old");
+  EXPECT_EQ(ReadText(Installed("MOD.TXT")), "new");
+  EXPECT_EQ(state.Components[0].InstalledFiles, (std::vector<std::uint16_t>{2, 0b10}));
+  EXPECT_FALSE(std::filesystem::exists(Installed("SETUP.EXE")));
+}
+
 TEST_F(Extraction, SharedLibraryCounts) {
   tools::PackedCabinet cabinet;
   cabinet.Files = {Packed("SHARED.DLL", "new"), Packed("KEPT.DLL", "new")};
