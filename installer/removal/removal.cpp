@@ -87,7 +87,11 @@ void ScheduleInWininit(SetupState& state, const std::string& exe, const std::opt
 
 }  // namespace
 
-std::string RemoverPath(const SetupState& state) { return state.TempDir + kRemoverName; }
+std::string RemoverPath(const SetupState& state) {
+  // Before the folders are gathered (the companion library could not be loaded) the
+  // temporary folder comes straight from the settings.
+  return (state.TempDir.empty() ? state.Settings.folders.temp : state.TempDir) + kRemoverName;
+}
 
 std::string RemoverLibraryPath(const SetupState& state) {
   std::string path = RemoverPath(state);
@@ -151,7 +155,7 @@ int StartRemover(SetupState& state, bool copy) {
   } else {
     const std::vector<std::string> argv{remover, "ZORPREMOVE", state.SupportDir,
                                         std::to_string(platform::currentProcessId())};
-    const platform::ErrorCode started = platform::startDetached(argv, state.TempDir);
+    const platform::ErrorCode started = platform::startDetached(argv, std::filesystem::path(remover).parent_path());
     if (started != platform::error::kSuccess) ShowSystemError(state, nullptr, started);
   }
   if (state.Settings.family == platform::Family::NT) {

@@ -298,6 +298,12 @@ TEST_F(StartRemoverTest, ARemoverThatOthersCouldChangeIsNotStarted) {
   EXPECT_FALSE(fs::exists(dump));
   ASSERT_EQ(dialogs.shown().size(), 2u);
   EXPECT_EQ(dialogs.shown()[1].text, platform::systemErrorText(platform::error::kAccessDenied));
+  // Started before the folders are gathered (no companion library): the same place.
+  ::chmod(remover.c_str(), 0755);
+  state.TempDir.clear();
+  EXPECT_EQ(StartRemover(state, false), 0);
+  EXPECT_EQ(Started().at(1), remover);
+  fs::remove(dump);
   // Copied by the installer itself, the same place is fine.
   Register("ADMIN");
   EXPECT_EQ(StartRemover(state, true), 3);
