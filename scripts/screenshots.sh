@@ -2,7 +2,8 @@
 # Writes pictures of the selection program's windows, taken during a scripted session on the
 # offscreen platform: the welcome form before and after "GO!", the main window for NH3 in
 # German and for R134a semi-hermetic in English with the tc input open, the display selection
-# in both languages, the R407C overview, the 10 K warning and the end dialog.
+# in both languages, the save and open dialogs of a project and the window after opening it,
+# the R407C overview, the 10 K warning and the end dialog.
 #   scripts/screenshots.sh [folder]     (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,6 +6,8 @@
 //                               is shown with its first calculation done, then ends
 // Modal dialogs are answered by a timer that first takes their picture.
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -145,6 +147,28 @@ int bilder(const std::string& ordner) {
     s.tue([&] { p.f.option2.userMouseMove(0, 0, 10, 10); });
     s.bild(p.f, "f_r134a_english_tc.png");
     anzBild("anz_english.png");
+
+    // the project saved under a name in a folder of its own and opened again
+    const std::filesystem::path projekte = std::filesystem::temp_directory_path() / ("vemora_sitzung_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(projekte, fehler);
+    const QString projekt = QString::fromStdString((projekte / "Kuehlhaus.134").string());
+    auto waehleDatei = [&](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            dialog->setDirectory(QString::fromStdString(projekte.string()));
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText("Kuehlhaus.134");   // typed
+            static_cast<QDialog*>(dialog)->accept();   // as the dialog's own button does
+        } else {
+            w->close();
+        }
+    };
+    s.modal([&] { p.f.mnuSpeiu.userClick(); }, "speichern.png", waehleDatei);
+    s.modal([&] { p.f.mnuOeff.userClick(); }, "oeffnen.png", waehleDatei);
+    if (p.zustand.projekt.projektPfad != projekt.toStdString()) {
+        std::fprintf(stderr, "the project was not saved and opened\n");
+        s.gut = false;
+    }
+    s.bild(p.f, "f_projekt_geoeffnet.png");
+    std::filesystem::remove_all(projekte, fehler);
 
     // the R407C overview
     s.tue([&] { p.f.mnuHaupt.userClick(); });
