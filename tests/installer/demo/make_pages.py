@@ -76,7 +76,7 @@ write(205, 'Installation folder', [intro('%1 will be installed in this folder. C
 rows = []
 for i, y in enumerate((50, 100, 150, 200)):
     rows.append(('QRadioButton', 501 + i, (20, y, 150, 24), f'Type {i + 1}'))
-    rows.append(('QLabel', 701 + i, (180, y, 300, 40), ''))
+    rows.append(('QLabel', 701 + i, (180, y + 4, 300, 40), ''))
 write(206, 'Setup type', [('QLabel', 710, (20, 16, 460, 24), 'Choose the kind of installation.')] + rows +
       [('QLabel', 742, (20, 248, 80, 24), 'Folder:'),
        ('QLineEdit', 715, (100, 246, 380, 26), '', {'readOnly': True}),

@@ -126,7 +126,7 @@ TEST_F(PageMachineTest, SetupTypeRowsAreSpreadBetweenTheFirstAndLastRow) {
   ASSERT_EQ(ShownPage(), 6);
   QWidget* page = state.PageDialog;
   EXPECT_EQ(testing::ItemOf(page, 502)->y(), 80);
-  EXPECT_EQ(testing::ItemOf(page, 702)->y(), 80);
+  EXPECT_EQ(testing::ItemOf(page, 702)->y(), 84);  // the description keeps its offset from the radio
   EXPECT_EQ(testing::ItemOf(page, 503)->y(), 170);
   EXPECT_EQ(Text(page, 503), "Custom");
   EXPECT_FALSE(testing::ItemOf(page, 501)->isVisibleTo(page));
