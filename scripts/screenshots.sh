@@ -3,7 +3,8 @@
 # offscreen platform: the welcome form before and after "GO!", the main window for NH3 in
 # German and for R134a semi-hermetic in English with the tc input open, the display selection
 # in both languages, the save and open dialogs of a project and the window after opening it,
-# the R407C overview, the 10 K warning and the end dialog.
+# the R407C overview, the 10 K warning, the end dialog, and two printed data sheets (PDF, turned
+# into PNG pictures at 100 dots per inch with pdftoppm).
 #   scripts/screenshots.sh [folder]     (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,3 +16,7 @@ mkdir -p "$out"
 settings=$(mktemp -d)
 trap 'rm -rf "$settings"' EXIT
 XDG_CONFIG_HOME="$settings" QT_QPA_PLATFORM=offscreen build/default/bin/vemora_sitzung "$out"
+for pdf in "$out"/datenblatt_*.pdf; do
+  pdftoppm -png -r 100 -singlefile "$pdf" "${pdf%.pdf}"
+  echo "${pdf%.pdf}.png"
+done

@@ -7,6 +7,7 @@
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
+#include "ui/printing/datenblatt.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ int main() {
     vemora::forms::Application app;
     app.setPath(programmordner());
     vemora::forms::QtRuntime runtime(app);
-    vemora::Auswahlprogramm programm(app, vemora::mitProjektdatei({}));
+    vemora::Auswahlprogramm programm(app, vemora::mitProjektdatei(vemora::mitDatenblatt({})));
     programm.starte();
     return runtime.exec();
 }

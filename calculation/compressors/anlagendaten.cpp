@@ -120,11 +120,6 @@ void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
         fenster.setzeText(feld, text);
     };
 
-    const double strom = 1000 * v.antriebsWirkungsgrad * v.leistungsaufnahme / 380;
-    double verdichteranteil = v.massenstrom * kreis.spezArbeitIsentrop / (3600 * v.innererGuetegrad);
-    // A semi-hermetic motor ("VK") is cooled by the suction gas: its loss ends in the condenser.
-    if (v.bauart == "VK") verdichteranteil /= v.antriebsWirkungsgrad;
-    const double kondensatorleistung = v.verdichterKaelteleistung + verdichteranteil;
 
     setze("Bezeichnung11", std::to_string(v.verdichterAnzahl));
     setze("Bezeichnung25", modell.typenbezeichnung);
@@ -134,9 +129,9 @@ void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
     setze("Bezeichnung29", zahl(v.endtemperatur));
     setze("Bezeichnung30", v.anzahlText + zahl(v.massenstrom));
     setze("Bezeichnung31", v.anzahlText + zahl(v.leistungsaufnahme));
-    setze("Bezeichnung32", v.anzahlText + zahl(strom));
+    setze("Bezeichnung32", v.anzahlText + zahl(stromaufnahme(v)));
     setze("Bezeichnung33", zahl(v.verdichterKaelteleistung / v.leistungsaufnahme));
-    setze("Bezeichnung34", v.anzahlText + zahl(kondensatorleistung));
+    setze("Bezeichnung34", v.anzahlText + zahl(kondensatorleistung(v, kreis)));
 }
 
 void meldeEinsatzbereich(const Programmzustand& zustand, Hauptfenster& fenster) {
@@ -168,6 +163,14 @@ bool endtemperaturZuHoch(KaeltemittelAuswahl nr, double th) {
         case 1: case 4: case 5: case 8: return th > 220;
         default: return false;
     }
+}
+
+double stromaufnahme(const Verdichterzustand& v) { return 1000 * v.antriebsWirkungsgrad * v.leistungsaufnahme / 380; }
+
+double kondensatorleistung(const Verdichterzustand& v, const Kreisprozess& kreis) {
+    double verdichteranteil = v.massenstrom * kreis.spezArbeitIsentrop / (3600 * v.innererGuetegrad);
+    if (v.bauart == "VK") verdichteranteil /= v.antriebsWirkungsgrad;
+    return v.verdichterKaelteleistung + verdichteranteil;
 }
 
 bool brauchtZylinderkopfKuehlung(KaeltemittelAuswahl nr, double th) {

@@ -16,4 +16,11 @@ bool endtemperaturZuHoch(KaeltemittelAuswahl kaeltemittelNr, double endtemperatu
 // cylinder heads; semi-hermetic ones never do.
 bool brauchtZylinderkopfKuehlung(KaeltemittelAuswahl kaeltemittelNr, double endtemperatur);
 
+// Current consumption Ie (A) of one unit on 380 V.
+double stromaufnahme(const Verdichterzustand& verdichter);
+// Condenser capacity Qc (kW) of one unit: its refrigerating capacity plus the heat of the real
+// compression; a semi-hermetic motor ("VK") is cooled by the suction gas, so its loss ends in
+// the condenser too.
+double kondensatorleistung(const Verdichterzustand& verdichter, const Kreisprozess& kreis);
+
 }  // namespace vemora

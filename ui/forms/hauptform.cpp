@@ -210,10 +210,16 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     bild1.setGeometry(4380, 4140, 210, 210);
     bild1.setStretch(true);
     bild1.setVisible(false);
-    gestalte(vytlac, 900, 1800, 3000, 285, "  Projekt    wird  gedruckt. Bitte  warten!", fett, hellgelb);
-    vytlac.setBorderStyle(1);
+    gestalte(vytlac, 3840, 1500, 1275, 1335, "  Projekt    wird  gedruckt. Bitte  warten!",
+             forms::Font{"MS Sans Serif", 9.75, true, false}, forms::rgb(192, 192, 192));
+    vytlac.setMultiLine(true);
+    vytlac.setAlignment(forms::Alignment::Center);
+    vytlac.setEnabled(false);
+    vytlac.setVisible(false);
     image1.setGeometry(4560, 420, 900, 600);
     image1.setStretch(true);
+    image2.setGeometry(8520, 3720, 825, 585);
+    image2.setStretch(true);
     // Pictures from the program folder; a missing one leaves its place empty.
     auto bild = [&p](forms::Image& image, const char* datei) {
         resumeNext([&] { image.setPicture(p.app.path() + "/" + datei); });
@@ -326,7 +332,7 @@ void HauptForm::laden() {
     if (englisch) {
         resumeNext([this] {
             bezeichnung21.setCaption("Compressor and installation data");
-            vytlac.setCaption("Project data are printing. Please wait");
+            vytlac.setText("Project data are printing. Please wait");
             bezeichnung17.setCaption("Fresh water cooled cylinder heads required");
             bezeichnung2.setCaption("INPUT DATA");
             bezeichnung6.setCaption("Calculation: theoretical process");

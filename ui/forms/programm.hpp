@@ -157,8 +157,9 @@ public:
     forms::Label bezeichnung12{*this, "Bezeichnung12"}, bezeichnung13{*this, "Bezeichnung13"}, bezeichnung15{*this, "Bezeichnung15"};
     forms::Label bezeichnung17{*this, "Bezeichnung17"};
     forms::Image bild1{*this, "Bild1"};
-    forms::Label vytlac{*this, "vytlac"};
+    forms::TextBox vytlac{*this, "vytlac"};
     forms::Image image1{*this, "Image1"};
+    forms::Image image2{*this, "Image2"};  // the printed logo, shown while the sheet prints
     forms::Image nh3ico{*this, "NH3ico"}, r134ico{*this, "R134ico"}, r22ico{*this, "r22ico"}, r507ico{*this, "R507ico"},
         r12ico{*this, "R12ico"}, r407ico{*this, "R407ico"};
     forms::Timer zeit1{*this, "Zeit1"};

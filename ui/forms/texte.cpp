@@ -145,8 +145,9 @@ std::string kurzanleitungText(const std::string& sprache) {
 }
 
 std::string hotlineText() {
-    return zeilen({"Orsani Kälte-Technik GmbH", "      Industriestraße 12", "      D-70000 Musterstadt",
-                   "      Tel.  +49 (0) 711 000 00-0", "      Fax  +49 (0) 711 000 00-99"});
+    const std::string einzug = "      ";
+    return zeilen({std::string(firma.name), einzug + std::string(firma.strasse), einzug + std::string(firma.ort),
+                   einzug + std::string(firma.telefon), einzug + std::string(firma.fax)});
 }
 
 std::string zehnKelvinWarnung() {

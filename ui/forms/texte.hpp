@@ -59,6 +59,13 @@ struct Menutext {
 // The menu bar of the main window in its order (the date menu last).
 extern const std::array<Menutext, 15> hauptmenue;
 
+// The maker's contact block: the hotline message and the foot of the printed data sheet.
+struct Firmenanschrift {
+    std::string_view name, strasse, ort, telefon, fax;
+};
+inline constexpr Firmenanschrift firma{"Orsani Kälte-Technik GmbH", "Industriestraße 12", "D-70000 Musterstadt",
+                                       "Tel.  +49 (0) 711 000 00-0", "Fax  +49 (0) 711 000 00-99"};
+
 std::string infoText();
 std::string kurzanleitungTitel(const std::string& sprache);
 std::string kurzanleitungText(const std::string& sprache);

@@ -1,6 +1,7 @@
 // Writes the selection program's pictures into the program folder: the welcome pictures, the
-// two language flags, the refrigerant icons, the small cycle picture, the cooling-note mark
-// and the two axis titles of the diagram. Run at build time: vemora_bilder <folder>.
+// two language flags, the refrigerant icons, the small cycle picture, the cooling-note mark,
+// the two axis titles of the diagram and the logo of the printed data sheet. Run at build
+// time: vemora_bilder <folder>.
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -19,9 +20,9 @@ QFont schrift(int pixel, bool fett = false) {
     return f;
 }
 
-bool speichere(const QImage& bild, const std::string& ordner, const char* name) {
+bool speichere(const QImage& bild, const std::string& ordner, const char* name, const char* format = "BMP") {
     std::string pfad = ordner + "/" + name;
-    if (!bild.save(QString::fromStdString(pfad), "BMP")) {
+    if (!bild.save(QString::fromStdString(pfad), format)) {
         std::fprintf(stderr, "cannot write %s\n", pfad.c_str());
         return false;
     }
@@ -76,9 +77,8 @@ QImage willkommen() {
     return bild;
 }
 
-QImage firmenzeichen() {
-    QImage bild = neu(157, 103);
-    QPainter p(&bild);
+// The maker's mark in a field of 157 x 103.
+void zeichneFirmenzeichen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 70, 160), 3));
     QPointF mitte(40, 50);
@@ -95,6 +95,23 @@ QImage firmenzeichen() {
     p.drawText(QRect(72, 26, 85, 30), Qt::AlignLeft | Qt::AlignVCenter, "ORSANI");
     p.setFont(schrift(11));
     p.drawText(QRect(72, 56, 85, 16), Qt::AlignLeft, "Kälte-Technik");
+}
+
+QImage firmenzeichen() {
+    QImage bild = neu(157, 103);
+    QPainter p(&bild);
+    zeichneFirmenzeichen(p);
+    return bild;
+}
+
+// The mark for the printed data sheet, where it fills 24 x 13 mm: drawn large, centred.
+QImage druckzeichen() {
+    QImage bild = neu(560, 300);
+    QPainter p(&bild);
+    const qreal faktor = 300.0 / 103;
+    p.translate((560 - 157 * faktor) / 2, 0);
+    p.scale(faktor, faktor);
+    zeichneFirmenzeichen(p);
     return bild;
 }
 
@@ -192,7 +209,8 @@ int main(int argc, char** argv) {
     bool gut = speichere(willkommen(), ordner, "256.bmp") && speichere(firmenzeichen(), ordner, "logo2.bmp") &&
                speichere(flagge(true), ordner, "deutsch.bmp") && speichere(flagge(false), ordner, "english.bmp") &&
                speichere(kleinerKreis(), ordner, "kreis.bmp") && speichere(marke(), ordner, "hinweis.bmp") &&
-               speichere(druckachse(), ordner, "logp.bmp") && speichere(enthalpieachse(), ordner, "h.bmp");
+               speichere(druckachse(), ordner, "logp.bmp") && speichere(enthalpieachse(), ordner, "h.bmp") &&
+               speichere(druckzeichen(), ordner, "logopr.png", "PNG");
     struct Icon { const char* datei; const char* text; QColor farbe; };
     const Icon icons[] = {{"NH3.bmp", "NH3", QColor(0, 110, 60)},     {"R134a.bmp", "134a", QColor(0, 80, 170)},
                           {"R22.bmp", "R22", QColor(150, 40, 40)},    {"R507.bmp", "R507", QColor(120, 60, 150)},

@@ -1,6 +1,7 @@
 // Drives the selection program on the Qt runtime the way a user would, with the real dialogs,
 // and writes pictures of its windows:
-//   vemora_sitzung <folder>     pictures of every form of a session into <folder>
+//   vemora_sitzung <folder>     pictures of every form of a session into <folder>, and two
+//                               printed data sheets as PDF files
 //   vemora_sitzung --startzeit  welcome form, "GO!", R22 semi-hermetic, "OK": prints the
 //                               milliseconds from the start of main() until the main window
 //                               is shown with its first calculation done, then ends
@@ -20,6 +21,7 @@
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
+#include "ui/printing/datenblatt.hpp"
 
 namespace {
 
@@ -45,7 +47,7 @@ public:
     void starte() {
         app.setPath(programmordner());
         runtime = std::make_unique<forms::QtRuntime>(app);
-        programm = std::make_unique<Auswahlprogramm>(app, vemora::mitProjektdatei({}));
+        programm = std::make_unique<Auswahlprogramm>(app, vemora::mitProjektdatei(vemora::mitDatenblatt({})));
         programm->starte();
     }
     void tue(const std::function<void()>& aktion) {
@@ -90,7 +92,31 @@ public:
         tue([&] { logo.weiter.userClick(); });
     }
 
+    // Prints the data sheet of the current calculation into <folder>/<name>, with the printer
+    // dialog answered "OK"; a picture of the main window is taken while the page is printed.
+    void datenblatt(const char* name, const char* fensterbild) {
+        Bilddrucker drucker;
+        drucker.setPdfFile(ordner_ + "/" + name);
+        drucker.vorDemSenden = [this, fensterbild] { bild(programm->f, fensterbild); };
+        forms::ScriptedDialogs dialoge;
+        dialoge.printers = {true};
+        app.setPrinter(&drucker);
+        app.setDialogs(&dialoge);
+        tue([&] { programm->f.mnuDrucken.userClick(); });
+        app.setDialogs(&runtime->dialogs());
+        app.setPrinter(&runtime->printer());
+        std::printf("%s/%s\n", ordner_.c_str(), name);
+    }
+
 private:
+    class Bilddrucker : public forms::QtPrinter {
+    public:
+        std::function<void()> vorDemSenden;
+        void endDoc() override {
+            if (vorDemSenden) vorDemSenden();
+            QtPrinter::endDoc();
+        }
+    };
     std::string ordner_;
 };
 
@@ -176,6 +202,27 @@ int bilder(const std::string& ordner) {
     s.tue([&] { p.f.image1.userDblClick(); });
     s.bild(p.form1, "form1.png");
     s.bild(p.f, "f_r407c_english.png");
+
+    // printed data sheets: NH3 with every quantity and water-cooled heads in German, a pair of
+    // semi-hermetic R22 compressors in English
+    s.tue([&] { p.f.mnuHaupt.userClick(); });
+    s.waehle(false, 0);
+    s.tue([&] {
+        for (int i = 0; i < 15; ++i) p.anz.kontr[i].setValue(1);
+        p.f.tc.setValue(80);
+        p.f.t0.setValue(-20);
+        p.berechne();
+    });
+    s.datenblatt("datenblatt_nh3_deutsch.pdf", "f_druck_deutsch.png");
+    s.tue([&] { p.f.mnuHaupt.userClick(); });
+    s.waehle(true, 6);
+    s.tue([&] {
+        p.f.tc.setValue(80);
+        p.f.t0.setValue(-20);
+        p.f.q10.setValue(5);
+        p.berechne();
+    });
+    s.datenblatt("datenblatt_r22_english.pdf", "f_druck_english.png");
 
     // the end, "YES"
     QTimer::singleShot(100, [&] { s.app.handle([&] { p.abschluss.befehl1.userClick(); }); });

@@ -1,0 +1,125 @@
+// The data sheet on the Qt printer: printed to PDF with the real fonts, turned into a picture
+// with pdftoppm, and checked where the rules and the logo must lie on the A4 page.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/forms/qt/runtime.hpp"
+#include "ui/forms/programm.hpp"
+#include "ui/printing/datenblatt.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vf = vemora::forms;
+
+// The Qt printer, noting how far down the page the texts above the foot reach.
+class MessenderDrucker : public vf::QtPrinter {
+public:
+    double tiefsterText = 0;  // mm from the top of the printable area
+
+protected:
+    void drawLine(double x, double y, std::string_view line) override {
+        if (y < 270) tiefsterText = std::max(tiefsterText, y + lineHeight());
+        QtPrinter::drawLine(x, y, line);
+    }
+};
+
+struct DatenblattPdf : testing::Test {
+    fs::path ordner = fs::temp_directory_path() /
+                      ("vemora_datenblatt_pdf_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                       "_" + std::to_string(::getpid()));
+    vf::Application app;
+    std::unique_ptr<vf::QtRuntime> runtime;
+    MessenderDrucker drucker;
+    vf::ScriptedDialogs dialoge;
+    std::unique_ptr<vemora::Auswahlprogramm> programm;
+
+    DatenblattPdf() {
+        fs::create_directories(ordner);
+        ::setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
+        app.setPath(VEMORA_BIN_DIR);
+        runtime = std::make_unique<vf::QtRuntime>(app);
+        app.setDialogs(&dialoge);
+        app.setPrinter(&drucker);
+        programm = std::make_unique<vemora::Auswahlprogramm>(app, vemora::mitDatenblatt({}));
+        programm->starte();
+    }
+    ~DatenblattPdf() override { fs::remove_all(ordner); }
+    void tue(const std::function<void()>& aktion) {
+        app.handle(aktion);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(DatenblattPdf, OpenCompressorWithEveryQuantityFitsAboveTheFootAndLiesWhereMeasured) {
+    auto& p = *programm;
+    tue([&] { p.logo.option11.userClick(); });
+    tue([&] { p.logo.befehl2.userClick(); });
+    tue([&] { p.logo.kaltemitt[0].userClick(); });
+    tue([&] { p.logo.weiter.userClick(); });
+    // Every quantity ticked, and a calculation that needs water-cooled heads: the longest page.
+    tue([&] {
+        for (int i = 0; i < 15; ++i) p.anz.kontr[i].setValue(1);
+        p.f.tc.setValue(80);
+        p.f.t0.setValue(-20);
+        p.berechne();
+    });
+    ASSERT_TRUE(p.zustand.verdichter.zylinderkopfKuehlung);
+
+    const fs::path pdf = ordner / "datenblatt.pdf";
+    drucker.setPdfFile(pdf.string());
+    dialoge.printers.push_back(true);
+    tue([&] { p.f.mnuDrucken.userClick(); });
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_TRUE(dialoge.messages.empty());
+    EXPECT_GT(drucker.tiefsterText, 240);
+    EXPECT_LT(drucker.tiefsterText, 270);
+
+    // 50 dots per inch; the printable area starts 5 mm inside the A4 page.
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-png", "-r", "50", "-singlefile", QString::fromStdString(pdf.string()),
+                                QString::fromStdString((ordner / "datenblatt").string())});
+    ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+    ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+    QImage seite(QString::fromStdString((ordner / "datenblatt.png").string()));
+    ASSERT_FALSE(seite.isNull());
+    EXPECT_NEAR(seite.width(), 413, 1);
+    EXPECT_NEAR(seite.height(), 585, 1);
+    auto px = [](double mm) { return int((mm + 5) * 50 / 25.4 + 0.5); };
+    auto dunkel = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (qGray(seite.pixel(x, y + dy)) < 128) return true;
+        return false;
+    };
+    // A rule in sheet millimetres (origin 17 mm right of the printable area's edge).
+    auto regel = [&](double x1, double x2, double y) {
+        int gefunden = 0, n = 0;
+        for (double x = x1 + 1; x < x2 - 1; x += 2, ++n) gefunden += dunkel(px(x + 17), px(y));
+        return double(gefunden) / n;
+    };
+    EXPECT_GT(regel(0, 168, 18), 0.95);
+    EXPECT_GT(regel(-10, 177, 270), 0.95);
+    EXPECT_GT(regel(-10, 177, 275), 0.95);
+    EXPECT_LT(regel(-10, 177, 272.8), 0.95);  // the text between the foot's rules
+    // Blue of the logo in its box at (154, 6), 24 x 13 mm, and nowhere left of it.
+    auto blau = [&](double x1, double x2, double y1, double y2) {
+        int n = 0;
+        for (int y = px(y1); y < px(y2); ++y)
+            for (int x = px(x1 + 17); x < px(x2 + 17); ++x) {
+                QColor c = seite.pixelColor(x, y);
+                n += c.blue() > 120 && c.red() < 80;
+            }
+        return n;
+    };
+    EXPECT_GT(blau(154, 178, 6, 19), 20);
+    EXPECT_EQ(blau(0, 150, 0, 19), 0);
+}
+
+}  // namespace
