@@ -10,6 +10,7 @@
 #include "common/verdichter.hpp"    // compressor selection, efficiencies, installation data
 #include "common/r407c.hpp"         // R407C state points and the property-library binding
 #include "common/projekt.hpp"       // project file, window caption, folders, display settings
+#include "common/dokumente.hpp"     // the PDF reader check
 #include "platform/forms/format.hpp" // regional settings of number texts
 
 namespace vemora {
@@ -27,6 +28,7 @@ struct Programmzustand {
     Verdichterzustand verdichter;
     R407CZustand r407c;
     Projektzustand projekt;
+    Dokumentzustand dokumente;
 };
 
 }  // namespace vemora

@@ -11,6 +11,7 @@ packages=(
   libmspack-dev gcab libgcab-dev zlib1g-dev
   xvfb xauth poppler-utils imagemagick
   desktop-file-utils
+  libxcb1-dev
 )
 
 missing=()

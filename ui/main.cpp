@@ -3,8 +3,12 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
+#include "platform/desktop/fenster_x11.hpp"
+#include "platform/desktop/pdfshell.hpp"
 #include "platform/forms/qt/runtime.hpp"
+#include "ui/documents/dokumente.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
 #include "ui/printing/datenblatt.hpp"
@@ -26,7 +30,11 @@ int main() {
     vemora::forms::Application app;
     app.setPath(programmordner());
     vemora::forms::QtRuntime runtime(app);
-    vemora::Auswahlprogramm programm(app, vemora::mitProjektdatei(vemora::mitDatenblatt({})));
+    vemora::desktop::Pdfshell pdfshell;
+    vemora::desktop::X11Fenster fenster;
+    vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
+    vemora::setzeDokumentdienste(dienste, pdfshell);
+    vemora::Auswahlprogramm programm(app, std::move(dienste), &fenster);
     programm.starte();
     return runtime.exec();
 }

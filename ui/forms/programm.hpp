@@ -19,23 +19,12 @@
 
 #include "common/fenster.hpp"
 #include "common/state.hpp"
+#include "platform/desktop/fenster.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace vemora {
 
 class Auswahlprogramm;
-
-// Top-level windows of other programs, found by their title (the PDF reader's windows, which
-// are closed at the end). Without a reader nothing is ever found.
-class Fensterdienst {
-public:
-    using Handle = std::uintptr_t;
-    virtual ~Fensterdienst() = default;
-    virtual std::optional<Handle> findeFenster(std::string_view titel) { (void)titel; return std::nullopt; }
-    // The window's title now (nothing when the window is gone).
-    virtual std::optional<std::string> titel(Handle fenster) { (void)fenster; return std::nullopt; }
-    virtual void schliesseFenster(Handle fenster) { (void)fenster; }
-};
 
 // The window titles of the PDF reader showing one of the program's documents.
 inline constexpr std::string_view readerTitel1 = "Acrobat Reader - [Vemora]";
