@@ -1,16 +1,15 @@
 // The data sheet on the Qt printer: printed to PDF with the real fonts, turned into a picture
 // with pdftoppm, and checked where the rules and the logo must lie on the A4 page.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/forms/qt/runtime.hpp"
+#include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/printing/datenblatt.hpp"
 
@@ -32,9 +31,8 @@ protected:
 };
 
 struct DatenblattPdf : testing::Test {
-    fs::path ordner = fs::temp_directory_path() /
-                      ("vemora_datenblatt_pdf_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                       "_" + std::to_string(::getpid()));
+    vemora::test::TestOrdner testOrdner{"vemora_datenblatt_pdf"};
+    fs::path ordner = testOrdner.pfad();
     vf::Application app;
     std::unique_ptr<vf::QtRuntime> runtime;
     MessenderDrucker drucker;
@@ -42,8 +40,6 @@ struct DatenblattPdf : testing::Test {
     std::unique_ptr<vemora::Auswahlprogramm> programm;
 
     DatenblattPdf() {
-        fs::create_directories(ordner);
-        ::setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
         app.setPath(VEMORA_BIN_DIR);
         runtime = std::make_unique<vf::QtRuntime>(app);
         app.setDialogs(&dialoge);
@@ -51,7 +47,6 @@ struct DatenblattPdf : testing::Test {
         programm = std::make_unique<vemora::Auswahlprogramm>(app, vemora::mitDatenblatt({}));
         programm->starte();
     }
-    ~DatenblattPdf() override { fs::remove_all(ordner); }
     void tue(const std::function<void()>& aktion) {
         app.handle(aktion);
         QCoreApplication::processEvents();

@@ -4,15 +4,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
+#include "ui/project/projektablauf.hpp"
 
 namespace vemora {
 namespace {
@@ -23,6 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 
 struct Eintrag {
     double x;
@@ -64,14 +65,12 @@ public:
 class Datenblatt : public ::testing::Test {
 protected:
     void SetUp() override {
-        ordner = fs::temp_directory_path() / ("vemora_datenblatt_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(ordner);
-        ::setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
+        testOrdner = std::make_unique<test::TestOrdner>("vemora_datenblatt");
+        ordner = testOrdner->pfad();
         app.setPath(VEMORA_BIN_DIR);
         app.setDialogs(&dialoge);
         app.setPrinter(&drucker);
-        programm = std::make_unique<Auswahlprogramm>(app, mitDatenblatt({}));
+        programm = std::make_unique<Auswahlprogramm>(app, mitProjektdatei(mitDatenblatt({})));
         programm->starte();
         drucker.beimSenden = [this] {
             hinweisBeimDruck = programm->f.vytlac.props().visible;
@@ -80,7 +79,7 @@ protected:
     }
     void TearDown() override {
         programm.reset();
-        fs::remove_all(ordner);
+        testOrdner.reset();
     }
 
     void tue(const std::function<void()>& aktion) { app.handle(aktion); }
@@ -139,6 +138,7 @@ protected:
         });
     }
 
+    std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner;
     forms::ScriptedDialogs dialoge;
     BeobachtenderDrucker drucker;
@@ -412,6 +412,17 @@ TEST_F(Datenblatt, FailuresInsideTheSheetArePassedOver) {
     EXPECT_TRUE(dialoge.messages.empty());
     EXPECT_FALSE(programm->f.vytlac.props().visible);
     EXPECT_EQ(programm->f.image2.props().picture, "");
+}
+
+TEST_F(Datenblatt, SavedProjectIsNamedByItsPathAndFileName) {
+    berechne(true, 6, 80, -20, 0);
+    const std::string pfad = (ordner / "Kühlhaus Süd.R22").string();
+    dialoge.files.push_back(forms::FileAnswer{pfad, 1});
+    tue([&] { programm->f.mnuSpeiu.userClick(); });
+    ASSERT_EQ(programm->zustand.projekt.projektPfad, pfad);
+    drucke();
+    EXPECT_THAT(drucker.texts.at(0).text, StartsWith(pfad + " /// printed "));
+    EXPECT_THAT(zeile("PROJECT"), ElementsAre(Eintrag{0, "PROJECT"}, Eintrag{31, ": Kühlhaus Süd.R22"}));
 }
 
 TEST(DatenblattTexte, HeaderAndProjectName) {
