@@ -22,6 +22,7 @@
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
 #include "ui/printing/datenblatt.hpp"
+#include "ui/documents/dokumente.hpp"
 
 namespace {
 
@@ -42,12 +43,15 @@ public:
     forms::Application app;
     std::unique_ptr<forms::QtRuntime> runtime;
     std::unique_ptr<Auswahlprogramm> programm;
+    vemora::desktop::Pdfshell pdfshell;
     bool gut = true;
 
     void starte() {
         app.setPath(programmordner());
         runtime = std::make_unique<forms::QtRuntime>(app);
-        programm = std::make_unique<Auswahlprogramm>(app, vemora::mitProjektdatei(vemora::mitDatenblatt({})));
+        vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
+        vemora::setzeDokumentdienste(dienste, pdfshell);
+        programm = std::make_unique<Auswahlprogramm>(app, std::move(dienste));
         programm->starte();
     }
     void tue(const std::function<void()>& aktion) {
@@ -202,6 +206,8 @@ int bilder(const std::string& ordner) {
     s.tue([&] { p.f.image1.userDblClick(); });
     s.bild(p.form1, "form1.png");
     s.bild(p.f, "f_r407c_english.png");
+    // the data sheet without the manual beside the program: the notice that a reader is missing
+    s.modal([&] { p.f.mnuBlatt.userClick(); }, "reader_hinweis.png", [](QWidget* w) { w->close(); });
 
     // printed data sheets: NH3 with every quantity and water-cooled heads in German, a pair of
     // semi-hermetic R22 compressors in English
