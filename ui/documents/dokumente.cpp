@@ -84,6 +84,15 @@ std::string readerHinweis(std::string_view sprache) {
            "installieren. \n             Internet-Download-Adresse für Acrobat Reader: " + std::string(downloadAdresse);
 }
 
+std::string dokumentFehlerText(std::string_view sprache, std::string_view dokument, int ergebnis) {
+    const bool englisch = istEnglisch(std::string(sprache));
+    if (ergebnis == desktop::Pdfshell::dateiFehlt)
+        return englisch ? "The document \"" + std::string(dokument) + "\" was not found in the program folder."
+                        : "Das Dokument \"" + std::string(dokument) + "\" wurde im Programmordner nicht gefunden.";
+    return englisch ? "The PDF reader could not be started for the document \"" + std::string(dokument) + "\"."
+                    : "Der PDF-Reader konnte für das Dokument \"" + std::string(dokument) + "\" nicht gestartet werden.";
+}
+
 void meldung(Auswahlprogramm& p) {
     p.app.msgBox(readerHinweis(p.zustand.sprache), forms::msgbox::information, programmTitel);
 }
@@ -119,17 +128,26 @@ void sucheBrowser(Auswahlprogramm& p, desktop::Pdfshell& shell) {
         d.browserOk = 0;
         meldung(p);
         break;
-    case Readerurteil::ungeeignet: d.browserOk = 0; break;
+    case Readerurteil::ungeeignet:
+        // An unsuitable reader would otherwise leave the command doing nothing at all.
+        d.browserOk = 0;
+        meldung(p);
+        break;
     }
 }
 
 void zeigeDokument(Auswahlprogramm& p, desktop::Pdfshell& shell, Dokumentart art) {
     sucheBrowser(p, shell);
     if (p.zustand.dokumente.browserOk == 0) return;
-    // A missing document or a reader that cannot start is not reported; the timer then
-    // looks for a window that never comes.
-    if (std::optional<std::string> name = dokumentname(p.zustand.verdichter, art))
-        shell.oeffne(p.dokument(*name + ".fdf"), p.zustand.projekt.dokumentPfad);
+    if (std::optional<std::string> name = dokumentname(p.zustand.verdichter, art)) {
+        const int ergebnis = shell.oeffne(p.dokument(*name + ".fdf"), p.zustand.projekt.dokumentPfad);
+        if (ergebnis != desktop::Pdfshell::erfolg) {
+            // Say why nothing opens, and look for no reader window that cannot come.
+            p.app.msgBox(dokumentFehlerText(p.zustand.sprache, *name + ".fdf", ergebnis), forms::msgbox::exclamation,
+                         istEnglisch(p.zustand.sprache) ? "Note" : "Hinweis");
+            return;
+        }
+    }
     p.f.timer1.setEnabled(true);
 }
 

@@ -42,6 +42,8 @@ Readerurteil pruefeReader(std::string_view dateiname, std::optional<int> hauptve
 std::string versionstext(const desktop::Dateiversion& version);
 // The notice that a suitable reader is missing, in the program's language.
 std::string readerHinweis(std::string_view sprache);
+// Why a document could not be opened: it is missing, or the reader did not start.
+std::string dokumentFehlerText(std::string_view sprache, std::string_view dokument, int ergebnis);
 
 // Checks for a reader: sets `browserPfad`, `dateiVersion` and `browserOk` and shows the
 // notice when there is no suitable one.

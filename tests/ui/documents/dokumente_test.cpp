@@ -244,7 +244,7 @@ TEST_F(Dokumente, NoReaderAnOldReaderAndOneWithoutVersion) {
         {"no association", [&] { fs::remove(wurzel / "config/mimeapps.list"); }, {hinweis}, false},
         {"AcroRd32.exe 3.0.1.0", [&] { richteReaderEin("AcroRd32.exe"); shell->version = desktop::Dateiversion{3, 0, 1, 0}; },
          {hinweis}, false},
-        {"other reader 3.4", [&] { shell->version = desktop::Dateiversion{3, 4, 0, 0}; }, {}, false},
+        {"other reader 3.4", [&] { shell->version = desktop::Dateiversion{3, 4, 0, 0}; }, {hinweis}, false},
         {"no version", [&] { shell->version.reset(); }, {"No Version Info available!"}, true},
         {"ACROEX32.EXE 4.0", [&] { richteReaderEin("ACROEX32.EXE"); shell->version = desktop::Dateiversion{4, 0, 0, 0}; }, {}, true},
     };
@@ -272,10 +272,13 @@ TEST_F(Dokumente, NoReaderAnOldReaderAndOneWithoutVersion) {
 TEST_F(Dokumente, AReaderRemovedAfterASuccessfulCheckAndAMissingDocument) {
     fs::remove(programmordner / "DY617.fdf");
     tue([&] { f().mnuBlatt.userClick(); });
-    // the hand-off fails without a word; the timer looks for a window all the same
-    EXPECT_TRUE(dialoge.messages.empty());
-    EXPECT_TRUE(f().timer1.props().enabled);
+    // the user is told which document is missing, and no reader window is looked for
+    ASSERT_EQ(dialoge.messages.size(), 1u);
+    EXPECT_EQ(dialoge.messages[0].text, dokumentFehlerText("deutsch", "DY617.fdf", desktop::Pdfshell::dateiFehlt));
+    EXPECT_EQ(dialoge.messages[0].style, 48);
+    EXPECT_FALSE(f().timer1.props().enabled);
     EXPECT_FALSE(fs::exists(wurzel / "gestartet.txt"));
+    dialoge.messages.clear();
 
     fs::remove(wurzel / "daten/applications/reader.desktop");
     tue([&] { f().mnuBild.userClick(); });
