@@ -107,9 +107,10 @@ void GatherFolders(SetupState& state) {
 namespace {
 
 int RunSetupSteps(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
-  // What an earlier run left for the restart is done first; the registry gets the folders
-  // the system would hold there.
-  platform::applyRestartWork(state.Registry, state.Settings);
+  // What an earlier run left for the restart is done first, except for this program's own
+  // files (the remover's are scheduled for deletion before it starts); the registry gets the
+  // folders the system would hold there.
+  platform::applyRestartWork(state.Registry, state.Settings, {programPath, CompanionPathFor(programPath)});
   platform::publishSpecialFolders(state.Registry, state.Settings);
 
   // 1. The companion library beside the program.

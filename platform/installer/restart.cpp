@@ -49,10 +49,14 @@ enum class Outcome { Done, Gone, Waiting };
 
 // One rename or deletion as the restart performs it: a file still in use waits; a read-only
 // target or file is replaced or deleted all the same, as the system does at the restart.
-Outcome carryOut(const std::string& source, const std::string& target) {
+Outcome carryOut(const std::string& source, const std::string& target, const std::vector<fs::path>& keep) {
     struct stat st;
     if (::lstat(source.c_str(), &st) != 0) return Outcome::Gone;
     if (isInUse(source) || (!target.empty() && isInUse(target))) return Outcome::Waiting;
+    for (const fs::path& kept : keep) {
+        std::error_code ec;
+        if (fs::equivalent(source, kept, ec)) return Outcome::Waiting;
+    }
     if (target.empty()) {
         std::error_code ec;
         if (S_ISDIR(st.st_mode)) {
@@ -82,14 +86,14 @@ ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const
 
 fs::path wininitPath(const Settings& settings) { return fs::path(settings.folders.windows) / "WININIT.INI"; }
 
-RestartWork applyRestartWork(Registry& registry, const Settings& settings) {
+RestartWork applyRestartWork(Registry& registry, const Settings& settings, const std::vector<fs::path>& keep) {
     RestartWork work;
 
     // The registry list.
     const auto pairs = pendingRenames(registry);
     std::vector<std::pair<std::string, std::string>> left;
     for (const auto& [source, target] : pairs) {
-        switch (carryOut(source, target)) {
+        switch (carryOut(source, target, keep)) {
             case Outcome::Done: ++work.done; break;
             case Outcome::Gone: break;
             case Outcome::Waiting:
@@ -112,7 +116,7 @@ RestartWork applyRestartWork(Registry& registry, const Settings& settings) {
         std::string rest;
         for (const auto& [target, source] : readProfileSection(ini, "Rename")) {
             const bool remove = target == "NUL" || target == "nul";
-            switch (carryOut(source, remove ? std::string() : target)) {
+            switch (carryOut(source, remove ? std::string() : target, keep)) {
                 case Outcome::Done: ++work.done; break;
                 case Outcome::Gone: break;
                 case Outcome::Waiting:

@@ -50,8 +50,11 @@ struct RestartWork {
     std::vector<std::string> waiting;  // sources left for the next start
     bool restartWasPending = false;    // a restart had been requested
 };
-// Carries out the renames scheduled for the restart and clears the restart request.
-RestartWork applyRestartWork(Registry& registry, const Settings& settings);
+// Carries out the renames scheduled for the restart and clears the restart request. Entries
+// whose file is one of `keep` (the running program's own files, such as the remover's, which
+// are scheduled for deletion while it runs) wait as files in use do.
+RestartWork applyRestartWork(Registry& registry, const Settings& settings,
+                             const std::vector<std::filesystem::path>& keep = {});
 
 // The Run value `name` under HKEY_LOCAL_MACHINE kRunKey with `commandLine` (a text value
 // with its terminating zero), and the autostart entry that plays it.

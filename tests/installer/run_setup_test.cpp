@@ -150,6 +150,24 @@ TEST_F(RunSetupTest, RemoverCopyWaitsForTheProcessThenRemoves) {
   EXPECT_EQ(state.MainWindow, nullptr);
 }
 
+TEST_F(RunSetupTest, RemoverKeepsItsOwnFilesThatWaitForTheRestart) {
+  // The remover's two files are scheduled for deletion before it starts; the restart work
+  // done at its start leaves them (and the rest of the list) for a later start.
+  UseDemo("demo-setup.DLL");
+  WriteFile(program, "remover");
+  WriteFile(root / "stale", "left over");
+  for (const std::string& path : {program, (root / "setup.DLL").string(), (root / "stale").string()})
+    platform::moveFileAtRestart(state.Registry, path, "");
+  EXPECT_EQ(RunSetup(state, program, {"ZORPREMOVE", "/opt/Demo", "4194304"}), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"LoadStatePictures strip", "RunRemoval 3 /opt/Demo"}));
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(fs::exists(program));
+  EXPECT_TRUE(fs::exists(root / "setup.DLL"));
+  EXPECT_FALSE(fs::exists(root / "stale"));
+  EXPECT_EQ(platform::pendingRenames(state.Registry),
+            (std::vector<std::pair<std::string, std::string>>{{program, ""}, {(root / "setup.DLL").string(), ""}}));
+}
+
 TEST_F(RunSetupTest, InstallRunGathersFoldersAndHandsOverToThePages) {
   UseDemo("demo-setup.DLL");
   endOptions = 1;  // the finish page chose a program to start
