@@ -149,6 +149,10 @@ int StartRemover(SetupState& state, bool copy) {
     platform::copyFile(state.ProgramPath, remover, false);
     platform::copyFile(CompanionPathFor(state.ProgramPath), library, false);
   }
+  // Without copying, the remover is whatever the package's start-up placed in the temporary
+  // folder. Where nothing placed one (our packages carry none), there is nothing to clean up:
+  // telling the user "file not found" after every successful install would only alarm.
+  if (!copy && !platform::fileExists(remover)) return 0;
   if (!platform::isPrivateFile(remover)) {
     ShowSystemError(state, nullptr, platform::fileExists(remover) ? platform::error::kAccessDenied
                                                                   : platform::error::kFileNotFound);

@@ -141,10 +141,9 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   ASSERT_EQ(RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()}), 0);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 208, 209, 210, 213}));
-  // The only message: the clean-up program that a start-up part of the media would have put
-  // into the temporary folder is not there (these media have none).
-  ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kFileNotFound));
+  // No message at all: these media put no clean-up program into the temporary folder, and a
+  // successful install does not end with an error about one.
+  EXPECT_TRUE(dialogs.shown().empty());
   EXPECT_TRUE(launched.empty());
   EXPECT_EQ(install.InstallDir, target.string());
 
@@ -203,9 +202,9 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   Prepare(confirm, {});
   ASSERT_EQ(RunSetup(confirm, installed.string(), {"ZORPREMOVE"}), 0);
   ::unsetenv("SETUP_ARGV_DUMP");
-  ASSERT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_EQ(dialogs.shown()[1].caption, "Vemora");
-  EXPECT_EQ(dialogs.shown()[1].text, "Vemora vollständig entfernen? / Remove Vemora completely?");
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].caption, "Vemora");
+  EXPECT_EQ(dialogs.shown()[0].text, "Vemora vollständig entfernen? / Remove Vemora completely?");
   EXPECT_FALSE(confirm.Registry.keyExists(RootKey::LocalMachine, uninstall));
   std::vector<std::string> started;
   for (int i = 0; i < 1000 && !fs::exists(dump); ++i) QTest::qWait(10);
@@ -237,7 +236,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   closeWhenDone.start(20);
   // The process the copy waits for is the uninstall entry's run, which has ended.
   ASSERT_EQ(RunSetup(removal, remover.string(), {"ZORPREMOVE", target.string(), "4194304"}), 0);
-  EXPECT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown().size(), 1u);
   EXPECT_FALSE(removal.RemovalIncomplete);
   EXPECT_FALSE(fs::exists(target));
 

@@ -291,13 +291,14 @@ TEST_F(StartRemoverTest, LowerLevelsRemoveInProcess) {
 
 TEST_F(StartRemoverTest, ARemoverThatOthersCouldChangeIsNotStarted) {
   const std::string remover = state.TempDir + "ZORPRFD.EXE";
-  EXPECT_EQ(StartRemover(state, false), 0);  // not there
+  EXPECT_EQ(StartRemover(state, false), 0);  // not there: nothing to clean up, nothing said
+  EXPECT_TRUE(dialogs.shown().empty());
   CopyFile(state.ProgramPath, remover);
   ::chmod(remover.c_str(), 0777);
   EXPECT_EQ(StartRemover(state, false), 0);
   EXPECT_FALSE(fs::exists(dump));
-  ASSERT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_EQ(dialogs.shown()[1].text, platform::systemErrorText(platform::error::kAccessDenied));
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kAccessDenied));
   // Started before the folders are gathered (no companion library): the same place.
   ::chmod(remover.c_str(), 0755);
   state.TempDir.clear();

@@ -85,8 +85,11 @@ protected:
     void eigenschaft(xcb_window_t w, xcb_atom_t name, xcb_atom_t typ, int format, const void* daten, std::size_t anzahl) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, typ, static_cast<std::uint8_t>(format),
                             static_cast<std::uint32_t>(anzahl), daten);
-        xcb_flush(c);
+        synchron();
     }
+    // A round trip: the server has handled every request of this connection before another
+    // connection (the one under test) asks it anything.
+    void synchron() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
     // The next client message this connection receives (nothing within ten seconds).
     std::optional<xcb_client_message_event_t> nachricht() {
         for (int i = 0; i < 200; ++i) {
@@ -121,7 +124,7 @@ TEST_F(X11, FindsByTitleThenAsksTheWindowManagerAndTheProgram) {
     // this connection is the window manager
     const std::uint32_t maske = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
     xcb_change_window_attributes(c, wurzel, XCB_CW_EVENT_MASK, &maske);
-    xcb_flush(c);
+    synchron();
 
     X11Fenster dienst(server.name);
     EXPECT_EQ(dienst.findeFenster(titel1), std::optional<Fensterdienst::Handle>(leser));
@@ -154,8 +157,7 @@ TEST_F(X11, FindsByTitleThenAsksTheWindowManagerAndTheProgram) {
     EXPECT_FALSE(dienst.findeFenster(titel1));
     EXPECT_EQ(dienst.findeFenster(titel2), std::optional<Fensterdienst::Handle>(alt));
     xcb_destroy_window(c, alt);
-    xcb_flush(c);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    synchron();
     EXPECT_FALSE(dienst.titel(alt));
 }
 
