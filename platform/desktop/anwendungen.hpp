@@ -21,7 +21,7 @@ struct XdgOrte {
     std::vector<fs::path> konfiguration;  // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
     std::vector<fs::path> daten;          // $XDG_DATA_HOME, then $XDG_DATA_DIRS
     std::vector<std::string> desktops;    // $XDG_CURRENT_DESKTOP, in lower case
-    // From the environment, with the specification's defaults for unset variables.
+    // From the environment, with the XDG base-directory defaults for unset variables.
     static XdgOrte ausUmgebung();
 };
 

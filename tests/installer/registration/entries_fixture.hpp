@@ -101,7 +101,7 @@ class EntriesSandbox : public SetupSandbox {
   }
 
   // What the component table says of each component, in resource order.
-  struct NodeSpec {
+  struct NodeSetup {
     std::uint16_t Component = 0;
     bool Taken = false;
     std::uint16_t Flags = 0;
@@ -109,15 +109,15 @@ class EntriesSandbox : public SetupSandbox {
     std::int32_t Size = 0;
     std::vector<std::uint16_t> InstalledFiles;
   };
-  void SetNodes(const std::vector<NodeSpec>& specs) {
+  void SetNodes(const std::vector<NodeSetup>& setups) {
     state.Components.clear();
-    for (const NodeSpec& spec : specs) {
+    for (const NodeSetup& node : setups) {
       TComponentItem item;
-      item.State = spec.Taken ? 1 : 0;
-      item.Flags = spec.Flags;
-      item.DirsCreated = spec.DirsCreated;
-      item.Size = spec.Size;
-      item.InstalledFiles = spec.InstalledFiles;
+      item.State = node.Taken ? 1 : 0;
+      item.Flags = node.Flags;
+      item.DirsCreated = node.DirsCreated;
+      item.Size = node.Size;
+      item.InstalledFiles = node.InstalledFiles;
       state.Components.push_back(item);
     }
   }

@@ -145,7 +145,7 @@ TEST_F(RemovalTest, FileRulesByKindFlagsAndSharedCounts) {
   }
   UseCompanion(r);
   for (const int kind : {2, 3}) {
-    std::vector<NodeSpec> nodes;
+    std::vector<NodeSetup> nodes;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       const fs::path file = fs::path(state.InstallDir) / ("c" + std::to_string(i)) / "f.bin";
