@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 libgl-dev
+  qt6-base-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 libgl-dev
   fonts-liberation fonts-liberation2 fontconfig
   libmspack-dev gcab libgcab-dev zlib1g-dev
-  xvfb xauth poppler-utils imagemagick
+  xvfb xauth xfonts-base poppler-utils imagemagick
   desktop-file-utils
   libxcb1-dev
 )
