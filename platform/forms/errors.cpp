@@ -10,6 +10,7 @@ std::string errorText(int number) {
         case 52: return "Dateiname oder -nummer falsch";
         case 53: return "Datei nicht gefunden";
         case 55: return "Datei bereits geöffnet";
+        case 57: return "Geräte-E/A-Fehler";
         case 61: return "Datenträger voll";
         case 62: return "Einlesen hinter Dateiende";
         case 75: return "Fehler beim Zugriff auf Pfad/Datei";

@@ -11,6 +11,8 @@ namespace fehler {
 inline constexpr int typUnvertraeglich = 13;
 inline constexpr int dateinameFalsch = 52;
 inline constexpr int dateiNichtGefunden = 53;
+inline constexpr int geraeteFehler = 57;
+inline constexpr int datentraegerVoll = 61;
 inline constexpr int hinterDateiende = 62;
 inline constexpr int zugriffVerweigert = 75;
 inline constexpr int pfadNichtGefunden = 76;

@@ -1,10 +1,13 @@
 #include "platform/forms/textfile.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <random>
 
 #include "platform/forms/errors.hpp"
 
@@ -12,15 +15,70 @@ namespace vemora::forms {
 
 namespace {
 
-[[noreturn]] void raiseOpenError(const std::string& path, bool reading) {
-    namespace fs = std::filesystem;
-    if (path.empty() || path.find('\0') != std::string::npos) raiseError(fehler::dateinameFalsch);
+namespace fs = std::filesystem;
+
+// The run-time error of a failed system call on a file.
+[[noreturn]] void raiseForErrno(int error) {
+    switch (error) {
+        case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: raiseError(fehler::zugriffVerweigert);
+        case ENOENT: case ENOTDIR: raiseError(fehler::pfadNichtGefunden);
+        case ENAMETOOLONG: case EINVAL: raiseError(fehler::dateinameFalsch);
+        case ENOSPC: case EDQUOT: raiseError(fehler::datentraegerVoll);
+        default: raiseError(fehler::geraeteFehler);
+    }
+}
+
+[[noreturn]] void raiseOpenError(const std::string& path, int error) {
     fs::path p(path);
     std::error_code ec;
     fs::path folder = p.parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) raiseError(fehler::pfadNichtGefunden);
-    if (reading && !fs::exists(p, ec)) raiseError(fehler::dateiNichtGefunden);
-    raiseError(fehler::zugriffVerweigert);
+    if (error == ENOENT) raiseError(fehler::dateiNichtGefunden);
+    raiseForErrno(error);
+}
+
+void checkName(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) raiseError(fehler::dateinameFalsch);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; the errno of a failing close, else 0.
+    int release() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A name for the temporary file beside the target that no other writer picks.
+std::string temporaryName(const fs::path& target, unsigned attempt) {
+    std::random_device random;
+    return (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                                    std::to_string(random() ^ attempt) + ".tmp"))
+        .string();
 }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -43,36 +101,81 @@ std::string zonedLine(const std::vector<ZoneItem>& items) {
     return line;
 }
 
-TextFileWriter::TextFileWriter(const std::string& path) {
+TextFileWriter::TextFileWriter(const std::string& path) : path_(path) {
+    checkName(path);
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) raiseError(fehler::zugriffVerweigert);
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) raiseOpenError(path, false);
-}
-
-TextFileWriter::~TextFileWriter() {
-    if (file_) std::fclose(file_);
+    if (fs::is_directory(path, ec)) raiseError(fehler::zugriffVerweigert);
+    // A link is followed, so that the file it names is replaced and the link stays.
+    if (fs::is_symlink(path, ec) && fs::exists(path, ec)) path_ = fs::canonical(path, ec).string();
+    fs::path folder = fs::path(path_).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) raiseError(fehler::pfadNichtGefunden);
+    // The file is replaced by a new one in its folder: both must be writable.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) raiseForErrno(errno);
+    if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0) raiseForErrno(errno);
 }
 
 void TextFileWriter::writeLine(std::string_view line) {
-    if (!file_) raiseError(fehler::dateinameFalsch);
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputs("\r\n", file_) < 0)
-        raiseError(fehler::zugriffVerweigert);
+    if (closed_) raiseError(fehler::dateinameFalsch);
+    text_.append(line);
+    text_.append("\r\n");
 }
 
 void TextFileWriter::close() {
-    if (!file_) return;
-    int rc = std::fclose(file_);
-    file_ = nullptr;
-    if (rc != 0) raiseError(fehler::zugriffVerweigert);
+    if (closed_) return;
+    closed_ = true;
+    const fs::path target(path_);
+    struct stat old {};
+    const bool replacing = ::stat(path_.c_str(), &old) == 0;
+
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temporary = temporaryName(target, attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) raiseForErrno(errno);
+    }
+    if (fd < 0) raiseError(fehler::geraeteFehler);
+    Descriptor file(fd);
+    int error = 0;
+    if (replacing) ::fchmod(file.get(), old.st_mode & 07777);
+    if (!writeAll(file.get(), text_) || ::fsync(file.get()) != 0) error = errno;
+    if (const int closeError = file.release(); error == 0) error = closeError;
+    if (error == 0 && ::rename(temporary.c_str(), path_.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        raiseForErrno(error);
+    }
+    // The rename itself reaches the disk with the folder.
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 TextFileReader::TextFileReader(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) raiseError(fehler::zugriffVerweigert);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) raiseOpenError(path, true);
-    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    checkName(path);
+    // Not blocking: a named pipe opens at once instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) raiseOpenError(path, errno);
+    Descriptor file(fd);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) raiseForErrno(errno);
+    if (!S_ISREG(info.st_mode)) raiseError(fehler::zugriffVerweigert);
+    text_.resize(maxReadBytes);
+    std::size_t read = 0;
+    while (read < text_.size()) {
+        const ssize_t n = ::read(file.get(), text_.data() + read, text_.size() - read);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            raiseForErrno(errno);
+        }
+        if (n == 0) break;
+        read += static_cast<std::size_t>(n);
+    }
+    text_.resize(read);
 }
 
 TextFileReader TextFileReader::fromText(std::string text) {

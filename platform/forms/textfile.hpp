@@ -1,8 +1,8 @@
 #pragma once
 // Text files as form programs write and read them: a line of items in print zones of 14
 // columns, and a reader that takes fields apart at blanks, commas and line ends. Failures are
-// the runtime's numbered errors (52, 53, 62, 75, 76).
-#include <cstdio>
+// the runtime's numbered errors (52, 53, 57, 61, 62, 75, 76).
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,25 +19,35 @@ inline constexpr int printZoneWidth = 14;
 // The items in print zones: after every item but the last, blanks up to the next zone.
 std::string zonedLine(const std::vector<ZoneItem>& items);
 
-// Creates or replaces a text file; lines end in CR LF.
+// Creates or replaces a text file; lines end in CR LF. The lines are collected and written
+// at `close` into a temporary file in the same folder, flushed to the disk and renamed over
+// the target, so the target is either the old file or the complete new one: a failure
+// (full disk, quota, I/O) removes the temporary file and leaves an existing file as it was.
+// A write-protected folder or file is error 75; a missing folder 76; a full disk or quota 61;
+// any other failure of the file system 57.
 class TextFileWriter {
 public:
     explicit TextFileWriter(const std::string& path);
-    ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
     void writeLine(std::string_view line);
-    // Flushes and closes; a failing write is error 75.
+    // Writes the file; without it nothing is written.
     void close();
 
 private:
-    std::FILE* file_;
+    std::string path_;
+    std::string text_;
+    bool closed_ = false;
 };
 
 // Reads the fields of a text file in order.
 class TextFileReader {
 public:
-    explicit TextFileReader(const std::string& path);   // 53, 76, 75, 52
+    // Reads at most the first `maxReadBytes` of a regular file; anything else (a named pipe,
+    // a device, a folder) is error 75 at once, without waiting for a writer or reading
+    // without end. Also 53, 76, 52.
+    explicit TextFileReader(const std::string& path);
+    static constexpr std::size_t maxReadBytes = 64 * 1024;
     // From text already in memory.
     static TextFileReader fromText(std::string text);
 

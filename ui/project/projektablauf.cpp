@@ -104,6 +104,7 @@ bool oeffneProjekt(Auswahlprogramm& p) {
     forms::CommonDialog& dialog = f.dialog;
     dialog.flags = forms::dateiflags::schreibgeschuetztVerbergen;
     const std::string gemerkterPfad = z.projekt.projektPfad;
+    const std::string gemerkterName = z.projekt.projektDateiname;
     Projektdatensatz satz;
     for (;;) {
         try {
@@ -118,9 +119,23 @@ bool oeffneProjekt(Auswahlprogramm& p) {
             break;
         } catch (const Laufzeitfehler& e) {
             z.projekt.projektPfad = gemerkterPfad;
-            if (e.nummer() == fehler::abgebrochen) return false;
-            meldeFehler(p, e);
-            dialog.fileName.clear();
+            switch (e.nummer()) {
+                case fehler::abgebrochen: return false;
+                // A name that leads nowhere: the user may choose another one.
+                case fehler::dateinameFalsch:
+                case fehler::dateiNichtGefunden:
+                case fehler::pfadNichtGefunden:
+                case fehler::dateinameUngueltig:
+                    meldeFehler(p, e);
+                    dialog.fileName.clear();
+                    break;
+                // A file that is there but cannot be read as a project: the message, and the
+                // operation ends with nothing changed.
+                default:
+                    z.projekt.projektDateiname = gemerkterName;
+                    meldeFehler(p, e);
+                    return false;
+            }
         }
     }
 

@@ -3,9 +3,14 @@
 #include "ui/project/projektablauf.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/support/test_ordner.hpp"
@@ -211,30 +216,144 @@ TEST_F(Projekt, SaveFailuresReportTheirNumberOrAdvise) {
     EXPECT_EQ(f().props().caption, "Halbhermetik-Verdichter   Projekt: Unbenannt");
 }
 
-// Whatever is wrong with a file, nothing of it reaches the window: the error is shown with its
-// number and text and the dialog is offered again, without the failed name.
-TEST_F(Projekt, FaultyFilesAreReportedAndTheDialogIsOfferedAgain) {
+// A name that leads to no file is reported and the dialog is offered again; a file that is
+// there but is no project (ends early, holds text, values out of range, an unknown
+// refrigerant, a named pipe or a device) is reported at once and ends the operation: nothing
+// of it reaches the window, and no dialog follows.
+TEST_F(Projekt, FaultyFilesAreReportedAndEndTheOperation) {
     waehle(false, 0);
     schreibe(pfad("kurz.R22"), " 2            -10            80 \r\n");
     schreibe(pfad("text.R22"), " 2  -10  achtzig  40  0  0  5  0 \r\n14  12  26\r\n");
     schreibe(pfad("bereich.507"), " 3  20  80  40  0  0  5  0 \r\n14  12  26\r\n");    // to 10 °C above R507's end
     schreibe(pfad("auswahl.NH3"), " 11  -10  80  40  0  0  5  0 \r\n14  12  26\r\n");  // no such refrigerant
+    ASSERT_EQ(::mkfifo(pfad("rohr.NH3").c_str(), 0644), 0);                            // would wait for a writer
+    fs::create_symlink("/dev/zero", pfad("null.NH3"));                                  // would never end
     const std::vector<int> vorher = balken();
     const std::string titel = f().props().caption;
-    for (const char* name : {"fehlt.NH3", "kurz.R22", "text.R22", "bereich.507", "auswahl.NH3"}) datei(pfad(name));
+
+    struct Fall { const char* name; std::string meldung; };
+    for (const Fall& fall : {Fall{"kurz.R22", "62Einlesen hinter Dateiende"}, Fall{"text.R22", "13Typen unverträglich"},
+                             Fall{"bereich.507", "380Unzulässiger Eigenschaftswert"},
+                             Fall{"auswahl.NH3", "380Unzulässiger Eigenschaftswert"},
+                             Fall{"rohr.NH3", "75Fehler beim Zugriff auf Pfad/Datei"},
+                             Fall{"null.NH3", "75Fehler beim Zugriff auf Pfad/Datei"}}) {
+        SCOPED_TRACE(fall.name);
+        dialoge.messages.clear();
+        dialoge.fileRequests.clear();
+        datei(pfad(fall.name));
+        oeffnen();
+        EXPECT_EQ(meldungen(), std::vector<std::string>{fall.meldung});
+        EXPECT_EQ(dialoge.fileRequests.size(), 1u);
+        EXPECT_TRUE(dialoge.files.empty());
+        dialoge.files.clear();
+        for (const auto& m : dialoge.messages) EXPECT_EQ(std::make_pair(m.style, m.title), std::make_pair(48, std::string("Hinweis")));
+        EXPECT_EQ(programm->zustand.kaeltemittelNr, 0);
+        EXPECT_EQ(balken(), vorher);
+        EXPECT_EQ(f().medium.props().text, " Kältemittel: NH3");
+        EXPECT_EQ(f().props().caption, titel);
+        EXPECT_EQ(projekt().projektPfad, "Unbenannt");
+        EXPECT_EQ(projekt().projektDateiname, "");
+    }
+
+    // A missing file: the message and the dialog again, without the failed name.
+    dialoge.messages.clear();
+    dialoge.fileRequests.clear();
+    datei(pfad("fehlt.NH3"));
     abbrechen();
     oeffnen();
-    EXPECT_EQ(meldungen(), (std::vector<std::string>{"53Datei nicht gefunden", "62Einlesen hinter Dateiende", "13Typen unverträglich",
-                                                      "380Unzulässiger Eigenschaftswert", "380Unzulässiger Eigenschaftswert"}));
-    for (const auto& m : dialoge.messages) EXPECT_EQ(std::make_pair(m.style, m.title), std::make_pair(48, std::string("Hinweis")));
-    ASSERT_EQ(dialoge.fileRequests.size(), 6u);
-    for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(dialoge.fileRequests[i].fileName, "") << i;
-    EXPECT_EQ(programm->zustand.kaeltemittelNr, 0);
-    EXPECT_EQ(balken(), vorher);
-    EXPECT_EQ(f().medium.props().text, " Kältemittel: NH3");
-    EXPECT_EQ(f().props().caption, titel);
+    EXPECT_EQ(meldungen(), std::vector<std::string>{"53Datei nicht gefunden"});
+    ASSERT_EQ(dialoge.fileRequests.size(), 2u);
+    EXPECT_EQ(dialoge.fileRequests[1].fileName, "");
     EXPECT_EQ(projekt().projektPfad, "Unbenannt");
-    EXPECT_EQ(projekt().projektDateiname, "auswahl.NH3");  // the name last taken from the dialog
+    EXPECT_EQ(projekt().projektDateiname, "fehlt.NH3");  // the name last taken from the dialog
+}
+
+// A small file system of its own for one test (root only): `voll` fills it up, `schreibschutz`
+// remounts it read-only. Without the right to mount, `bereit` is false.
+class KleinesDateisystem {
+public:
+    explicit KleinesDateisystem(fs::path ort) : ort_(std::move(ort)) {
+        fs::create_directories(ort_);
+        bereit_ = ::mount("tmpfs", ort_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~KleinesDateisystem() {
+        if (bereit_) ::umount2(ort_.c_str(), MNT_DETACH);
+    }
+    bool bereit() const { return bereit_; }
+    void voll() const {
+        std::ofstream fueller(ort_ / "fueller", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && fueller; ++i) fueller.write(block.data(), static_cast<std::streamsize>(block.size())).flush();
+    }
+    bool schreibschutz() const {
+        return ::mount("tmpfs", ort_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+
+private:
+    fs::path ort_;
+    bool bereit_ = false;
+};
+
+std::set<std::string> namenIn(const fs::path& ordner) {
+    std::set<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner)) namen.insert(e.path().filename().string());
+    return namen;
+}
+
+// Overwriting a project on a full disk fails with the general message and the dialog again;
+// into a write-protected folder with the advice. Either way the old project stays byte for
+// byte, and no new or temporary file is left behind. Where no file system can be mounted, a
+// file size limit of the process makes the write fail instead.
+TEST_F(Projekt, AFailedSaveKeepsTheOldProject) {
+    const std::string alt = " 0            -20            60            20            0             1             2             3 \r\n"
+                            "01            02            25\r\n";
+    waehle(false, 0);
+    const std::string titel = f().props().caption;
+    for (const bool schreibgeschuetzt : {false, true}) {
+        SCOPED_TRACE(schreibgeschuetzt ? "write-protected" : "full");
+        const fs::path ort = ordner / (schreibgeschuetzt ? "cd" : "voll");
+        KleinesDateisystem platte(ort);
+        if (!platte.bereit() && schreibgeschuetzt) GTEST_SKIP() << "no right to mount a file system here";
+        const std::string p = (ort / "Kuehlhaus.NH3").string();
+        schreibe(p, alt);
+        if (schreibgeschuetzt) ASSERT_TRUE(platte.schreibschutz());
+        else if (platte.bereit()) platte.voll();
+        const std::set<std::string> vorher = namenIn(ort);
+
+        dialoge.messages.clear();
+        dialoge.fileRequests.clear();
+        if (!schreibgeschuetzt) datei((ort / "neu.NH3").string());  // a new project first
+        datei(p);
+        abbrechen();
+        if (platte.bereit()) {
+            speichern();
+        } else {
+            rlimit alteGrenze{};
+            ::getrlimit(RLIMIT_FSIZE, &alteGrenze);
+            rlimit grenze = alteGrenze;
+            grenze.rlim_cur = 16;
+            const auto alterSignalweg = std::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &grenze);
+            speichern();
+            ::setrlimit(RLIMIT_FSIZE, &alteGrenze);
+            std::signal(SIGXFSZ, alterSignalweg);
+        }
+
+        if (schreibgeschuetzt) {
+            ASSERT_EQ(dialoge.messages.size(), 1u);
+            EXPECT_EQ(dialoge.messages[0].text.rfind("Möglicherweise versuchen Sie auf einen nicht beschreibbaren", 0), 0u);
+            EXPECT_EQ(dialoge.fileRequests.size(), 1u);  // the advice ends the operation
+        } else {
+            const std::string voll = platte.bereit() ? "61Datenträger voll" : "57Geräte-E/A-Fehler";
+            EXPECT_EQ(meldungen(), (std::vector<std::string>{voll, voll}));
+            EXPECT_EQ(dialoge.fileRequests.size(), 3u);  // the dialog again after each
+        }
+        for (const auto& m : dialoge.messages) EXPECT_EQ(m.style, 48);
+        EXPECT_EQ(inhalt(p), alt);
+        EXPECT_EQ(namenIn(ort), vorher);
+        EXPECT_EQ(projekt().projektPfad, "Unbenannt");
+        EXPECT_EQ(f().props().caption, titel);
+    }
 }
 
 TEST_F(Projekt, ASemiHermeticR22ProjectInAnNh3FileOpensAsItsSelectorSays) {
