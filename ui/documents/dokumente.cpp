@@ -64,11 +64,15 @@ std::optional<std::string> dokumentname(const Verdichterzustand& v, Dokumentart 
 }
 
 Readerurteil pruefeReader(std::string_view dateiname, std::optional<int> hauptversion) {
-    // A reader whose version is not known was already reported; the desktop chose it, so it
-    // is used.
-    if (!hauptversion) return Readerurteil::geeignet;
+    // The version floor belongs to the readers that count their versions on its scale; any
+    // other program the desktop associates with PDF documents numbers its versions its own way
+    // (a document viewer at 1.21 or 0.5 is current), so the desktop's choice stands.
     const std::string name = grossbuchstaben(dateiname);
-    if ((name == "ACRORD32.EXE" || name == "ACROEX32.EXE") && *hauptversion == 3) return Readerurteil::veraltetMitHinweis;
+    const bool alterWindowsReader = name == "ACRORD32.EXE" || name == "ACROEX32.EXE";
+    if (!alterWindowsReader && name != "ACROREAD") return Readerurteil::geeignet;
+    // A version that cannot be known is no reason to refuse the reader the desktop chose.
+    if (!hauptversion) return Readerurteil::geeignet;
+    if (*hauptversion == 3) return Readerurteil::veraltetMitHinweis;
     return *hauptversion >= 4 ? Readerurteil::geeignet : Readerurteil::ungeeignet;
 }
 
@@ -100,12 +104,10 @@ void meldung(Auswahlprogramm& p) {
 void leseVersionsinfo(Auswahlprogramm& p, desktop::Pdfshell& shell) {
     Dokumentzustand& d = p.zustand.dokumente;
     d.dateiVersion.clear();
-    std::optional<desktop::Dateiversion> version = shell.dateiversion(d.browserPfad);
-    if (!version) {
-        p.app.msgBox("No Version Info available!", forms::msgbox::okOnly, programmTitel);
-        return;
-    }
-    d.dateiVersion = versionstext(*version);
+    // Without a known version the field stays empty and the reader is accepted silently: a
+    // box on every click of a menu entry would tell the user nothing they could change.
+    if (std::optional<desktop::Dateiversion> version = shell.dateiversion(d.browserPfad))
+        d.dateiVersion = versionstext(*version);
 }
 
 void sucheBrowser(Auswahlprogramm& p, desktop::Pdfshell& shell) {

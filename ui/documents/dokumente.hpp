@@ -1,8 +1,8 @@
 #pragma once
 // The selected compressor's data sheet and drawing, opened in the desktop's PDF reader.
 //
-// The menu entries "Datenblatt" and "Zeichnung" first check that a reader of version 4 or
-// later opens PDF documents (`sucheBrowser`, with the notice `meldung` where there is none),
+// The menu entries "Datenblatt" and "Zeichnung" first check that a suitable reader opens PDF
+// documents (`sucheBrowser`, with the notice `meldung` where there is none),
 // then hand the document of the selected model to it and start `Timer1` of the main window,
 // which looks for the reader's window by its two titles, minimises it and stops. The end of
 // the program closes that window again (ui/forms).
@@ -34,7 +34,9 @@ enum class Dokumentart { datenblatt, zeichnung };
 std::optional<std::string> dokumentname(const Verdichterzustand& verdichter, Dokumentart art);
 
 // What the version test makes of a reader: its program's file name and major version
-// (nothing when its version is not known).
+// (nothing when its version is not known). Only the readers whose versions count on the
+// scale of the test ("AcroRd32.exe", "AcroEx32.exe", "acroread") need version 4; version 3 of
+// them gets the notice. Every other reader, and one of unknown version, is suitable.
 enum class Readerurteil { geeignet, veraltetMitHinweis, ungeeignet };
 Readerurteil pruefeReader(std::string_view dateiname, std::optional<int> hauptversion);
 
@@ -49,7 +51,7 @@ std::string dokumentFehlerText(std::string_view sprache, std::string_view dokume
 // notice when there is no suitable one.
 void sucheBrowser(Auswahlprogramm& programm, desktop::Pdfshell& shell);
 void meldung(Auswahlprogramm& programm);
-// Fills `dateiVersion` from the reader's version; "No Version Info available!" when none is known.
+// Fills `dateiVersion` from the reader's version; empty when none is known.
 void leseVersionsinfo(Auswahlprogramm& programm, desktop::Pdfshell& shell);
 // The click of "Datenblatt" or "Zeichnung".
 void zeigeDokument(Auswahlprogramm& programm, desktop::Pdfshell& shell, Dokumentart art);

@@ -57,7 +57,10 @@ TEST(Dokumentname, OnlyATypeNameOfItsOwnDesignAndThreeDigitsGivesOne) {
     }
 }
 
-TEST(Readerpruefung, VersionFourOrLaterAndTheNoticeForTheOldOnes) {
+// The version floor of 4 holds only for the readers that count on its scale; the Linux
+// viewers' package versions (mupdf 1.21, zathura 0.5, xpdf 3.04, qpdfview 0.5) are no such
+// versions, and an unknown version refuses nobody.
+TEST(Readerpruefung, VersionFloorOnlyForTheNamedReaders) {
     struct Fall {
         std::string name;
         std::optional<int> haupt;
@@ -65,9 +68,12 @@ TEST(Readerpruefung, VersionFourOrLaterAndTheNoticeForTheOldOnes) {
     };
     const std::vector<Fall> faelle = {
         {"AcroRd32.exe", 3, Readerurteil::veraltetMitHinweis}, {"ACROEX32.EXE", 3, Readerurteil::veraltetMitHinweis},
-        {"AcroRd32.exe", 2, Readerurteil::ungeeignet},         {"xpdf", 3, Readerurteil::ungeeignet},
-        {"acrord32.exe", 10, Readerurteil::geeignet},          {"evince", 4, Readerurteil::geeignet},
-        {"reader", std::nullopt, Readerurteil::geeignet},
+        {"acroread", 3, Readerurteil::veraltetMitHinweis},     {"AcroRd32.exe", 2, Readerurteil::ungeeignet},
+        {"acroread", 2, Readerurteil::ungeeignet},             {"acrord32.exe", 10, Readerurteil::geeignet},
+        {"acroread", 9, Readerurteil::geeignet},               {"acroread", std::nullopt, Readerurteil::geeignet},
+        {"mupdf", 1, Readerurteil::geeignet},                  {"zathura", 0, Readerurteil::geeignet},
+        {"xpdf", 3, Readerurteil::geeignet},                   {"qpdfview", 0, Readerurteil::geeignet},
+        {"evince", 43, Readerurteil::geeignet},                {"reader", std::nullopt, Readerurteil::geeignet},
     };
     for (const Fall& f : faelle) EXPECT_EQ(pruefeReader(f.name, f.haupt), f.urteil) << f.name;
 }
@@ -244,8 +250,10 @@ TEST_F(Dokumente, NoReaderAnOldReaderAndOneWithoutVersion) {
         {"no association", [&] { fs::remove(wurzel / "config/mimeapps.list"); }, {hinweis}, false},
         {"AcroRd32.exe 3.0.1.0", [&] { richteReaderEin("AcroRd32.exe"); shell->version = desktop::Dateiversion{3, 0, 1, 0}; },
          {hinweis}, false},
-        {"other reader 3.4", [&] { shell->version = desktop::Dateiversion{3, 4, 0, 0}; }, {hinweis}, false},
-        {"no version", [&] { shell->version.reset(); }, {"No Version Info available!"}, true},
+        {"acroread 3.0", [&] { richteReaderEin("acroread"); shell->version = desktop::Dateiversion{3, 0, 0, 0}; }, {hinweis}, false},
+        {"mupdf 1.21", [&] { richteReaderEin("mupdf"); shell->version = desktop::Dateiversion{1, 21, 1, 0}; }, {}, true},
+        {"no version", [&] { shell->version.reset(); }, {}, true},
+        {"acroread, no version", [&] { richteReaderEin("acroread"); shell->version.reset(); }, {}, true},
         {"ACROEX32.EXE 4.0", [&] { richteReaderEin("ACROEX32.EXE"); shell->version = desktop::Dateiversion{4, 0, 0, 0}; }, {}, true},
     };
     for (const Fall& fall : faelle) {
