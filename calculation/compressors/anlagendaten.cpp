@@ -7,6 +7,7 @@
 
 #include "calculation/compressors/auswahl.hpp"
 #include "calculation/compressors/einsatzgrenzen.hpp"
+#include "calculation/compressors/kennwerte.hpp"
 #include "calculation/compressors/modelle.hpp"
 #include "calculation/properties/r407c.hpp"
 
@@ -179,6 +180,30 @@ bool brauchtZylinderkopfKuehlung(KaeltemittelAuswahl nr, double th) {
     return false;
 }
 
+void berechneLeistungskette(Verdichterzustand& v, const Kreisprozess& kreis) {
+    const double wellenleistung = v.verdichterKaelteleistung / kreis.leistungszahlIsentrop / v.guetegrad;
+    v.antriebsWirkungsgrad = antriebsWirkungsgrad(wellenleistung);
+    v.leistungsaufnahme = wellenleistung / v.antriebsWirkungsgrad;
+    v.endtemperatur = kreis.endtemperaturIsentrop / v.innererGuetegrad;
+}
+
+void pruefeModell(Verdichterzustand& v, KaeltemittelAuswahl nr, const Kreisprozess& kreis) {
+    v.massenstrom = 1000 * v.liefergrad * v.modelle[v.verdichterNr].hubvolumen / kreis.volumen1;
+    pruefeEinsatzgrenzen(v, nr, kreis.verdampfungstemperatur, kreis.verfluessigungstemperatur);
+    setzeTypenbezeichnungen(v);
+}
+
+void bewerteModell(Verdichterzustand& v, int verdichterNr, KaeltemittelAuswahl nr, const Kreisprozess& kreis) {
+    setzeVerdichterdaten(v);
+    v.druckverhaeltnis = kreis.verfluessigungsdruck / kreis.verdampfungsdruck;
+    v.verdichterNr = verdichterNr;
+    berechneVerdichterkennwerte(v, nr, kreis.verdampfungstemperatur);
+    v.verdichterKaelteleistung = verdichterKaelteleistung(v, kreis);
+    berechneLeistungskette(v, kreis);
+    pruefeModell(v, nr, kreis);
+    if (endtemperaturZuHoch(nr, v.endtemperatur)) v.ausserhalbEinsatzbereich = true;
+}
+
 void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster) {
     auto& v = zustand.verdichter;
     const auto& kreis = zustand.kreis;
@@ -187,17 +212,9 @@ void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster) {
     v.ausserhalbEinsatzbereich = false;
     waehleVerdichter(zustand, fenster);
 
-    // Power chain, also when nothing was found: shaft power, drive efficiency, power input.
-    const double wellenleistung = v.verdichterKaelteleistung / kreis.leistungszahlIsentrop / v.guetegrad;
-    v.antriebsWirkungsgrad = antriebsWirkungsgrad(wellenleistung);
-    v.leistungsaufnahme = wellenleistung / v.antriebsWirkungsgrad;
-    v.endtemperatur = kreis.endtemperaturIsentrop / v.innererGuetegrad;
-
-    if (v.verdichterNr < Verdichterzustand::keinModell) {
-        v.massenstrom = 1000 * v.liefergrad * v.modelle[v.verdichterNr].hubvolumen / kreis.volumen1;
-        pruefeEinsatzgrenzen(v, nr, kreis.verdampfungstemperatur, kreis.verfluessigungstemperatur);
-        setzeTypenbezeichnungen(v);
-    }
+    // Power chain, also when nothing was found.
+    berechneLeistungskette(v, kreis);
+    if (v.verdichterNr < Verdichterzustand::keinModell) pruefeModell(v, nr, kreis);
     if (endtemperaturZuHoch(nr, v.endtemperatur)) v.ausserhalbEinsatzbereich = true;
 
     if (v.ausserhalbEinsatzbereich || v.paarVerdichterNr == Verdichterzustand::keinModell) {

@@ -8,6 +8,16 @@ namespace vemora {
 
 void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster);
 
+// Shaft power, drive efficiency ηm, power input Pe and real discharge temperature th of one
+// unit from its capacity and efficiencies.
+void berechneLeistungskette(Verdichterzustand& verdichter, const Kreisprozess& kreis);
+// Real mass flow, design code, application range and type names of the model `verdichterNr`.
+void pruefeModell(Verdichterzustand& verdichter, KaeltemittelAuswahl kaeltemittelNr, const Kreisprozess& kreis);
+// One unit of any model at the computed cycle, as the calculation judges the model it selects:
+// efficiencies, capacity, power chain, mass flow, design code and application range (the
+// discharge-temperature limit included). For the data sheets of every model.
+void bewerteModell(Verdichterzustand& verdichter, int verdichterNr, KaeltemittelAuswahl kaeltemittelNr,
+                   const Kreisprozess& kreis);
 // Drive efficiency ηm from the shaft power P (kW).
 double antriebsWirkungsgrad(double wellenleistung);
 // Whether a real discharge temperature (°C) lies above the refrigerant's limit; R407C has none.

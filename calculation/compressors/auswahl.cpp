@@ -22,6 +22,10 @@ void meldeLeistungsbereich(const Programmzustand& zustand, Hauptfenster& fenster
 
 }  // namespace
 
+double verdichterKaelteleistung(const Verdichterzustand& v, const Kreisprozess& kreis) {
+    return v.modelle[v.verdichterNr].hubvolumen * v.liefergrad * kreis.volKaelteleistung / 3600;
+}
+
 void waehleVerdichter(Programmzustand& zustand, Hauptfenster& fenster) {
     auto& v = zustand.verdichter;
     const auto& kreis = zustand.kreis;
@@ -35,8 +39,7 @@ void waehleVerdichter(Programmzustand& zustand, Hauptfenster& fenster) {
 
     for (v.verdichterNr = 1; v.verdichterNr <= Verdichtermodelle::anzahl; ++v.verdichterNr) {
         berechneVerdichterkennwerte(v, zustand.kaeltemittelNr, kreis.verdampfungstemperatur);
-        v.verdichterKaelteleistung =
-            v.modelle[v.verdichterNr].hubvolumen * v.liefergrad * kreis.volKaelteleistung / 3600;
+        v.verdichterKaelteleistung = verdichterKaelteleistung(v, kreis);
         if (v.verdichterNr >= ersterPaarKandidat) {
             v.paarKandidaten[v.verdichterNr - ersterPaarKandidat] = {v.verdichterKaelteleistung, v.liefergrad,
                                                                       v.guetegrad, v.innererGuetegrad};

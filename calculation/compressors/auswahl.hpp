@@ -11,5 +11,7 @@ namespace vemora {
 // suffices, `verdichterNr` and `paarVerdichterNr` are 18; the capacity message is shown and
 // printing, the data sheet, the drawing and saving are disabled.
 void waehleVerdichter(Programmzustand& zustand, Hauptfenster& fenster);
+// Refrigerating capacity Qov (kW) of one unit of the model `verdichterNr` with its `liefergrad`.
+double verdichterKaelteleistung(const Verdichterzustand& verdichter, const Kreisprozess& kreis);
 
 }  // namespace vemora
