@@ -154,7 +154,8 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
     const std::string folder = tree->Name() == "<InstallDir>" ? "" : tree->Name().substr(std::string("<InstallDir>/").size());
     for (const EntryNode& file : tree->Children) listed.push_back((fs::path(folder) / file.Name()).string());
   }
-  for (const char* name : {"Vemora", "libaserep32.so", "256.bmp", "logo2.bmp", "logopr.png", "REFLIBS/R407C.fld"})
+  for (const char* name : {"Vemora", "libaserep32.so", "256.bmp", "logo2.bmp", "logopr.png", "Vemora.pdf", "DY610.fdf",
+                           "DVK653.fdf", "DVKT696.fdf", "REFLIBS/R407C.fld"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
   for (const std::string& name : listed) {
     ASSERT_TRUE(fs::is_regular_file(target / name)) << name;
