@@ -4,14 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "calculation/compressors/modelle.hpp"
 #include "calculation/cycle/kreisprozess.hpp"
 #include "tests/support/recording_window.hpp"
 #include "ui/documents/dokumente.hpp"
+#include "ui/forms/programm.hpp"
 #include "ui/forms/texte.hpp"
 
 namespace vemora {
@@ -103,6 +111,75 @@ TEST_F(Modelldokumente, NumbersMatchTheMainWindowsCalculation) {
         EXPECT_DOUBLE_EQ(zeile->leistungszahl, v.verdichterKaelteleistung / v.leistungsaufnahme) << name;
     }
     EXPECT_EQ(gesehen, (std::set<std::string>{"Y", "VK", "VL", "VK pair"}));
+}
+
+// A user's session with the built program folder: a PDF reader associated in the user's own
+// mimeapps.list (a temporary HOME, nothing else of the desktop), a semi-hermetic R22 duty
+// that needs a pair, and "Data sheet": the reader is started with the pair's data sheet from
+// the program folder, a PDF document. The stub reader's version is unknown, which refuses
+// nothing and shows no box.
+TEST(Dokumentsitzung, TheSelectedPairsDataSheetGoesToTheAssociatedReader) {
+    const fs::path heim = fs::temp_directory_path() / ("vemora heim " + std::to_string(::getpid()));
+    fs::remove_all(heim);
+    fs::create_directories(heim / ".config");
+    fs::create_directories(heim / ".local/share/applications");
+    const fs::path protokoll = heim / "gestartet.txt";
+    const fs::path reader = heim / "leser";
+    std::ofstream(reader) << "#!/bin/sh\n{ printf '%s\\n' \"$1\"; head -c 5 \"$1\"; echo; } > \"" << protokoll.string()
+                          << ".tmp\"\nmv \"" << protokoll.string() << ".tmp\" \"" << protokoll.string() << "\"\n";
+    fs::permissions(reader, fs::perms::owner_all);
+    std::ofstream(heim / ".local/share/applications/leser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Leser\nMimeType=application/pdf;\nExec=\"" << reader.string() << "\" %U\n";
+    std::ofstream(heim / ".config/mimeapps.list") << "[Default Applications]\napplication/pdf=leser.desktop\n";
+
+    std::map<std::string, std::optional<std::string>> alt;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"}) {
+        const char* wert = std::getenv(name);
+        alt[name] = wert ? std::optional<std::string>(wert) : std::nullopt;
+        ::unsetenv(name);
+    }
+    ::setenv("HOME", heim.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (heim / "keine").c_str(), 1);  // no system-wide associations
+
+    desktop::Pdfshell shell;
+    forms::ScriptedDialogs dialoge;
+    forms::Application app;
+    app.setPath(VEMORA_BIN_DIR);
+    app.setDialogs(&dialoge);
+    Programmdienste dienste;
+    setzeDokumentdienste(dienste, shell);
+    {
+        Auswahlprogramm programm(app, std::move(dienste));
+        programm.starte();
+        auto tue = [&](const std::function<void()>& aktion) { app.handle(aktion); };
+        auto& logo = programm.logo;
+        tue([&] { logo.option22.userClick(); });
+        tue([&] { logo.befehl2.userClick(); });
+        tue([&] { logo.kaltemitt[6].userClick(); });  // R22, semi-hermetic
+        tue([&] { logo.weiter.userClick(); });
+        HauptForm& f = programm.f;
+        tue([&] { f.q10.userStep(9); });  // 95 kW
+        tue([&] { f.befehl1.userClick(); });
+        const Verdichterzustand& v = programm.zustand.verdichter;
+        ASSERT_EQ(v.verdichterAnzahl, 2);
+        const std::string name = dokumentname(v, Dokumentart::datenblatt).value();
+        EXPECT_EQ(name.rfind("DVKT", 0), 0u);
+        tue([&] { f.mnuBlatt.userClick(); });
+        EXPECT_TRUE(dialoge.messages.empty());
+        for (int i = 0; i < 300 && !fs::exists(protokoll); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(protokoll);
+        std::string argument, kopf;
+        std::getline(in, argument);
+        std::getline(in, kopf);
+        EXPECT_EQ(argument, (fs::path(VEMORA_BIN_DIR) / (name + ".fdf")).string());
+        EXPECT_EQ(kopf, "%PDF-");
+    }
+
+    for (const auto& [name, wert] : alt) {
+        if (wert) ::setenv(name.c_str(), wert->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+    fs::remove_all(heim);
 }
 
 TEST(Datenblattzahl, DecimalPointWhateverTheLanguage) {
