@@ -4,13 +4,14 @@
 # German and for R134a semi-hermetic in English with the tc input open, the display selection
 # in both languages, the save and open dialogs of a project and the window after opening it,
 # the R407C overview, the 10 K warning, the end dialog, and two printed data sheets (PDF, turned
-# into PNG pictures at 100 dots per inch with pdftoppm).
+# into PNG pictures at 100 dots per inch with pdftoppm), and the first pages of the shipped
+# manual and of one model's data-sheet document.
 #   scripts/screenshots.sh [folder]     (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
 cmake --preset default >/dev/null
-cmake --build --preset default --target vemora_sitzung >/dev/null
+cmake --build --preset default --target vemora_sitzung vemora_dokumente_erzeugen >/dev/null
 mkdir -p "$out"
 # The session stores its display settings in a folder of its own, never the user's.
 settings=$(mktemp -d)
@@ -20,3 +21,8 @@ for pdf in "$out"/datenblatt_*.pdf; do
   pdftoppm -png -r 100 -singlefile "$pdf" "${pdf%.pdf}"
   echo "${pdf%.pdf}.png"
 done
+# The documents of the program folder: the manual and the data sheet of a semi-hermetic pair.
+pdftoppm -png -r 100 -singlefile -f 1 -l 1 build/default/bin/Vemora.pdf "$out/handbuch_seite1"
+echo "$out/handbuch_seite1.png"
+pdftoppm -png -r 100 -singlefile -f 1 -l 1 build/default/bin/DVKT690.fdf "$out/dokument_DVKT690"
+echo "$out/dokument_DVKT690.png"
