@@ -138,7 +138,12 @@ void TextFileWriter::close() {
     if (fd < 0) raiseError(fehler::geraeteFehler);
     Descriptor file(fd);
     int error = 0;
-    if (replacing) ::fchmod(file.get(), old.st_mode & 07777);
+    if (replacing) {
+        // A replaced file keeps its permissions and, where allowed, its owner; where not, the
+        // new file has the defaults of a new one.
+        [[maybe_unused]] const int modeKept = ::fchmod(file.get(), old.st_mode & 07777);
+        [[maybe_unused]] const int ownerKept = ::fchown(file.get(), old.st_uid, old.st_gid);
+    }
     if (!writeAll(file.get(), text_) || ::fsync(file.get()) != 0) error = errno;
     if (const int closeError = file.release(); error == 0) error = closeError;
     if (error == 0 && ::rename(temporary.c_str(), path_.c_str()) != 0) error = errno;

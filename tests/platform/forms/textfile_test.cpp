@@ -1,5 +1,6 @@
 // Text files in print zones of 14 columns, and the field reader.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,35 @@ TEST(TextFile, WritesCrLfLinesAndReportsMissingFilesByNumber) {
         EXPECT_EQ(number, c.error);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A replaced file is swapped for the complete new one: it keeps its permissions, a link to it
+// stays a link, nothing is written before `close`, and no temporary file remains.
+TEST(TextFile, ReplacingKeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vemora_textfile_replace_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "p.NH3", link = dir / "link.NH3";
+    std::ofstream(file) << "old\r\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(file.filename(), link);
+    {
+        vf::TextFileWriter w(link.string());
+        w.writeLine("new");
+        std::ifstream before(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "old\r\n");
+        w.close();
+    }
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    { vf::TextFileWriter abandoned(file.string()); abandoned.writeLine("never"); }
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new\r\n");
+    fs::remove_all(dir);
 }
 
 }  // namespace
