@@ -1,6 +1,8 @@
 #include "platform/forms/format.hpp"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -22,16 +24,65 @@ struct Gerundet {
 // The number of chars `runde` needs for |wert| < 10^309 and `stellen` decimals.
 constexpr int platzFuer(int stellen) { return 16 + 330 + stellen + 2; }
 
-Gerundet runde(double wert, int stellen, char* platz) {
-    // 15 significant digits is what a double holds reliably; rounding on this text avoids
-    // the binary representation deciding a tie (2.675 is stored as 2.67499999...). The digits
-    // are those of printf's "%.14e" in the "C" locale, rounded the same way.
+__extension__ using Gross = unsigned __int128;  // the compiler's 128-bit integer
+
+// 10^0 .. 10^22 as 128-bit integers.
+constexpr auto zehnerpotenzen = [] {
+    std::array<Gross, 23> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// The 15 significant digits of a finite betrag ≥ 0 and its decimal exponent, exactly as
+// printf's "%.14e" gives them in the "C" locale: the exact binary value rounded to nearest,
+// ties to even. Between 1e-8 and 1e15 in integers: betrag = m·2^e, and m·10^k (k = 14 − the
+// decimal exponent) fits in 128 bits, so floor(m·10^k·2^e) and the remainder decide the
+// digits exactly. Elsewhere from std::to_chars, which rounds the same way.
+int fuenfzehnZiffern(double betrag, char* ziffern) {
+    constexpr std::uint64_t untergrenze = 100000000000000, obergrenze = 10 * untergrenze;  // 10^14, 10^15
+    if (betrag >= 1e-8 && betrag < 1e15) {
+        int e2 = 0;
+        const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(betrag, &e2), 53));  // exact
+        const int schiebung = 53 - e2;  // betrag = m / 2^schiebung, schiebung > 0 here
+        // The decimal exponent is that of 2^(e2 − 1) or one more (78913 / 2^18 ≈ log10 2).
+        int exponent = ((e2 - 1) * 78913) >> 18;
+        for (;;) {
+            const int k = 14 - exponent;
+            if (k < 0 || k > 22 || schiebung > 127) break;
+            const Gross skaliert = static_cast<Gross>(m) * zehnerpotenzen[k];
+            auto q = static_cast<std::uint64_t>(skaliert >> schiebung);
+            if (q >= obergrenze) {
+                ++exponent;
+                continue;
+            }
+            if (q < untergrenze) break;  // cannot happen; the exact conversion decides
+            const Gross rest = skaliert & ((static_cast<Gross>(1) << schiebung) - 1);
+            const Gross haelfte = static_cast<Gross>(1) << (schiebung - 1);
+            if (rest > haelfte || (rest == haelfte && (q & 1))) ++q;
+            if (q == obergrenze) {
+                q = untergrenze;
+                ++exponent;
+            }
+            for (int i = 14; i >= 0; --i, q /= 10) ziffern[i] = static_cast<char>('0' + q % 10);
+            return exponent;
+        }
+    }
     char text[32];
-    const auto ende = std::to_chars(text, text + sizeof text, std::fabs(wert), std::chars_format::scientific, 14).ptr;
+    const char* ende = std::to_chars(text, text + sizeof text, betrag, std::chars_format::scientific, 14).ptr;
     // text: d.dddddddddddddde±XX[X]
+    ziffern[0] = text[0];
+    std::memcpy(ziffern + 1, text + 2, 14);
     int exponent = 0;
     for (const char* c = text + 18; c < ende; ++c) exponent = 10 * exponent + (*c - '0');
-    if (text[17] == '-') exponent = -exponent;
+    return text[17] == '-' ? -exponent : exponent;
+}
+
+Gerundet runde(double wert, int stellen, char* platz) {
+    // 15 significant digits is what a double holds reliably; rounding on this text avoids
+    // the binary representation deciding a tie (2.675 is stored as 2.67499999...).
+    char fuenfzehn[15];
+    const int exponent = fuenfzehnZiffern(std::fabs(wert), fuenfzehn);
 
     // Value = 0.digits × 10^(exponent + 1). One spare place in front takes a carry.
     char* ziffern = platz + 1;
@@ -42,9 +93,8 @@ Gerundet runde(double wert, int stellen, char* platz) {
         n = -punkt;
         punkt = 0;
     }
-    ziffern[n++] = text[0];
-    std::memcpy(ziffern + n, text + 2, 14);
-    n += 14;
+    std::memcpy(ziffern + n, fuenfzehn, 15);
+    n += 15;
     // Keep `stellen` decimals; round on the next digit.
     const int behalten = punkt + stellen;
     if (n < behalten + 1) {
@@ -119,44 +169,47 @@ std::string formatiereZahl(double wert, std::string_view muster, const Gebietssc
     // The i-th of the integer digits, the padding zeros first.
     auto ziffer = [&](int i) { return i < fuehrendeNullen ? '0' : ganz[i - fuehrendeNullen]; };
 
-    std::string ergebnis;
-    ergebnis.reserve(static_cast<std::size_t>(ziffernAnzahl) + muster.size() + 2);
-    if (negativ) ergebnis += '-';
+    // Written in place: at most the sign, the digits, the pattern's other characters and the
+    // separator.
+    std::string ergebnis(1 + static_cast<std::size_t>(ziffernAnzahl) + muster.size() + 1, '\0');
+    char* z = ergebnis.data();
+    if (negativ) *z++ = '-';
     // Fill the integer placeholders from the right; surplus digits go in front of the first:
     // the j-th placeholder from the left (j ≥ 1) takes digit ziffernAnzahl − platzhalter + j,
     // the first one every digit before that.
     if (platzhalter == 0) {
-        for (int i = 0; i < ziffernAnzahl; ++i) ergebnis += ziffer(i);
-        ergebnis += ganzMuster;
+        for (int i = 0; i < ziffernAnzahl; ++i) *z++ = ziffer(i);
+        for (char c : ganzMuster) *z++ = c;
     } else {
         int j = 0;
         for (char c : ganzMuster) {
             if (!istPlatzhalter(c)) {
-                ergebnis += c;
+                *z++ = c;
                 continue;
             }
             const int index = ziffernAnzahl - platzhalter + j;
             if (j == 0) {
-                for (int i = 0; i <= index; ++i) ergebnis += ziffer(i);
+                for (int i = 0; i <= index; ++i) *z++ = ziffer(i);
             } else if (index >= 0) {
-                ergebnis += ziffer(index);
+                *z++ = ziffer(index);
             }
             ++j;
         }
     }
 
     if (punktPos != std::string_view::npos) {
-        ergebnis += gebietsschema.dezimaltrennzeichen;
+        *z++ = gebietsschema.dezimaltrennzeichen;
         int i = 0;
         for (char c : bruchMuster) {
             if (istPlatzhalter(c)) {
-                if (i < zeigen) ergebnis += bruch[i];
+                if (i < zeigen) *z++ = bruch[i];
                 ++i;
             } else {
-                ergebnis += c;
+                *z++ = c;
             }
         }
     }
+    ergebnis.resize(static_cast<std::size_t>(z - ergebnis.data()));
     return ergebnis;
 }
 
