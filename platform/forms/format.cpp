@@ -1,6 +1,7 @@
 #include "platform/forms/format.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -42,8 +43,10 @@ constexpr auto zehnerpotenzen = [] {
 int fuenfzehnZiffern(double betrag, char* ziffern) {
     constexpr std::uint64_t untergrenze = 100000000000000, obergrenze = 10 * untergrenze;  // 10^14, 10^15
     if (betrag >= 1e-8 && betrag < 1e15) {
-        int e2 = 0;
-        const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(betrag, &e2), 53));  // exact
+        // A normal double: the 52 stored mantissa bits with the leading one, the biased exponent.
+        const auto bits = std::bit_cast<std::uint64_t>(betrag);
+        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int e2 = static_cast<int>(bits >> 52) - 1022;  // betrag = m·2^(e2 − 53)
         const int schiebung = 53 - e2;  // betrag = m / 2^schiebung, schiebung > 0 here
         // The decimal exponent is that of 2^(e2 − 1) or one more (78913 / 2^18 ≈ log10 2).
         int exponent = ((e2 - 1) * 78913) >> 18;
@@ -64,7 +67,7 @@ int fuenfzehnZiffern(double betrag, char* ziffern) {
                 q = untergrenze;
                 ++exponent;
             }
-            for (int i = 14; i >= 0; --i, q /= 10) ziffern[i] = static_cast<char>('0' + q % 10);
+            std::to_chars(ziffern, ziffern + 15, q);  // exactly 15 digits
             return exponent;
         }
     }
