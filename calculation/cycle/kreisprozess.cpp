@@ -43,17 +43,21 @@ public:
         s_.reduzierteTemperatur = tK / k_.tKrit;
         s_.temperaturHundertstel = tK / 100;
     }
-    // p_s, v'', h'', s''
-    void saettigung() {
-        r_.dampfdruck(s_, k_);
-        dampf();
-    }
+    // p_s
+    void saettigungsdruck() { r_.dampfdruck(s_, k_); }
     // v, h, s at the pressure in saettigungsdruck
     void dampf() {
         r_.dampfvolumen(s_, k_);
         r_.enthalpie(s_, k_);
         r_.entropie(s_, k_);
     }
+    // v and s at the pressure in saettigungsdruck; the enthalpy of this state follows with
+    // enthalpie() where it is needed.
+    void dampfOhneEnthalpie() {
+        r_.dampfvolumen(s_, k_);
+        r_.entropie(s_, k_);
+    }
+    void enthalpie() { r_.enthalpie(s_, k_); }
     // p_s, ρ', v'', dp_s/dT
     void kondensator() {
         r_.dampfdruck(s_, k_);
@@ -61,11 +65,10 @@ public:
         r_.dampfvolumen(s_, k_);
         r_.dampfdruckSteigung(s_, k_);
     }
-    // Clapeyron's latent heat from the condenser state just computed; leaves h'', s''.
+    // Clapeyron's latent heat from the condenser state just computed; leaves h''.
     double verdampfungswaerme() {
         const double r = s_.dampfdruckSteigung * s_.temperaturK * (s_.spezVolumen - 1 / s_.fluessigkeitsdichte) * 0.1;
         r_.enthalpie(s_, k_);
-        r_.entropie(s_, k_);
         return r;
     }
     // Saturated-liquid enthalpy h' = h'' − r at tK.
@@ -86,7 +89,8 @@ private:
 
 // Temperature of the state at the condensing pressure whose entropy is that of the suction
 // state: steps of 25 K up from the condensing temperature until the entropy passes s1, then
-// bisection, to |s − s1| < 0.0001. Leaves the state of the last evaluation.
+// bisection, to |s − s1| < 0.0001. Leaves the state of the last evaluation without its
+// enthalpy: the steps need only the entropy.
 void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
     int auswertungen = 0;
     double t = tKond;
@@ -101,7 +105,7 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
             throw Laufzeitfehler(fehlerKeineKonvergenz, text);
         }
         rechnung.temperatur(tK);
-        rechnung.dampf();
+        rechnung.dampfOhneEnthalpie();
         return rechnung.zustand().entropie;
     };
     double s;
@@ -133,17 +137,18 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
     rechnung.temperatur(t0 + nullpunkt);
     if (s.temperaturK > zustand.konstanten.tKrit) return false;
 
-    // point 1: saturated vapour at t0, superheated at p0 when there is superheat
-    rechnung.saettigung();
+    // point 1: saturated vapour at t0, superheated at p0 when there is superheat (then the
+    // saturated state gives only its pressure)
+    rechnung.saettigungsdruck();
     k.verdampfungstemperatur = t0;
     k.verdampfungsdruck = s.saettigungsdruck;
     double t1 = t0;
     if (dTh != 0) {
         const double t1K = t0 + dTh + nullpunkt;
         rechnung.temperatur(t1K);
-        rechnung.dampf();
         t1 = t1K - nullpunkt;
     }
+    rechnung.dampf();
     k.sauggastemperatur = t1;
     k.volumen1 = s.spezVolumen;
     k.enthalpie1 = s.enthalpie;
@@ -159,6 +164,7 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
 
     // point 2: isentropic discharge
     sucheVerdichtungsende(rechnung, tcK, k.entropie1);
+    rechnung.enthalpie();
     k.endtemperaturIsentrop = s.temperaturK - nullpunkt;
     k.volumen2 = s.spezVolumen;
     k.enthalpie2 = s.enthalpie;

@@ -27,6 +27,10 @@ struct R407CBibliothek {
     decltype(&::T_PS) T_PS = nullptr;
     decltype(&::ILK_Error) fehler = nullptr;
 
+    // The data folder handed to the library, and the program path it was found for.
+    std::string datenordner;
+    std::string datenordnerFuer;
+
     R407CBibliothek() = default;
     R407CBibliothek(const R407CBibliothek&) = delete;
     R407CBibliothek& operator=(const R407CBibliothek&) = delete;
@@ -103,8 +107,11 @@ class Sitzung {
 public:
     explicit Sitzung(Programmzustand& zustand)
         : b_(bibliothek(zustand)), englisch_(istEnglisch(zustand.sprache)) {
-        const std::string ordner = programmordner(zustand) + "REFLIBS/";
-        b_.setFluids(ordner.c_str());
+        if (b_.datenordner.empty() || b_.datenordnerFuer != zustand.projekt.programmPfad) {
+            b_.datenordner = programmordner(zustand) + "REFLIBS/";
+            b_.datenordnerFuer = zustand.projekt.programmPfad;
+        }
+        b_.setFluids(b_.datenordner.c_str());
         pruefe();
     }
 
@@ -123,6 +130,7 @@ public:
 
 private:
     void pruefe() {
+        if (b_.fehler(nullptr, 0) == 0) return;
         std::array<char, 512> text{};
         if (b_.fehler(text.data(), static_cast<int>(text.size())) != 0)
             throw Laufzeitfehler(fehlerR407CStoffwert,

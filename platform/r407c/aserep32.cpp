@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/r407c/equation.hpp"
 
@@ -23,9 +24,13 @@ struct Bibliothek {
     std::string aktuellerStoff;
     std::string aktuellerOrdner;
 
-    // The vapour density of the last (T, p), reused when H_TP, V_TP and S_TP ask for the same state.
-    double letztesT = 0, letztesP = 0, letzteDichte = 0;
-    const Zustandsgleichung* letzteGleichung = nullptr;
+    // The last dew pressure and bubble temperature, reused when the same one is asked for
+    // again (a caller checking a value before taking it, a liquid state at the same pressure).
+    struct Letzter {
+        const Zustandsgleichung* gleichung = nullptr;
+        double argument = 0, wert = 0;
+    };
+    Letzter taudruck, siedetemperatur;
 
     Fehlerart fehler = Fehlerart::keiner;
     std::string fehlertext;
@@ -70,12 +75,18 @@ const Zustandsgleichung& gleichung(const char* stoff) {
     return *b.aktuell;
 }
 
-double dampfdichte(const Zustandsgleichung& g, double T, double p) {
-    Bibliothek& b = bibliothek();
-    if (b.letzteGleichung == &g && b.letztesT == T && b.letztesP == p) return b.letzteDichte;
-    const double rho = g.dampfdichte(T, p);
-    b.letzteGleichung = &g, b.letztesT = T, b.letztesP = p, b.letzteDichte = rho;
-    return rho;
+// f(argument) of the equation, or the value kept from the same call before.
+template <class Rechnung>
+double gemerkt(Bibliothek::Letzter& letzter, const Zustandsgleichung& g, double argument, Rechnung rechnung) {
+    if (letzter.gleichung == &g && letzter.argument == argument) return letzter.wert;
+    const double wert = rechnung();
+    letzter = {&g, argument, wert};
+    return wert;
+}
+
+void loescheFehler() {
+    bibliothek().fehler = Fehlerart::keiner;
+    bibliothek().fehlertext.clear();
 }
 
 void setzeFehler(Fehlerart art, const std::string& text) {
@@ -86,7 +97,7 @@ void setzeFehler(Fehlerart art, const std::string& text) {
 // Runs one routine: clears the last error, and turns a failure into an error and the result 0.
 template <class Rechnung>
 double rufe(const char* stoff, Rechnung rechnung) {
-    setzeFehler(Fehlerart::keiner, {});
+    loescheFehler();
     try {
         const Zustandsgleichung& g = gleichung(stoff);
         return rechnung(g);
@@ -107,7 +118,10 @@ extern "C" {
 
 int ILK_Set_Fluids(const char* ordner) {
     Bibliothek& b = bibliothek();
-    setzeFehler(Fehlerart::keiner, {});
+    loescheFehler();
+    // The folder set already (with or without its trailing '/'): nothing to do.
+    const std::string_view gegeben = ordner ? ordner : "", gesetzt = b.ordner;
+    if (!gesetzt.empty() && (gegeben == gesetzt || gegeben == gesetzt.substr(0, gesetzt.size() - 1))) return 1;
     std::string neu = ordner ? ordner : "";
     if (!neu.empty() && neu.back() != '/') neu += '/';
     if (neu == b.ordner && !neu.empty()) return 1;
@@ -124,7 +138,7 @@ int ILK_Set_Fluids(const char* ordner) {
 int ILK_p_D(const char* stoff, double T, double* p) {
     bool ok = false;
     const double wert = rufe(stoff, [&](const Zustandsgleichung& g) {
-        const double pd = g.taudruck(T);
+        const double pd = gemerkt(bibliothek().taudruck, g, T, [&] { return g.taudruck(T); });
         ok = true;
         return pd;
     });
@@ -133,11 +147,15 @@ int ILK_p_D(const char* stoff, double T, double* p) {
 }
 
 double P_D(const char* stoff, double T) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) { return g.taudruck(T); });
+    return rufe(stoff, [&](const Zustandsgleichung& g) {
+        return gemerkt(bibliothek().taudruck, g, T, [&] { return g.taudruck(T); });
+    });
 }
 
 double T_B(const char* stoff, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) { return g.siedetemperatur(p); });
+    return rufe(stoff, [&](const Zustandsgleichung& g) {
+        return gemerkt(bibliothek().siedetemperatur, g, p, [&] { return g.siedetemperatur(p); });
+    });
 }
 
 double T_D(const char* stoff, double p) {
@@ -153,17 +171,17 @@ double H_L(const char* stoff, double T) {
 
 double H_TP(const char* stoff, double T, double p) {
     return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.eigenschaften(T, dampfdichte(g, T, p)).h / g.daten().molmasse;
+        return g.eigenschaften(T, g.dampfdichte(T, p)).h / g.daten().molmasse;
     });
 }
 
 double V_TP(const char* stoff, double T, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) { return 1 / (dampfdichte(g, T, p) * g.daten().molmasse); });
+    return rufe(stoff, [&](const Zustandsgleichung& g) { return 1 / (g.dampfdichte(T, p) * g.daten().molmasse); });
 }
 
 double S_TP(const char* stoff, double T, double p) {
     return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.eigenschaften(T, dampfdichte(g, T, p)).s / g.daten().molmasse;
+        return g.eigenschaften(T, g.dampfdichte(T, p)).s / g.daten().molmasse;
     });
 }
 

@@ -26,10 +26,24 @@ Zustandsgleichung::Zustandsgleichung(Stoffdaten daten) : d_(std::move(daten)) {
     if (d_.rest.size() > maxRestterme)
         throw Stoffwertfehler(Fehlerart::dateiFehlerhaft,
                               "data of " + d_.name + ": more than " + std::to_string(maxRestterme) + " residual terms");
-    for (const auto& r : d_.rest) {
+    for (std::size_t k = 0; k < d_.rest.size(); ++k) {
+        const Restterm& r = d_.rest[k];
         maxL_ = std::max(maxL_, r.l);
         maxD_ = std::max(maxD_, r.d);
+        termwerte_[k] = {r.t, static_cast<double>(r.d), r.d, r.l};
     }
+    tMaxTeil_ = berechneTemperaturTeil(d_.tMax);
+    for (auto [linie, werte] : {std::pair{&d_.siedelinie, &siedewerte_}, std::pair{&d_.taulinie, &tauwerte_}}) {
+        if (!(d_.tMin <= linie->tR)) continue;  // the saturation routines report it when asked
+        werte->pUnten = saettigungsdruck(*linie, d_.tMin);
+        werte->lnPUnten = std::log(werte->pUnten);
+        werte->lnPR = std::log(linie->pR);
+        werte->gueltig = true;
+    }
+}
+
+const Zustandsgleichung::Linienwerte& Zustandsgleichung::linienwerte(const Drucklinie& linie) const {
+    return &linie == &d_.siedelinie ? siedewerte_ : tauwerte_;
 }
 
 void Zustandsgleichung::pruefeTemperatur(double T, double bis) const {
@@ -44,7 +58,16 @@ void Zustandsgleichung::pruefeDruck(double p) const {
                               "pressure " + zahl(p) + " Pa outside 0 to " + zahl(d_.pMax) + " Pa");
 }
 
-Zustandsgleichung::TemperaturTeil Zustandsgleichung::temperaturTeil(double T) const {
+const Zustandsgleichung::TemperaturTeil& Zustandsgleichung::temperaturTeil(double T) const {
+    if (T == d_.tMax) return tMaxTeil_;
+    if (!letzterTeilGueltig_ || letzterTeil_.T != T) {
+        letzterTeil_ = berechneTemperaturTeil(T);
+        letzterTeilGueltig_ = true;
+    }
+    return letzterTeil_;
+}
+
+Zustandsgleichung::TemperaturTeil Zustandsgleichung::berechneTemperaturTeil(double T) const {
     TemperaturTeil tt;
     tt.T = T;
     tt.tau = d_.tR / T;
@@ -70,31 +93,58 @@ Zustandsgleichung::TemperaturTeil Zustandsgleichung::temperaturTeil(double T) co
     return tt;
 }
 
-Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double delta) const {
-    std::array<double, 16> dPot;  // δ^0 .. δ^maxD
-    dPot[0] = 1;
-    for (int i = 1; i <= std::max(maxD_, maxL_); ++i) dPot[i] = dPot[i - 1] * delta;
-    std::array<double, 8> ePot;  // exp(−δ^l)
-    ePot[0] = 1;
-    for (int l = 1; l <= maxL_; ++l) ePot[l] = std::exp(-dPot[l]);
-
-    Rest r{0, 0, 0, 0, 0, 0};
-    for (std::size_t k = 0; k < d_.rest.size(); ++k) {
-        const Restterm& term = d_.rest[k];
-        const double dl = term.l ? term.l * dPot[term.l] : 0.0;  // l·δ^l
-        const double basis = tt.ntau[k] * dPot[term.d] * ePot[term.l];
-        const double dk = term.d - dl;
-        r.ar += basis;
-        r.d += basis * dk;
-        r.dd += basis * (dk * (dk - 1) - term.l * dl);
-        r.t += basis * term.t;
-        r.tt += basis * term.t * (term.t - 1);
-        r.dt += basis * term.t * dk;
+const Zustandsgleichung::Potenzen& Zustandsgleichung::potenzen(double delta) const {
+    Potenzen& p = letztePotenzen_;
+    if (p.delta == delta) return p;
+    p.delta = delta;
+    p.dPot[0] = 1;
+    for (int i = 1; i <= std::max(maxD_, maxL_); ++i) p.dPot[i] = p.dPot[i - 1] * delta;
+    p.ePot[0] = 1;
+    p.dl[0] = 0.0;
+    p.ldl[0] = 0 * p.dl[0];
+    for (int l = 1; l <= maxL_; ++l) {
+        p.ePot[l] = std::exp(-p.dPot[l]);
+        p.dl[l] = l * p.dPot[l];
+        p.ldl[l] = l * p.dl[l];
     }
-    return r;
+    return p;
+}
+
+Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double delta) const {
+    const Potenzen& p = potenzen(delta);
+    double ar = 0, d = 0, dd = 0, t = 0, tt2 = 0, dt = 0;
+    const std::size_t n = d_.rest.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Termwerte& w = termwerte_[k];
+        const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
+        const double dk = w.dZahl - p.dl[w.l];  // d − l·δ^l
+        ar += basis;
+        d += basis * dk;
+        dd += basis * (dk * (dk - 1) - p.ldl[w.l]);
+        t += basis * w.t;
+        tt2 += basis * w.t * (w.t - 1);
+        dt += basis * w.t * dk;
+    }
+    return {ar, d, dd, t, tt2, dt};
+}
+
+// The same sums as rest() for the two derivatives alone, term by term in the same order.
+Zustandsgleichung::RestDruck Zustandsgleichung::restDruck(const TemperaturTeil& tt, double delta) const {
+    const Potenzen& p = potenzen(delta);
+    double d = 0, dd = 0;
+    const std::size_t n = d_.rest.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Termwerte& w = termwerte_[k];
+        const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
+        const double dk = w.dZahl - p.dl[w.l];
+        d += basis * dk;
+        dd += basis * (dk * (dk - 1) - p.ldl[w.l]);
+    }
+    return {d, dd};
 }
 
 Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const TemperaturTeil& tt, double rho) const {
+    if (letzteEigenschaften_.T == tt.T && letzteEigenschaften_.rho == rho) return letzteEigenschaften_.e;
     const double delta = rho / d_.rhoR;
     const Rest r = rest(tt, delta);
     const double R = d_.gaskonstante, T = tt.T;
@@ -109,6 +159,7 @@ Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const Temperat
     e.cp = e.cv + R * zaehler * zaehler / nenner;
     const double w2 = R * T / d_.molmasse * (nenner - zaehler * zaehler / ttSumme);
     e.w = w2 > 0 ? std::sqrt(w2) : 0;
+    letzteEigenschaften_ = {T, rho, e};
     return e;
 }
 
@@ -132,7 +183,7 @@ double Zustandsgleichung::loeseDichte(const TemperaturTeil& tt, double p, double
     double rho = start;
     const char* phase = dampf ? "vapour" : "liquid";
     for (int schritt = 0; schritt < maxSchritte; ++schritt) {
-        const Rest r = rest(tt, rho / d_.rhoR);
+        const RestDruck r = restDruck(tt, rho / d_.rhoR);
         const double f = rho * R * T * (1 + r.d) - p;
         const double steigung = R * T * (1 + 2 * r.d + r.dd);
         if (f < 0) unten = rho; else oben = rho;
@@ -167,8 +218,13 @@ double Zustandsgleichung::loeseDichte(const TemperaturTeil& tt, double p, double
 double Zustandsgleichung::dampfdichte(double T, double p) const {
     pruefeTemperatur(T, d_.tMax);
     pruefeDruck(p);
+    for (const auto& d : dampfdichten_)
+        if (d.T == T && d.p == p) return d.rho;
     // The ideal-gas density lies below the vapour root wherever the vapour is less than ideal.
-    return loeseDichte(temperaturTeil(T), p, p / (d_.gaskonstante * T), true);
+    const double rho = loeseDichte(temperaturTeil(T), p, p / (d_.gaskonstante * T), true);
+    dampfdichten_[naechsteDampfdichte_] = {T, p, rho};
+    naechsteDampfdichte_ = (naechsteDampfdichte_ + 1) % dampfdichten_.size();
+    return rho;
 }
 
 double Zustandsgleichung::fluessigdichte(double T, double p) const {
@@ -191,14 +247,15 @@ double Zustandsgleichung::saettigungsdruck(const Drucklinie& linie, double T) co
 // step would leave the bracket.
 double Zustandsgleichung::saettigungstemperatur(const Drucklinie& linie, double p) const {
     double unten = d_.tMin, oben = linie.tR;
-    const double pUnten = saettigungsdruck(linie, unten), pOben = linie.pR;
+    const Linienwerte& werte = linienwerte(linie);
+    const double pUnten = werte.gueltig ? werte.pUnten : saettigungsdruck(linie, unten), pOben = linie.pR;
     if (!(p >= pUnten && p <= pOben))
         throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "saturation pressure " + zahl(p) + " Pa outside " +
                                                                 zahl(pUnten) + " Pa to " + zahl(pOben) + " Pa");
     if (p == pOben) return oben;
     const double lnP = std::log(p);
     // Start: ln p linear in 1/T between the ends of the range.
-    double T = 1 / (1 / unten + (lnP - std::log(pUnten)) / (std::log(pOben) - std::log(pUnten)) * (1 / oben - 1 / unten));
+    double T = 1 / (1 / unten + (lnP - werte.lnPUnten) / (werte.lnPR - werte.lnPUnten) * (1 / oben - 1 / unten));
     for (int schritt = 0; schritt < maxSchritte; ++schritt) {
         const double theta = 1 - T / linie.tR;
         double summe = 0, ableitung = 0;
@@ -207,7 +264,7 @@ double Zustandsgleichung::saettigungstemperatur(const Drucklinie& linie, double 
             summe += term.n * pot;
             ableitung += term.n * term.t * pot / theta;
         }
-        const double f = std::log(linie.pR) + linie.tR / T * summe - lnP;
+        const double f = werte.lnPR + linie.tR / T * summe - lnP;
         if (f < 0) unten = T; else oben = T;
         // d ln p / dT = −(T_r/T² · Σ + Σ n·t·θ^(t−1) / T)
         const double steigung = -(linie.tR / (T * T) * summe + ableitung / T);
@@ -230,7 +287,7 @@ double Zustandsgleichung::tautemperatur(double p) const { return saettigungstemp
 double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
     pruefeDruck(p);
     double unten;
-    if (p < taudruck(d_.tMin)) unten = d_.tMin;
+    if (p < (tauwerte_.gueltig ? tauwerte_.pUnten : taudruck(d_.tMin))) unten = d_.tMin;
     else if (p < d_.taulinie.pR) unten = tautemperatur(p);
     else unten = std::max(d_.tR, d_.tMin);
     double oben = d_.tMax;
@@ -250,7 +307,7 @@ double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
         if (std::abs(neu - T) <= 1e-10 * T || f == 0) return neu;
         if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
         // The density of the last temperature, scaled as for an ideal gas, starts the next solve.
-        const TemperaturTeil tt = temperaturTeil(neu);
+        const TemperaturTeil& tt = temperaturTeil(neu);
         rho = loeseDichte(tt, p, rho * T / neu, true);
         T = neu;
         e = eigenschaften(tt, rho);

@@ -4,6 +4,7 @@
 // dew-pressure equations and the bounded solvers that the property routines need. Molar SI
 // units: K, Pa, mol/m3, J/mol, J/(mol K); speeds in m/s. Every failure throws Stoffwertfehler.
 #include <array>
+#include <limits>
 
 #include "platform/r407c/fluid_data.hpp"
 
@@ -51,8 +52,46 @@ private:
         double ar, d, dd, t, tt, dt;
     };
 
-    TemperaturTeil temperaturTeil(double T) const;
+    // The residual part's δ·∂/∂δ and δ²·∂²/∂δ² alone, as the density solves need them.
+    struct RestDruck {
+        double d, dd;
+    };
+    // Saturation-pressure constants of one line: the pressure at the lowest temperature and
+    // the logarithms the inverse needs.
+    struct Linienwerte {
+        bool gueltig = false;  // the lowest temperature lies on the line
+        double pUnten = 0, lnPUnten = 0, lnPR = 0;
+    };
+
+    // Powers of δ for the residual sums: δ^i, exp(−δ^l), l·δ^l and l²·δ^l.
+    struct Potenzen {
+        double delta = std::numeric_limits<double>::quiet_NaN();
+        std::array<double, 16> dPot{};
+        std::array<double, 8> ePot{}, dl{}, ldl{};
+    };
+    // A residual term's exponents, as the sums use them.
+    struct Termwerte {
+        double t, dZahl;
+        int d, l;
+    };
+    struct GemerkteEigenschaften {
+        double T = std::numeric_limits<double>::quiet_NaN(), rho = 0;
+        Eigenschaften e{};
+    };
+    struct GemerkteDichte {
+        double T = std::numeric_limits<double>::quiet_NaN(), p = 0, rho = 0;
+    };
+
+    // The temperature part at T: the highest temperature's and the last one computed are kept,
+    // since the routines ask for one temperature several times in a row (a density solve, then
+    // the properties at that density). The reference is valid until the next call.
+    const TemperaturTeil& temperaturTeil(double T) const;
+    TemperaturTeil berechneTemperaturTeil(double T) const;
+    // The powers at δ; those of the last δ are kept for the properties at a density just solved for.
+    const Potenzen& potenzen(double delta) const;
     Rest rest(const TemperaturTeil& tt, double delta) const;
+    RestDruck restDruck(const TemperaturTeil& tt, double delta) const;
+    const Linienwerte& linienwerte(const Drucklinie& linie) const;
     Eigenschaften eigenschaften(const TemperaturTeil& tt, double rho) const;
     double loeseDichte(const TemperaturTeil& tt, double p, double start, bool dampf) const;
     double saettigungsdruck(const Drucklinie& linie, double T) const;
@@ -63,6 +102,18 @@ private:
     Stoffdaten d_;
     int maxL_ = 0;
     int maxD_ = 0;
+    std::array<Termwerte, maxRestterme> termwerte_{};
+    TemperaturTeil tMaxTeil_{};
+    mutable TemperaturTeil letzterTeil_{};
+    mutable bool letzterTeilGueltig_ = false;
+    mutable Potenzen letztePotenzen_;
+    // The properties of the last state, and the last few vapour densities: the routines ask
+    // for one state several times (volume, enthalpy and entropy of one state; the dew point at
+    // the condensing pressure, first in the discharge search and then on its own).
+    mutable GemerkteEigenschaften letzteEigenschaften_;
+    mutable std::array<GemerkteDichte, 4> dampfdichten_{};
+    mutable std::size_t naechsteDampfdichte_ = 0;
+    Linienwerte siedewerte_, tauwerte_;
 };
 
 }  // namespace vemora::r407c

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <string>
 
 #include "platform/forms/format.hpp"
 
@@ -45,4 +50,36 @@ TEST(Zahlenformat, KeinZahlenwertWirdSichtbarGemacht) {
     // A value that is not a number must not look like one.
     EXPECT_EQ(formatiereZahl(std::numeric_limits<double>::quiet_NaN(), "####0.00", {}), "NaN");
     EXPECT_EQ(formatiereZahl(-std::numeric_limits<double>::infinity(), "####0.00", {}), "-Inf");
+}
+
+// The digits are those of printf's "%.14e": for doubles spread over every mantissa pattern
+// and forty decades, a pattern with as many decimals as 15 significant digits need shows
+// exactly printf's digits (ties, carries and the values whose shortest text has 16 or 17
+// digits included).
+TEST(Zahlenformat, FuenfzehnZiffernWiePrintf) {
+    // Exact ties at the 16th digit (to even: down, then up), and a carry into a new digit.
+    const double faelle[] = {1234567890123.125, 1234567890123.375, 9999999999999.9995, 0.1, 1e-8, 1e13};
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    int geprueft = 0;
+    for (int i = 0; i < 300000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        // A random mantissa; every 8th one ends in a run of zero bits, as short decimals do.
+        std::uint64_t bits = x & 0x000FFFFFFFFFFFFFull;
+        if (i % 8 == 0) bits &= ~0xFFFFFull;
+        const int zweierExponent = static_cast<int>((x >> 52) % 130) - 66;  // about 1e-20 .. 1e19
+        const double wert = i < static_cast<int>(std::size(faelle))
+                                ? faelle[i]
+                                : std::ldexp(1.0 + std::ldexp(static_cast<double>(bits), -52), zweierExponent);
+        char printf[40];
+        std::snprintf(printf, sizeof printf, "%.14e", wert);
+        const int e = std::atoi(printf + 17);
+        if (e < -20 || e > 13) continue;
+        const std::string ziffern = std::string(1, printf[0]) + std::string(printf + 2, 14);
+        std::string erwartet = e >= 0 ? ziffern.substr(0, e + 1) + "," + ziffern.substr(e + 1)
+                                      : "0," + std::string(-e - 1, '0') + ziffern;
+        const std::string muster = "0." + std::string(14 - e, '0');
+        ASSERT_EQ(formatiereZahl(wert, muster, Gebietsschema::deutsch()), erwartet) << printf;
+        ++geprueft;
+    }
+    EXPECT_GT(geprueft, 200000);
 }
