@@ -31,14 +31,22 @@ std::string WinDisk(const SetupState& state) {
   return state.WinDir.substr(0, 3);
 }
 
+// How much longer than its input an expansion may grow: far more than any real path or
+// line needs, far less than component folders naming each other level after level would
+// make of a short text.
+constexpr std::size_t kMaxGrowth = 64 * 1024;
+
 class Expander {
  public:
-  explicit Expander(const SetupState& state) : state_(state) {}
+  Expander(const SetupState& state, std::size_t limit) : state_(state), limit_(limit) {}
+
+  // True when an expansion was given up for passing the bound.
+  bool Overflowed() const { return overflowed_; }
 
   std::string Expand(std::string_view input) {
     std::string text(input);
     std::size_t i = 0;
-    while (i + 3 < text.size()) {
+    while (i + 3 < text.size() && !overflowed_) {
       std::size_t end = std::string::npos;  // last character replaced
       std::string value;
       if (text[i] == '<') {
@@ -60,7 +68,12 @@ class Expander {
           end = close;
         }
       }
+      if (overflowed_) break;
       if (end != std::string::npos && !value.empty()) {
+        if (text.size() - (end - i + 1) + value.size() > limit_) {
+          overflowed_ = true;
+          break;
+        }
         text.replace(i, end - i + 1, value);
         i += value.size();
       } else {
@@ -86,13 +99,18 @@ class Expander {
   }
 
   const SetupState& state_;
+  const std::size_t limit_;
+  bool overflowed_ = false;
   std::vector<std::uint32_t> active_;  // components whose folder is being expanded
 };
 
 }  // namespace
 
 std::string ExpandPlaceholders(const SetupState& state, std::string_view text) {
-  return Expander(state).Expand(text);
+  Expander expander(state, text.size() + kMaxGrowth);
+  std::string expanded = expander.Expand(text);
+  // A text that would grow beyond the bound stays as it was given.
+  return expander.Overflowed() ? std::string(text) : expanded;
 }
 
 std::size_t ExpandPlaceholdersCallback(const SetupState& state, char* buffer, std::size_t size) {

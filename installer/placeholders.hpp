@@ -13,7 +13,8 @@ namespace setup {
 // The text with its placeholders expanded. Unknown tokens, tokens whose value is empty and
 // bracketed names that are no component stay as they are; inserted values are not scanned
 // again, and a component whose target folder names itself (directly or through others) is
-// left unexpanded at the repetition.
+// left unexpanded at the repetition. A text whose expansion would grow by more than 64 KiB
+// (component folders naming each other many times over) is returned unexpanded.
 std::string ExpandPlaceholders(const SetupState& state, std::string_view text);
 
 // Expands `buffer` in place, writing at most size - 1 characters and a terminating zero;

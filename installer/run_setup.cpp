@@ -107,6 +107,15 @@ void GatherFolders(SetupState& state) {
 namespace {
 
 int RunSetupSteps(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
+  // A store file that cannot be read is named once here; it is left as it is for the user
+  // to look at (nothing is recorded in it).
+  for (const RootKey root : {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users,
+                             RootKey::CurrentConfig, RootKey::DynData}) {
+    if (state.Registry.isDamaged(root))
+      state.Dialogs->messageBox(nullptr, "The registry store file is damaged and is left as it is:\n" +
+                                             state.Registry.fileOf(root).string(),
+                                platform::kSetupCaption, box::kIconError);
+  }
   // What an earlier run left for the restart is done first, except for this program's own
   // files (the remover's are scheduled for deletion before it starts); the registry gets the
   // folders the system would hold there.

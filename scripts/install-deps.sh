@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xfonts-base poppler-utils imagemagick
   desktop-file-utils
   libxcb1-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,11 +1,12 @@
 #include "installer/companion/companion_library.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace setup {
 
@@ -13,13 +14,32 @@ void CompanionLibrary::Closer::operator()(void* handle) const {
   if (handle != nullptr) dlclose(handle);
 }
 
-ResourceMap CompanionLibrary::ReadResources(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int code = errno != 0 ? errno : ENOENT;
-    throw CompanionLoadError(code, path.string() + ": " + std::strerror(code));
+std::string ReadWholeFileOrThrow(const std::filesystem::path& path) {
+  const auto failed = [&path](int code) {
+    return CompanionLoadError(code, path.string() + ": " + std::strerror(code));
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw failed(errno != 0 ? errno : ENOENT);
+  std::string file;
+  struct stat st;
+  int code = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  char buffer[65536];
+  while (code == 0) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) code = errno;
+    if (n <= 0) break;
+    file.append(buffer, static_cast<std::size_t>(n));
   }
-  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ::close(fd);
+  if (code != 0) throw failed(code);
+  return file;
+}
+
+ResourceMap CompanionLibrary::ReadResources(const std::filesystem::path& path) {
+  // Every way the file can fail to be read (missing, a folder, an I/O error) is a load error
+  // with its errno, like a library that is not there.
+  const std::string file = ReadWholeFileOrThrow(path);
   try {
     return ReadResourceArchive(file);
   } catch (const CompanionFormatError& e) {

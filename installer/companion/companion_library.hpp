@@ -23,6 +23,10 @@ class CompanionLoadError : public std::runtime_error {
   int code_;
 };
 
+// The whole file. Throws CompanionLoadError with the errno and a text naming the file and
+// the cause when it cannot be read (missing, a folder, an I/O error).
+std::string ReadWholeFileOrThrow(const std::filesystem::path& path);
+
 class CompanionLibrary {
  public:
   // Loads code and resources. Throws CompanionLoadError.

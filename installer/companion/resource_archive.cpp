@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace setup {
 namespace {
@@ -74,20 +76,37 @@ ResourceMap ReadResourceArchive(std::string_view file) {
   const std::string_view archive = file.substr(start, static_cast<std::size_t>(body));
   if (Crc32(archive) != crc) throw CompanionFormatError("resource archive damaged (checksum mismatch)");
 
-  ResourceMap resources;
+  struct Entry {
+    ResourceKey key;
+    std::uint64_t offset, size;
+  };
+  auto name = [](const ResourceKey& key) { return std::to_string(key.type) + "/" + std::to_string(key.id); };
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::size_t at = static_cast<std::size_t>(directoryOffset + i * kDirectoryEntrySize);
-    const ResourceKey key{GetU32(archive, at), GetU32(archive, at + 4)};
-    const std::uint64_t offset = GetU32(archive, at + 8);
-    const std::uint64_t size = GetU32(archive, at + 12);
-    if (offset > directoryOffset || size > directoryOffset - offset)
-      throw CompanionFormatError("resource " + std::to_string(key.type) + "/" + std::to_string(key.id) +
-                                 " lies outside the archive");
-    if (!resources.emplace(key, std::string(archive.substr(static_cast<std::size_t>(offset),
-                                                           static_cast<std::size_t>(size))))
+    const Entry entry{{GetU32(archive, at), GetU32(archive, at + 4)}, GetU32(archive, at + 8), GetU32(archive, at + 12)};
+    if (entry.offset > directoryOffset || entry.size > directoryOffset - entry.offset)
+      throw CompanionFormatError("resource " + name(entry.key) + " lies outside the archive");
+    entries.push_back(entry);
+  }
+  // Each byte of the data belongs to one resource at most, so that the resources never take
+  // more memory than the file: entries that overlap are refused before anything is copied.
+  std::vector<const Entry*> byOffset;
+  for (const Entry& entry : entries)
+    if (entry.size > 0) byOffset.push_back(&entry);
+  std::sort(byOffset.begin(), byOffset.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
+  for (std::size_t i = 1; i < byOffset.size(); ++i)
+    if (byOffset[i]->offset < byOffset[i - 1]->offset + byOffset[i - 1]->size)
+      throw CompanionFormatError("resources " + name(byOffset[i - 1]->key) + " and " + name(byOffset[i]->key) +
+                                 " overlap");
+
+  ResourceMap resources;
+  for (const Entry& entry : entries) {
+    if (!resources.emplace(entry.key, std::string(archive.substr(static_cast<std::size_t>(entry.offset),
+                                                                 static_cast<std::size_t>(entry.size))))
              .second)
-      throw CompanionFormatError("resource " + std::to_string(key.type) + "/" + std::to_string(key.id) +
-                                 " appears twice");
+      throw CompanionFormatError("resource " + name(entry.key) + " appears twice");
   }
   return resources;
 }

@@ -544,7 +544,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     open.path = temporary;
     state_.RestartNeeded = true;
     if (state_.Settings.family == platform::Family::Win9x)
-      platform::writeProfileString(platform::wininitPath(state_.Settings), "Rename", target, temporary);
+      platform::moveFileAtRestartWininit(state_.Settings, temporary, target);
     else
       platform::moveFileAtRestart(state_.Registry, temporary, target);
   } else if (code != error::kSuccess) {

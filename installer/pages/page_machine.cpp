@@ -18,6 +18,7 @@
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/picture_effects.hpp"
 #include "platform/installer/process.hpp"
+#include "platform/installer/shell.hpp"
 
 namespace setup {
 namespace {
@@ -275,10 +276,12 @@ std::string BuildSummaryText(SetupState& state) {
 }
 
 std::string FinishCommandLine(const SetupState& state) {
-  // A program path with a blank is quoted, so that the line cannot name another program.
-  const bool quote = state.ProgramPath.find(' ') != std::string::npos;
-  const std::string program = quote ? "\"" + state.ProgramPath + "\"" : state.ProgramPath;
-  return program + " \"ZORPFINISH\" \"" + state.InstallDir + "\"";
+  // Both paths are quoted as desktop entries quote them ('"', '`', '$' and '\' escaped inside
+  // the quotes; the program path only where it needs it), so that the line splits back into
+  // exactly these two paths and cannot name another program or folder.
+  const std::string folder = platform::quoteExecArgument(state.InstallDir);
+  return platform::quoteExecArgument(state.ProgramPath) + " \"ZORPFINISH\" " +
+         (folder.starts_with('"') ? folder : "\"" + folder + "\"");
 }
 
 std::string TextPageText(const SetupState& state, int number) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -51,9 +53,11 @@ bool FileInstalled(const std::vector<std::uint16_t>& bits, std::size_t i) {
   return word < bits.size() && ((bits[word] >> (i % 16)) & 1u);
 }
 
-// A clean-up list line names a path inside its folder: nothing absolute, nothing above it.
+// A clean-up list line names a path inside its folder: nothing absolute, nothing above it,
+// and no byte that a path cannot hold (the file calls would cut the path at a NUL and act
+// on another one; a list written in UTF-16 has one in every line).
 bool StaysInside(const std::string& relative) {
-  if (relative.empty() || relative.front() == '/') return false;
+  if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos) return false;
   std::size_t start = 0;
   while (start <= relative.size()) {
     const std::size_t end = std::min(relative.find('/', start), relative.size());
@@ -67,6 +71,12 @@ bool MatchesFileList(const std::string& name) {
   return name.size() >= 12 && StartsWithNoCase(name, "FILELIST") && EqualNoCase(name.substr(name.size() - 4), ".DAT");
 }
 
+// A folder itself, not a link to one: the tree removal never leaves the tree it was given.
+bool IsRealDirectory(const std::string& path) {
+  struct stat st;
+  return path.find('\0') == std::string::npos && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string WithSlash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
@@ -78,9 +88,9 @@ void ScheduleInWininit(SetupState& state, const std::string& exe, const std::opt
   const auto old = platform::readWholeFile(ini);
   const std::string text = old ? std::string(old->begin(), old->end()) : std::string();
   std::optional<std::string_view> dllEntry;
-  const std::string dllLine = dll ? "NUL=" + *dll : std::string();
+  const std::string dllLine = dll ? "NUL=" + platform::wininitField(*dll) : std::string();
   if (dll) dllEntry = dllLine;
-  const std::string updated = AddRemoverRenames(text, "NUL=" + exe, dllEntry);
+  const std::string updated = AddRemoverRenames(text, "NUL=" + platform::wininitField(exe), dllEntry);
   if (old && updated == text) return;
   platform::writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(updated.data()), updated.size()});
 }
@@ -110,6 +120,13 @@ std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, s
     const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : ini.size();
     return ini.substr(starts[i], end - starts[i]);
   };
+  // An entry is present only as a whole line: one that merely begins with it names another file.
+  auto isEntry = [&](std::size_t i, std::string_view entry) {
+    std::string_view text = line(i);
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    return EqualNoCase(text, entry);
+  };
   std::size_t insertAt = ini.size();
   bool needSection = true, needExe = true, needDll = dllEntry.has_value();
   for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -117,9 +134,9 @@ std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, s
     needSection = false;
     std::size_t j = i + 1;
     for (; j < starts.size() && !line(j).starts_with('['); ++j) {
-      if (!StartsWithNoCase(line(j), exeEntry)) continue;
+      if (!isEntry(j, exeEntry)) continue;
       needExe = false;
-      if (needDll && j + 1 < starts.size() && StartsWithNoCase(line(j + 1), *dllEntry)) needDll = false;
+      if (needDll && j + 1 < starts.size() && isEntry(j + 1, *dllEntry)) needDll = false;
       break;
     }
     insertAt = !needExe ? (j + 1 < starts.size() ? starts[j + 1] : ini.size()) : (j < starts.size() ? starts[j] : ini.size());
@@ -245,7 +262,7 @@ void RemoveListedFiles(SetupState& state, const std::string& subKey) {
         if (!StaysInside(line)) continue;
         const std::string target = folder + line;
         if (!platform::fileExists(target)) continue;
-        if (platform::isDirectory(target)) RemoveDirectoryTree(state, WithSlash(target));
+        if (IsRealDirectory(target)) RemoveDirectoryTree(state, WithSlash(target));
         else if (platform::deleteFile(target) != platform::error::kSuccess && platform::fileExists(target))
           state.RemovalIncomplete = true;
       }
@@ -329,9 +346,16 @@ int RemoveDirectoryLevels(SetupState& state, std::string path, std::uint32_t cou
 }
 
 void RemoveDirectoryTree(SetupState& state, const std::string& path) {
-  for (const std::string& name : platform::listDirectory(path))
-    if (name.front() != '.' && platform::isDirectory(path + name)) RemoveDirectoryTree(state, path + name + "/");
   const std::string folder = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+  if (folder.find('\0') != std::string::npos) return;  // the file calls would act on another path
+  // Every step goes one real folder deeper: an entry name holds neither "/" nor NUL and is
+  // no "." or "..", and links are not followed, so the walk ends where the tree ends.
+  if (IsRealDirectory(folder)) {
+    for (const std::string& name : platform::listDirectory(path))
+      if (!name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
+          IsRealDirectory(path + name))
+        RemoveDirectoryTree(state, path + name + "/");
+  }
   if (platform::removeDirectory(folder) == platform::error::kSuccess) ForgetDirectory(state, folder);
   else RememberDirectory(state, folder);
 }

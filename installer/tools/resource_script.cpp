@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "installer/companion/companion_library.hpp"
+
 namespace setup {
 namespace {
 
@@ -84,9 +86,11 @@ std::uint32_t Number(const Token& token) {
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ResourceScriptError("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    return ReadWholeFileOrThrow(path);
+  } catch (const CompanionLoadError& e) {
+    throw ResourceScriptError(std::string("cannot read ") + e.what());
+  }
 }
 
 }  // namespace

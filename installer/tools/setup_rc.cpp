@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "installer/companion/companion_library.hpp"
 #include "installer/companion/resource_archive.hpp"
 #include "installer/tools/resource_script.hpp"
 
@@ -15,11 +15,8 @@ int main(int argc, char** argv) {
   }
   try {
     const std::filesystem::path script = argv[1];
-    std::ifstream in(script, std::ios::binary);
-    std::ifstream code(argv[2], std::ios::binary);
-    if (!in || !code) throw std::runtime_error("cannot read the script or the shared object");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string output{std::istreambuf_iterator<char>(code), std::istreambuf_iterator<char>()};
+    const std::string text = setup::ReadWholeFileOrThrow(script);
+    std::string output = setup::ReadWholeFileOrThrow(argv[2]);
     output += setup::WriteResourceArchive(setup::CompileResourceScript(text, script.parent_path()));
 
     const std::filesystem::path target = argv[3];

@@ -28,8 +28,12 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     std::vector<std::string> args;
     std::string current;
     bool inQuotes = false, inArgument = false;
-    for (char c : line) {
-        if (c == '"') {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuotes && c == '\\' && i + 1 < line.size() &&
+            std::string_view("\"`$\\").find(line[i + 1]) != std::string_view::npos) {
+            current += line[++i];  // escaped inside quotes, as a desktop entry's Exec line has it
+        } else if (c == '"') {
             inQuotes = !inQuotes;
             inArgument = true;
         } else if (c == ' ' && !inQuotes) {

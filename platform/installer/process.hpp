@@ -23,7 +23,8 @@ std::string ownExecutablePath();
 ProcessId currentProcessId();
 
 // Splits a command line as the installer reads one: at blanks outside double quotes, the
-// quotes themselves removed ("a b" c -> {a b, c}).
+// quotes themselves removed ("a b" c -> {a b, c}); inside quotes a backslash before '"', '`',
+// '$' or '\' stands for that character, as in a desktop entry's Exec line.
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
 // Starts argv[0] (a path; without "/" it is looked up in PATH) with the given arguments in

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/installer/files.hpp"
 
@@ -106,15 +107,18 @@ struct Node {
     std::vector<std::pair<std::string, RegistryValue>> values;
     std::vector<std::unique_ptr<Node>> children;
 
+    // Children are kept sorted (nameLess), so a key with many sub-keys is searched, not scanned.
+    auto lowerBound(std::string_view n) const {
+        return std::lower_bound(children.begin(), children.end(), n,
+                                [](const auto& c, std::string_view name) { return nameLess(c->name, name); });
+    }
     Node* child(std::string_view n) const {
-        for (const auto& c : children)
-            if (sameName(c->name, n)) return c.get();
-        return nullptr;
+        const auto it = lowerBound(n);
+        return it != children.end() && sameName((*it)->name, n) ? it->get() : nullptr;
     }
     Node* addChild(std::string_view n) {
-        if (Node* existing = child(n)) return existing;
-        auto pos = std::find_if(children.begin(), children.end(),
-                                [&](const auto& c) { return nameLess(n, c->name); });
+        const auto pos = lowerBound(n);
+        if (pos != children.end() && sameName((*pos)->name, n)) return pos->get();
         auto node = std::make_unique<Node>();
         node->name = std::string(n);
         return children.insert(pos, std::move(node))->get();
@@ -147,9 +151,17 @@ Node* find(Node& root, std::string_view key) {
     return node;
 }
 
+// Bounds of what the store holds, far above anything real (the deepest key path Windows
+// allows has 512 levels): a file beyond them is damaged, and no change writes one.
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxStoreBytes = std::size_t{16} << 20;
+
+// The key, created with its missing parents; nothing when it would lie deeper than the bound.
 Node* make(Node& root, std::string_view key) {
+    const auto parts = splitKey(key);
+    if (parts.size() > kMaxKeyDepth) return nullptr;
     Node* node = &root;
-    for (const auto& part : splitKey(key)) node = node->addChild(part);
+    for (const auto& part : parts) node = node->addChild(part);
     return node;
 }
 
@@ -195,26 +207,50 @@ std::optional<std::string> unescape(std::string_view field) {
     return out;
 }
 
-void writeNode(std::string& out, const Node& node, const std::string& path, std::size_t& records) {
-    out += 'K';
+void writeValue(std::string& out, const std::string& name, const RegistryValue& v) {
+    out += "V " + std::to_string(v.type) + ' ';
+    escapeInto(out, name);
     out += ' ';
-    escapeInto(out, path);
+    static const char* hex = "0123456789ABCDEF";
+    out += ':';
+    for (std::uint8_t b : v.data) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
     out += '\n';
-    ++records;
-    for (const auto& [name, v] : node.values) {
-        out += "V " + std::to_string(v.type) + ' ';
-        escapeInto(out, name);
-        out += ' ';
-        static const char* hex = "0123456789ABCDEF";
-        out += ':';
-        for (std::uint8_t b : v.data) {
-            out += hex[b >> 4];
-            out += hex[b & 15];
+}
+
+// Every key in depth-first order, each with its full path and then its values. Iterative,
+// with one path buffer, so that neither the depth nor the width of the tree costs stack.
+// Stops with false as soon as the text would pass `limit` bytes.
+bool writeTree(std::string& out, const Node& root, std::size_t& records, std::size_t limit) {
+    struct Pending {
+        const Node* node;
+        std::size_t parentLength;  // of the parent's path in `path`
+    };
+    std::vector<Pending> stack{{&root, 0}};
+    std::string path;
+    while (!stack.empty()) {
+        const Pending item = stack.back();
+        stack.pop_back();
+        path.resize(item.parentLength);
+        if (item.node != &root) {
+            if (!path.empty()) path += '\\';
+            path += item.node->name;
         }
+        out += "K ";
+        escapeInto(out, path);
         out += '\n';
         ++records;
+        for (const auto& [name, v] : item.node->values) {
+            writeValue(out, name, v);
+            ++records;
+        }
+        if (out.size() > limit) return false;
+        const auto& children = item.node->children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), path.size()});
     }
-    for (const auto& c : node.children) writeNode(out, *c, path.empty() ? c->name : path + '\\' + c->name, records);
+    return true;
 }
 
 std::vector<std::string_view> fields(std::string_view line) {
@@ -234,20 +270,26 @@ std::vector<std::string_view> fields(std::string_view line) {
 struct Registry::Tree {
     Node root;
 
-    std::string serialize() const {
+    // The file text; nothing when it would be larger than a store may be.
+    std::optional<std::string> serialize() const {
         std::string out(kHeader);
         out += '\n';
         std::size_t records = 0;
-        writeNode(out, root, "", records);
+        if (!writeTree(out, root, records, kMaxStoreBytes)) return std::nullopt;
         out += "end " + std::to_string(records) + '\n';
+        if (out.size() > kMaxStoreBytes) return std::nullopt;
         return out;
     }
 
     bool parse(std::string_view text) {
         root = Node{};
+        if (text.size() > kMaxStoreBytes) return false;
         std::size_t pos = 0, records = 0;
         bool header = false, ended = false;
         Node* current = nullptr;
+        // Where each value of the file went (key, name without case), so that a key with
+        // many values is not scanned once per value.
+        std::unordered_map<std::string, std::size_t> valueIndex;
         while (pos < text.size()) {
             const std::size_t nl = text.find('\n', pos);
             if (nl == std::string_view::npos || ended) return false;  // unterminated line or data after the end
@@ -263,6 +305,7 @@ struct Registry::Tree {
                 auto path = unescape(f[1]);
                 if (!path) return false;
                 current = make(root, *path);
+                if (!current) return false;
                 ++records;
             } else if (f[0] == "V" && f.size() == 4 && current) {
                 auto name = unescape(f[2]);
@@ -277,10 +320,13 @@ struct Registry::Tree {
                     if (hi < 0 || lo < 0) return false;
                     v.data.push_back(std::uint8_t(hi * 16 + lo));
                 }
-                if (RegistryValue* existing = current->value(*name))
-                    *existing = std::move(v);
-                else
+                std::string indexKey(reinterpret_cast<const char*>(&current), sizeof current);
+                for (char c : *name) indexKey += lower(c);
+                const auto [at, added] = valueIndex.try_emplace(std::move(indexKey), current->values.size());
+                if (added)
                     current->values.emplace_back(std::move(*name), std::move(v));
+                else
+                    current->values[at->second].second = std::move(v);
                 ++records;
             } else if (f[0] == "end" && f.size() == 2) {
                 if (f[1] != std::to_string(records)) return false;
@@ -289,7 +335,9 @@ struct Registry::Tree {
                 return false;
             }
         }
-        return header && ended;
+        // What was read must also be writable again: a file whose keys, each written with its
+        // full path, would pass the bound is refused now rather than at the next change.
+        return header && ended && serialize().has_value();
     }
 };
 
@@ -336,6 +384,7 @@ ErrorCode Registry::load(RootKey root, Tree& tree) const {
     const auto file = fileOf(root);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return error::kSuccess;  // nothing written yet
+    if (std::filesystem::file_size(file, ec) > kMaxStoreBytes && !ec) return fail(error::kBadDatabase);
     auto bytes = readWholeFile(file);
     if (!bytes) return failFromErrno();
     if (!tree.parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
@@ -357,8 +406,9 @@ ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& 
     Tree tree;
     if (ErrorCode e = load(root, tree)) return e;
     if (ErrorCode e = edit(tree)) return fail(e);
-    const std::string text = tree.serialize();
-    return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+    const auto text = tree.serialize();
+    if (!text) return fail(error::kNotEnoughMemory);  // the store would grow beyond what it may hold
+    return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()},
                                interruption_ ? &interruption_ : nullptr, 0600);
 }
 
@@ -374,10 +424,18 @@ auto withTree(const Registry& registry, RootKey root, F&& read, auto fallback) {
 }
 }  // namespace
 
+bool Registry::isDamaged(RootKey root) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(fileOf(root), ec)) return false;  // nothing written yet: no lock file made
+    return withTree(*this, root, [&] {
+        Tree t;
+        return load(root, t) == error::kBadDatabase;
+    }, false);
+}
+
 ErrorCode Registry::createKey(RootKey root, std::string_view key) {
     return change(root, [&](Tree& t) {
-        make(t.root, key);
-        return error::kSuccess;
+        return make(t.root, key) ? error::kSuccess : error::kInvalidParameter;
     });
 }
 
@@ -415,6 +473,7 @@ bool Registry::isEmpty(RootKey root, std::string_view key) const {
 ErrorCode Registry::setValue(RootKey root, std::string_view key, std::string_view name, const RegistryValue& value) {
     return change(root, [&](Tree& t) {
         Node* n = make(t.root, key);
+        if (!n) return error::kInvalidParameter;
         if (RegistryValue* existing = n->value(name))
             *existing = value;
         else

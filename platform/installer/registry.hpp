@@ -24,7 +24,8 @@
 //   end <number of K and V records>
 // Key paths and value names are written with "%XX" for every byte below 0x21, above 0x7E
 // and for "%" itself, so every byte round-trips; a file without its end record (or with
-// anything else that does not fit) is damaged.
+// anything else that does not fit) is damaged, as is one beyond the store's bounds (keys
+// deeper than 512 levels, a file or a tree that takes more than 16 MiB written out).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -103,6 +104,8 @@ public:
 
     // The file of one root.
     std::filesystem::path fileOf(RootKey root) const;
+    // True when the root's file exists but cannot be read as a store (kBadDatabase).
+    bool isDamaged(RootKey root) const;
 
     // For tests: called while a change is being written, after half of the temporary file
     // is on disk and before it replaces the store file (a test ends the process there).

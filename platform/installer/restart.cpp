@@ -86,6 +86,47 @@ ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const
 
 fs::path wininitPath(const Settings& settings) { return fs::path(settings.folders.windows) / "WININIT.INI"; }
 
+std::string wininitField(std::string_view path) {
+    static const char* hex = "0123456789ABCDEF";
+    const std::size_t first = path.find_first_not_of(" \t");
+    const std::size_t last = path.find_last_not_of(" \t");
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        const bool atEnd = first == std::string_view::npos || i < first || i > last;
+        if (c == '%' || c == '=' || c == '\r' || c == '\n' || (c == '[' && i == 0) || atEnd) {
+            out += '%';
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string wininitPathOf(std::string_view field) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '%' && i + 2 < field.size() && digit(field[i + 1]) >= 0 && digit(field[i + 2]) >= 0) {
+            out += char(digit(field[i + 1]) * 16 + digit(field[i + 2]));
+            i += 2;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& source, const std::string& target) {
+    if (source.empty()) return fail(error::kInvalidParameter);
+    return writeProfileString(wininitPath(settings), "Rename", target.empty() ? "NUL" : wininitField(target),
+                              wininitField(source));
+}
+
 RestartWork applyRestartWork(Registry& registry, const Settings& settings, const std::vector<fs::path>& keep) {
     RestartWork work;
 
@@ -114,13 +155,14 @@ RestartWork applyRestartWork(Registry& registry, const Settings& settings, const
     const fs::path ini = wininitPath(settings);
     if (fileExists(ini)) {
         std::string rest;
-        for (const auto& [target, source] : readProfileSection(ini, "Rename")) {
-            const bool remove = target == "NUL" || target == "nul";
-            switch (carryOut(source, remove ? std::string() : target, keep)) {
+        for (const auto& [targetField, sourceField] : readProfileSection(ini, "Rename")) {
+            const bool remove = targetField == "NUL" || targetField == "nul";
+            const std::string source = wininitPathOf(sourceField);
+            switch (carryOut(source, remove ? std::string() : wininitPathOf(targetField), keep)) {
                 case Outcome::Done: ++work.done; break;
                 case Outcome::Gone: break;
                 case Outcome::Waiting:
-                    rest += target + "=" + source + "\r\n";
+                    rest += targetField + "=" + sourceField + "\r\n";
                     work.waiting.push_back(source);
                     break;
             }

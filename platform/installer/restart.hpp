@@ -44,6 +44,15 @@ std::vector<std::pair<std::string, std::string>> pendingRenames(const Registry& 
 
 // The path of WININIT.INI in the settings' Windows folder.
 std::filesystem::path wininitPath(const Settings& settings);
+// A path as a field of a WININIT.INI line: "%XX" for "%", "=", CR, LF, a leading "[" and
+// blanks and tabs at either end, so that every Linux file name reads back as written.
+std::string wininitField(std::string_view path);
+// The path a WININIT.INI field stands for ("%XX" decoded; a "%" without two hex digits
+// after it is itself, as in lines written without escapes).
+std::string wininitPathOf(std::string_view field);
+// The 9x family's move at the restart: a "target=source" line in WININIT.INI's [Rename]
+// section (`target` empty deletes `source` then).
+ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& source, const std::string& target);
 
 struct RestartWork {
     int done = 0;                      // renames and deletions carried out

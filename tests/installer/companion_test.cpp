@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "installer/companion/companion_library.hpp"
 #include "installer/companion/component_resource.hpp"
@@ -149,6 +150,56 @@ TEST(ResourceArchive, RefusesDirectoriesPointingOutside) {
   };
   for (const auto& c : cases)
     EXPECT_THROW(ReadResourceArchive(WithField(archive, c.field, c.value, true)), CompanionFormatError) << c.why;
+}
+
+// An archive with the directory given as it stands (type 6, ids 1, 2, ...), checksum right.
+std::string ArchiveWithDirectory(const std::string& data, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& spans) {
+  std::string out = data;
+  auto put = [&out](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  std::uint32_t id = 0;
+  for (const auto& [offset, size] : spans) {
+    put(kStringResource);
+    put(++id);
+    put(offset);
+    put(size);
+  }
+  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size())));
+  const auto length = static_cast<std::uint32_t>(out.size() + 24);
+  put(static_cast<std::uint32_t>(spans.size()));
+  put(static_cast<std::uint32_t>(data.size()));
+  put(length);
+  put(crc);
+  return out + "ZRSRCv01";
+}
+
+TEST(ResourceArchive, EachDataByteBelongsToOneResourceAtMost) {
+  const std::string blob(64 * 1024, 'x');
+  // Many entries naming one blob would ask for many times the file's size.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> same(100, {0u, 64u * 1024u});
+  EXPECT_THROW(ReadResourceArchive(ArchiveWithDirectory(blob, same)), CompanionFormatError);
+  EXPECT_THROW(ReadResourceArchive(ArchiveWithDirectory(blob, {{0, 10}, {20, 5}, {9, 2}})), CompanionFormatError);
+  // Side by side, and empty entries anywhere, are fine.
+  const auto fine = ReadResourceArchive(ArchiveWithDirectory(blob, {{10, 10}, {0, 10}, {5, 0}, {5, 0}, {20, 65516}}));
+  EXPECT_EQ(fine.size(), 5u);
+  EXPECT_EQ(fine.at({kStringResource, 5}).size(), 65516u);
+}
+
+TEST(ResourceScript, CompilerNamesAFileItCannotRead) {
+  TempDir dir;
+  const fs::path folder = dir.path / "script.rc";
+  fs::create_directories(folder);
+  const std::string command = std::string(VEMORA_BIN_DIR) + "/setup-rc '" + folder.string() + "' '" + kDemo.string() +
+                              "' '" + (dir.path / "out.DLL").string() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+  EXPECT_EQ(output, "setup-rc: " + folder.string() + ": Is a directory\n");
+  EXPECT_FALSE(fs::exists(dir.path / "out.DLL"));
 }
 
 // ---- component resource head ----

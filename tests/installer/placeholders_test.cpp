@@ -76,6 +76,21 @@ TEST(ExpandPlaceholders, InsertedValuesAreNotScannedAgain) {
   EXPECT_EQ(ExpandPlaceholders(state, "<InstallDir>/<TempDir>"), "<TempDir>[Help]//tmp/");
 }
 
+TEST(ExpandPlaceholders, GrowthIsBoundedAndAnOverlongResultStaysUnexpanded) {
+  // Each level's folder names the next level's twelve times: 12^6 copies of the leaf at level 1.
+  ResourceMap resources{{{kStringResource, 0}, "Demo"}};
+  for (std::uint32_t level = 1; level <= 7; ++level) {
+    std::string folder = level == 7 ? "/leaf" : "";
+    for (int i = 0; i < 12 && level < 7; ++i) folder += "[L" + std::to_string(level + 1) + "]";
+    resources[{kComponentResource, level}] = ComponentResource("L" + std::to_string(level), folder);
+  }
+  SetupState state;
+  state.CompanionLib = MakeCompanion(resources);
+  EXPECT_EQ(ExpandPlaceholders(state, "[L6]/x"), "/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/x");
+  EXPECT_EQ(ExpandPlaceholders(state, "[L4]/x").size(), 12u * 12u * 12u * 5u + 2u);  // within the bound
+  EXPECT_EQ(ExpandPlaceholders(state, "<x>[L1]/x"), "<x>[L1]/x");                   // 15 MB: too long
+}
+
 TEST(ExpandPlaceholders, CallbackCutsToTheBufferAndReportsTheFullLength) {
   const SetupState state = StateWithComponents();
   const struct {

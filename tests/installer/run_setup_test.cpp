@@ -87,6 +87,27 @@ TEST_F(RunSetupTest, MissingOrDamagedLibraryIsReportedAndEndsTheRun) {
   EXPECT_EQ(second.shown()[1].text, library);
 }
 
+TEST_F(RunSetupTest, LibraryThatCannotBeReadEndsTheRunWithTheReason) {
+  fs::create_directories(root / "setup.DLL");  // a folder where the library should be
+  EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/pkg"}), 1);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Setup: " + platform::systemErrorText(platform::fromErrno(EISDIR)),
+                                               "Error: " + (root / "setup.DLL").string()}));
+  EXPECT_EQ(state.MainWindow, nullptr);
+}
+
+TEST_F(RunSetupTest, DamagedRegistryStoreIsNamedAtTheStart) {
+  // 50 000 nested keys in 100 KB: beyond what a store holds.
+  std::string nested = "setup-registry 1\nK :";
+  for (int i = 0; i < 50000; ++i) nested += "a\\";
+  nested += "\nend 1\n";
+  const fs::path store = state.Registry.fileOf(platform::RootKey::LocalMachine);
+  fs::create_directories(store.parent_path());
+  WriteFile(store, nested);
+  EXPECT_EQ(RunSetup(state, program, {}), 1);
+  ASSERT_FALSE(dialogs.shown().empty());
+  EXPECT_EQ(dialogs.shown()[0].text, "The registry store file is damaged and is left as it is:\n" + store.string());
+}
+
 TEST_F(RunSetupTest, DamagedResourceFoundDuringTheRunEndsItWithTheReason) {
   // The default folder names a component whose resource is cut short; the code is the demo's.
   std::ifstream in(kBin / "demo-setup.DLL", std::ios::binary);

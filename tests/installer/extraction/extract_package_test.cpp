@@ -254,6 +254,27 @@ TEST_F(Extraction, FilesInUseAreReplacedAtTheRestart) {
   EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kAccessDenied));
 }
 
+TEST_F(Extraction, RenamesListedInWininitReachExactlyTheirFiles) {
+  // Names that cannot occur on Windows: a blank at the end, "=" and "%" inside.
+  state.Settings.family = platform::Family::Win9x;
+  tools::PackedCabinet cabinet;
+  cabinet.Files = {Packed("a ", "new a"), Packed("x=y", "new x"), Packed("100%25", "new p")};
+  WritePackage({cabinet});
+  std::filesystem::create_directories(state.InstallDir);
+  for (const char* name : {"a ", "a", "x=y", "x", "100%25", "100%"}) WriteFile(Installed(name), "old");
+  ClearComponents();
+  AddComponent("<InstallDir>", 14, {{"a ", kAlways}, {"x=y", kAlways}, {"100%25", kAlways}});
+  {
+    platform::BusyFile a(Installed("a ")), x(Installed("x=y")), p(Installed("100%25"));
+    ASSERT_TRUE(extraction.ExtractPackage(0));
+  }
+  platform::applyRestartWork(state.Registry, state.Settings);
+  EXPECT_EQ(ReadText(Installed("a ")), "new a");
+  EXPECT_EQ(ReadText(Installed("x=y")), "new x");
+  EXPECT_EQ(ReadText(Installed("100%25")), "new p");
+  for (const char* name : {"a", "x", "100%"}) EXPECT_EQ(ReadText(Installed(name)), "old") << name;
+}
+
 TEST_F(Extraction, ModifyPassHandlesOnlyItsFilesAndKeepsNoRecord) {
   tools::PackedCabinet cabinet;
   cabinet.Files = {Packed("KEEP.TXT", "new"), Packed("MOD.TXT", "new")};

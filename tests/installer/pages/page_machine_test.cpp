@@ -9,9 +9,11 @@
 #include "installer/components/component_model.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/run_setup.hpp"
+#include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/components/model_fixture.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
+#include "tests/platform/installer/desktop_entry.hpp"
 
 namespace setup {
 namespace {
@@ -221,6 +223,21 @@ TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
     ASSERT_EQ(value.has_value(), c.runValue);
     if (value)
       EXPECT_EQ(platform::asString(*value), "\"/media/my disk/setup\" \"ZORPFINISH\" \"" + state.InstallDir + "\"");
+  }
+}
+
+TEST_F(PageMachineTest, FinishCommandNamesExactlyTheFoldersItWasGiven) {
+  for (const std::string folder : {"/opt/My \"Demo\"", "/opt/a`b $HOME\\c", "/opt/end\\", "/opt/x\"y z\"", "/opt/it's 100%",
+                                   "/opt/Demo"}) {
+    state.InstallDir = folder;
+    state.ProgramPath = folder + "/setup";
+    const std::string line = FinishCommandLine(state);
+    const std::vector<std::string> expected{state.ProgramPath, "ZORPFINISH", folder};
+    EXPECT_EQ(platform::splitCommandLine(line), expected) << line;
+    // And as the login starts it: the autostart entry made from the Run value.
+    ASSERT_EQ(platform::setRunEntry(state.Registry, state.Settings, "Demo-Setup", line), 0u);
+    const auto entry = platform::testing::readDesktopEntry(platform::autostartEntryPath(state.Settings, "Demo-Setup"));
+    EXPECT_EQ(platform::testing::execArguments(entry.at("Exec")), expected) << line;
   }
 }
 

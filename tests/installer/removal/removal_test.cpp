@@ -197,6 +197,22 @@ TEST_F(RemovalTest, FolderLevelsAndTheListOfFoldersLeft) {
   EXPECT_EQ(state.DirsToRemove, (std::vector<std::string>{(root / "t" / "full").string(), (root / "t").string()}));
 }
 
+TEST_F(RemovalTest, ListedFilesStayInsideTheirFolder) {
+  // A list line with a NUL (as in a list written in UTF-16) and a link to a folder outside:
+  // neither leads the removal out of the listed folder or round in circles.
+  const fs::path data = root / "data";
+  fs::create_directories(data / "sub" / "deeper");
+  fs::create_directories(root / "outside" / "empty");
+  fs::create_directory_symlink(root / "outside", data / "link");
+  WriteFile(data / "FILELIST.DAT", std::string("sub\0\n", 5));
+  WriteFile(data / "FILELIST2.DAT", std::string("s\0u\0b\0\n\0", 8));
+  state.Registry.setValue(RootKey::LocalMachine, "Software\\Demo\\Lists", "Data", platform::stringValue(data.string()));
+  RemoveListedFiles(state, "Software\\Demo\\Lists");
+  EXPECT_FALSE(fs::exists(data / "sub"));  // the folder's own tree pass takes the empty folders
+  EXPECT_TRUE(fs::exists(data / "FILELIST.DAT"));
+  EXPECT_TRUE(fs::exists(root / "outside" / "empty"));
+}
+
 TEST(RemoverRenames, WininitGetsEachEntryOnce) {
   struct Case {
     std::string before;
@@ -212,6 +228,9 @@ TEST(RemoverRenames, WininitGetsEachEntryOnce) {
       {"[rename]\r\nA=B\r\n[boot]\r\n", true, "[rename]\r\nA=B\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n"},
       {"[Rename]\r\n" + exe + "\r\nA=B\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\nA=B\r\n"},
       {"[Rename]\r\n" + exe + "\r\n", false, "[Rename]\r\n" + exe + "\r\n"},
+      // Lines that merely begin with an entry name other files.
+      {"[Rename]\r\n" + exe + ".old\r\n", false, "[Rename]\r\n" + exe + ".old\r\n" + exe + "\r\n"},
+      {"[Rename]\r\n" + exe + "\r\n" + dll + "2\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n" + dll + "2\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);

@@ -160,6 +160,28 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedAndNeverOverwritten) {
     }
 }
 
+TEST_F(RegistryTest, StoreBoundsHoldForReadingAndWriting) {
+    Registry r = registry();
+    std::string deep;
+    for (int i = 0; i < 512; ++i) deep += "k\\";
+    ASSERT_EQ(r.setValue(RootKey::LocalMachine, deep, "V", dwordValue(7)), 0u);
+    EXPECT_EQ(asDword(*r.value(RootKey::LocalMachine, deep, "V")), 7u);
+    EXPECT_EQ(r.setValue(RootKey::LocalMachine, deep + "one-more", "V", dwordValue(1)), error::kInvalidParameter);
+    EXPECT_FALSE(r.keyExists(RootKey::LocalMachine, deep + "one-more"));
+    EXPECT_FALSE(r.isDamaged(RootKey::LocalMachine));
+
+    // 50 000 nested levels in 100 KB: refused as damaged, quickly, and left as it is.
+    std::string nested = "setup-registry 1\nK :";
+    for (int i = 0; i < 50000; ++i) nested += "a\\";
+    nested += "\nend 1\n";
+    const auto file = r.fileOf(RootKey::CurrentUser);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << nested;
+    EXPECT_TRUE(r.isDamaged(RootKey::CurrentUser));
+    EXPECT_FALSE(r.keyExists(RootKey::CurrentUser, "a"));
+    EXPECT_EQ(r.createKey(RootKey::CurrentUser, "Software"), error::kBadDatabase);
+    EXPECT_EQ(read(file), nested);
+}
+
 TEST(RegistryValues, StringReadersAndEnvironmentExpansion) {
     EXPECT_EQ(asString(stringValue("abc", false)), "abc");
     EXPECT_EQ(asString(RegistryValue{value_type::kString, {'a', 0, 'b'}}), "a");
