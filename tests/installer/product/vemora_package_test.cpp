@@ -13,6 +13,8 @@
 #include <map>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/extraction/extract_package.hpp"
+#include "installer/placeholders.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/record/install_record.hpp"
@@ -99,6 +101,22 @@ class VemoraPackageTest : public testing::SetupSandbox {
     return extraction;
   }
 
+  // The wizard's first pages: on, the user's name, then `target` as the installation folder
+  // (`afterNext` runs once Next was clicked there).
+  static PageScript& ToTheFolder(PageScript& script, const fs::path& target, std::function<void()> afterNext = {}) {
+    return script.Then(199, [](QWidget* page) { Click(page, 1); })
+        .Then(204, [](QWidget* page) {
+          Type(page, 301, "Ann");
+          Type(page, 302, "Kälte GmbH");
+          Click(page, 1);
+        })
+        .Then(205, [target, afterNext](QWidget* page) {
+          Type(page, 715, QString::fromStdString(target.string()));
+          Click(page, 1);
+          if (afterNext) afterNext();
+        });
+  }
+
   fs::path media;
   std::vector<unsigned> launched;
 };
@@ -113,16 +131,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   SetupState install;
   const auto extraction = Prepare(install, (media / "vemora.pkg").string());
   PageScript script;
-  script.Then(199, [](QWidget* page) { Click(page, 1); })
-      .Then(204, [](QWidget* page) {
-        Type(page, 301, "Ann");
-        Type(page, 302, "Kälte GmbH");
-        Click(page, 1);
-      })
-      .Then(205, [&](QWidget* page) {
-        Type(page, 715, QString::fromStdString(target.string()));
-        Click(page, 1);
-      })
+  ToTheFolder(script, target)
       .Then(208, [](QWidget* page) {
         EXPECT_EQ(Text(page, 301), "Vemora");
         for (int id : {302, 303})
@@ -246,6 +255,132 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   fs::remove(kept);
   platform::applyRestartWork(state.Registry, state.Settings);
   EXPECT_EQ(Snapshot(root, {media}), before);
+}
+
+// A small file system of its own (tmpfs) that fills up as a real disk does; empty when it
+// cannot be mounted (not root).
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& at, std::uint64_t bytes) : at_(at) {
+    fs::create_directories(at);
+    const std::string command = "mount -t tmpfs -o size=" + std::to_string((bytes + 4095) / 4096 * 4) + "k tmpfs '" +
+                                at.string() + "' 2>/dev/null";
+    mounted_ = std::system(command.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount '" + at_.string() + "'").c_str());
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+std::uint64_t FileBytes(const fs::path& path) { return fs::file_size(path); }
+
+// The bytes of the files that the package's components list.
+std::uint64_t ProductBytes() {
+  const CompanionLibrary library = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL");
+  std::uint64_t bytes = 0;
+  for (std::uint32_t number = 1; auto tree = LoadComponentTree(library, number); ++number) {
+    const std::string folder = tree->Name() == "<InstallDir>" ? "" : tree->Name().substr(std::string("<InstallDir>/").size());
+    for (const EntryNode& file : tree->Children) bytes += FileBytes(kProgramDir / folder / file.Name());
+  }
+  return bytes;
+}
+
+TEST_F(VemoraPackageTest, ADiskTooSmallForTheInstallersOwnCopiesIsReportedBeforeAnythingIsWritten) {
+  // Room for the product's files, not for them and the installer's copy besides.
+  const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
+  ASSERT_GT(own, 256u * 1024);
+  const fs::path disk = root / "disk";
+  SmallDisk small(disk, ProductBytes() + 128 * 1024 + own / 2);
+  if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
+  const fs::path target = disk / "Vemora";
+  fs::create_directories(target);
+
+  SetupState install;
+  const auto extraction = Prepare(install, (media / "vemora.pkg").string());
+  install.Settings.freeSpaceOverride.reset();  // the disk's own free space
+  dialogs.answer(box::kIdIgnore);
+  PageScript script;
+  // The folder is refused: the page stays, and the user gives up.
+  ToTheFolder(script, target, [&] { testing::OnceNoModal([&] { Click(install.PageDialog, 2); }); })
+      .Then(100, [](QWidget* dialog) { Click(dialog, 1); });
+  RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()});
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 100}));
+  ASSERT_GE(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "Nicht genug freier Platz. / There is not enough free space.");
+  EXPECT_EQ(dialogs.shown()[0].style, box::kAbortRetryIgnore | box::kIconQuestion);
+  EXPECT_TRUE(fs::is_empty(target));
+}
+
+// The disk fills up after the check (here: the check is told of more space than there is):
+// the pass ends with a message and without success, and what it wrote can be removed by its
+// record.
+TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessageAndAReadableRecord) {
+  const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
+  struct Case {
+    const char* what;
+    std::uint64_t size;
+    std::string message;  // empty: the space question of a file
+    bool record;
+  };
+  const fs::path disk = root / "disk";
+  const fs::path target = disk / "Vemora";
+  const Case cases[] = {
+      {"the installer's copy does not fit", own / 2,
+       platform::systemErrorText(platform::error::kDiskFull) + "\n" + (target / "SETUP.EXE").string(), false},
+      {"a file of the product does not fit", own + 64 * 1024 + ProductBytes() - 300 * 1024, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallDisk small(disk, c.size);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
+    fs::create_directories(target);
+    platform::ScriptedDialogs boxes;
+    if (c.message.empty()) boxes.answer(box::kIdCancel);  // the space question: give up
+    SetupState install;
+    const auto extraction = Prepare(install, (media / "vemora.pkg").string());
+    install.Dialogs = &boxes;
+    PageScript script;
+    ToTheFolder(script, target)
+        .Then(208, [](QWidget* page) { Click(page, 1); })
+        .Then(209, [](QWidget* page) { Click(page, 1); })
+        .Then(210, [](QWidget*) {});
+    RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()});
+    EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 208, 209, 210}));  // no finish page
+    EXPECT_FALSE(install.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(install)));
+    ASSERT_FALSE(boxes.shown().empty());
+    if (c.message.empty()) {
+      EXPECT_EQ(boxes.shown()[0].text, "Nicht genug freier Platz. / There is not enough free space.");
+      EXPECT_EQ(boxes.shown()[0].style, box::kRetryCancel | box::kIconError);
+    } else {
+      EXPECT_EQ(boxes.shown()[0].text, c.message);
+    }
+    if (c.record) {
+      // Every file the record counts as installed is there whole.
+      SetupState check;
+      check.CompanionLib = std::move(install.CompanionLib);
+      check.InstallDir = target.string();
+      ASSERT_GE(ReadInstallRecord(check, 2), 0);
+      std::size_t installed = 0;
+      for (std::uint32_t number = 1; auto tree = LoadComponentTree(*check.CompanionLib, number); ++number) {
+        const auto& bits = check.Components[number - 1].InstalledFiles;
+        const fs::path folder = ExpandPlaceholders(check, tree->Name());
+        for (std::size_t i = 0; i < tree->Children.size(); ++i) {
+          if (bits.empty() || i >= bits[0] || !IsFileInstalled(i, bits)) continue;
+          const std::string name = tree->Children[i].Name();
+          ++installed;
+          EXPECT_TRUE(Read(folder / name) == Read(kProgramDir / fs::relative(folder / name, target))) << name;
+        }
+      }
+      EXPECT_GT(installed, 0u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace
