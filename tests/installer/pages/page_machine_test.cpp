@@ -188,6 +188,27 @@ TEST_F(PageMachineTest, FolderPageRefusesAFolderAndKeepsTheAcceptedOne) {
   fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST_F(PageMachineTest, EnterGoesOnWithTheNextButtonOnEveryPage) {
+  Use(testing::DemoWithDialogs({204, 205, 209}));
+  state.RegisteredUser = "Ann";
+  state.RegisteredCompany = "Firm";
+  state.PageNo = state.FirstPage = 3;
+  NextDlg(state, 1, nullptr);
+  // The user page, the folder page (with Browse beside the field) and the ready page, each
+  // answered by Enter where the focus stands when the page opens.
+  for (const int page : {4, 5, 9}) {
+    ASSERT_EQ(ShownPage(), page);
+    QWidget* dialog = state.PageDialog;
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    EXPECT_NE(ShownPage(), page) << "Enter on page " << page;
+  }
+  EXPECT_TRUE(dialogs.browsed().empty());
+  EXPECT_EQ(calls, (std::vector<std::string>{"Extract 1", "Extract 0", "Register 0 3"}));
+  QCoreApplication::processEvents();  // the end the run posted, outside any event loop
+}
+
 TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
   struct Case {
     int choice;
