@@ -209,6 +209,29 @@ TEST_F(PageMachineTest, EnterGoesOnWithTheNextButtonOnEveryPage) {
   QCoreApplication::processEvents();  // the end the run posted, outside any event loop
 }
 
+TEST_F(PageMachineTest, FolderPageRefusesNamesTheFileSystemCannotHoldAndBrowsesFromAnExistingParent) {
+  Use(testing::DemoWithDialogs({205, 209}));
+  state.InstallDir = (root / "apps" / "Vendor" / "Product").string();  // not made yet
+  state.PageNo = state.FirstPage = 4;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+
+  dialogs.chooseFolder(std::nullopt);
+  Click(page, 196);
+  ASSERT_EQ(dialogs.browsed().size(), 1u);
+  EXPECT_EQ(dialogs.browsed()[0].start, (root / "apps").string());
+
+  // A name longer than the file system holds (255 bytes) is refused at once, not after the
+  // question whether to make it.
+  const std::string tooLong = (root / std::string(300, 'n') / "Product").string();
+  Type(page, 715, QString::fromStdString(tooLong));
+  Click(page, 1);
+  EXPECT_EQ(ShownPage(), 5);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "The folder " + tooLong + " cannot be used. Choose another folder.");
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
   struct Case {
     int choice;
