@@ -35,8 +35,17 @@ CompanionLibrary CompanionLibrary::LoadAsData(const std::filesystem::path& path)
 }
 
 CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
-  // The resources are checked first: a damaged library never gets its code run.
+  // The whole file is checked first, resources and code: a damaged library never gets its
+  // code loaded (a damaged shared object can bring the loader itself down).
   CompanionLibrary library = LoadAsData(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CompanionLoadError(errno != 0 ? errno : EIO, path.string() + ": " + std::strerror(errno != 0 ? errno : EIO));
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  try {
+    CheckCodeChecksum(file, library.resources_);
+  } catch (const CompanionFormatError& e) {
+    throw CompanionLoadError(0, path.string() + ": " + e.what());
+  }
   library.handle_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!library.handle_) {
     const char* error = dlerror();

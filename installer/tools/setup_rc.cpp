@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     if (!in || !code) throw std::runtime_error("cannot read the script or the shared object");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string output{std::istreambuf_iterator<char>(code), std::istreambuf_iterator<char>()};
-    output += setup::WriteResourceArchive(setup::CompileResourceScript(text, script.parent_path()));
+    setup::ResourceMap resources = setup::CompileResourceScript(text, script.parent_path());
+    setup::AddCodeChecksum(resources, output);
+    output += setup::WriteResourceArchive(resources);
 
     const std::filesystem::path target = argv[3];
     const std::filesystem::path partial = target.string() + ".part";
