@@ -121,6 +121,20 @@ class VemoraPackageTest : public testing::SetupSandbox {
   std::vector<unsigned> launched;
 };
 
+TEST(VemoraPackage, ShipsTheInstallerWithoutDebugInformation) {
+  for (const char* name : {"setup", "_Setup.exe", "decomp32.so"}) {
+    FILE* pipe = ::popen(("readelf -S --wide '" + (kPackageDir / name).string() + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string sections;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) sections.append(buffer, n);
+    ASSERT_EQ(::pclose(pipe), 0) << name;
+    EXPECT_NE(sections.find(" .text "), std::string::npos) << name;
+    EXPECT_EQ(sections.find(".debug_"), std::string::npos) << name;
+    EXPECT_EQ(sections.find(" .symtab "), std::string::npos) << name;
+  }
+}
+
 TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   const fs::path temp = state.Settings.folders.temp;
   const fs::path remover = fs::path(temp) / kRemoverName;
