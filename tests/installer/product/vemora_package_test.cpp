@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include "installer/registration/registration.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/run_setup.hpp"
+#include "installer/ui/companion_ui.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
 
@@ -135,6 +137,26 @@ TEST(VemoraPackage, ShipsTheInstallerWithoutDebugInformation) {
   }
 }
 
+// The product's texts as the user reads them: every "%s" of a message is filled (the
+// installer fills one), and every button shows its whole text in both languages.
+TEST_F(VemoraPackageTest, ProductTextsAreWholeOnTheirButtonsAndLeaveNoPlaceholder) {
+  const CompanionLibrary library = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL");
+  for (std::uint32_t id = 0; id < 2000; ++id) {
+    const auto text = library.String(id);
+    if (!text) continue;
+    std::size_t fields = 0;
+    for (std::size_t at = text->find("%s"); at != std::string::npos; at = text->find("%s", at + 2)) ++fields;
+    EXPECT_LE(fields, 1u) << "string " << id << ": " << *text;
+  }
+  for (std::uint32_t id = 100; id < 300; ++id) {
+    if (!library.HasResource(kDialogResource, id)) continue;
+    std::unique_ptr<QWidget> dialog(LoadCompanionDialog(library, id, nullptr));
+    ASSERT_NE(dialog, nullptr) << id;
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+      EXPECT_LE(button->sizeHint().width(), button->width()) << "dialog " << id << ": " << button->text().toStdString();
+  }
+}
+
 TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   const fs::path temp = state.Settings.folders.temp;
   const fs::path remover = fs::path(temp) / kRemoverName;
@@ -158,6 +180,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
         // The program is there to be started; it is not started here.
         auto* start = qobject_cast<QAbstractButton*>(testing::ItemOf(page, 521));
         EXPECT_TRUE(start->isVisibleTo(page));
+        EXPECT_EQ(start->text().indexOf('%'), -1) << start->text().toStdString();
         start->setChecked(false);
         Click(page, 1);
       });
