@@ -582,7 +582,12 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   // The file's whole size is allocated before any of its data is written, so that a disk
   // that cannot hold it is reported now.
   while (open.file.reserve(0, record.size) != error::kSuccess) {
-    if (MessageFromTable(state_, 1028, box::kRetryCancel | box::kIconError) != box::kIdRetry) return -1;
+    if (MessageFromTable(state_, 1028, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
+      // A file made here and left empty would stay behind, known to no record.
+      open.file.close();
+      if (!exists) platform::deleteFile(open.path);
+      return -1;
+    }
   }
   open.file.seek(0, platform::Origin::Begin);
   writing_ = open.path;

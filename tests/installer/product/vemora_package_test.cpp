@@ -26,6 +26,7 @@
 #include "installer/ui/companion_ui.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
+#include "tests/installer/small_disk.hpp"
 
 namespace setup {
 namespace {
@@ -294,26 +295,6 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   EXPECT_EQ(Snapshot(root, {media}), before);
 }
 
-// A small file system of its own (tmpfs) that fills up as a real disk does; empty when it
-// cannot be mounted (not root).
-class SmallDisk {
- public:
-  SmallDisk(const fs::path& at, std::uint64_t bytes) : at_(at) {
-    fs::create_directories(at);
-    const std::string command = "mount -t tmpfs -o size=" + std::to_string((bytes + 4095) / 4096 * 4) + "k tmpfs '" +
-                                at.string() + "' 2>/dev/null";
-    mounted_ = std::system(command.c_str()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) std::system(("umount '" + at_.string() + "'").c_str());
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  fs::path at_;
-  bool mounted_ = false;
-};
-
 std::uint64_t FileBytes(const fs::path& path) { return fs::file_size(path); }
 
 // The bytes of the files that the package's components list.
@@ -332,7 +313,7 @@ TEST_F(VemoraPackageTest, ADiskTooSmallForTheInstallersOwnCopiesIsReportedBefore
   const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
   ASSERT_GT(own, 256u * 1024);
   const fs::path disk = root / "disk";
-  SmallDisk small(disk, ProductBytes() + 128 * 1024 + own / 2);
+  testing::SmallDisk small(disk, ProductBytes() + 128 * 1024 + own / 2);
   if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
   const fs::path target = disk / "Vemora";
   fs::create_directories(target);
@@ -374,7 +355,7 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SmallDisk small(disk, c.size);
+    testing::SmallDisk small(disk, c.size);
     if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
     fs::create_directories(target);
     platform::ScriptedDialogs boxes;
