@@ -453,6 +453,7 @@ TEST_F(PageMachineTest, ComponentPageExclusiveGroupInASubLevel) {
   EXPECT_EQ(state.Components[2].State & 3, 0);
   EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewers 2", "Other 1"}));
   EXPECT_TRUE(dialogs.shown().empty());
+  ClosePage();  // its list must not be painted after this test's state is gone
 }
 
 TEST_F(PageMachineTest, SummaryListsTheSectionsThatHaveValues) {
