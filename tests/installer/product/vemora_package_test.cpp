@@ -313,14 +313,16 @@ TEST_F(VemoraPackageTest, ADiskTooSmallForTheInstallersOwnCopiesIsReportedBefore
   const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
   ASSERT_GT(own, 256u * 1024);
   const fs::path disk = root / "disk";
-  testing::SmallDisk small(disk, ProductBytes() + 128 * 1024 + own / 2);
-  if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
+  const std::uint64_t room = ProductBytes() + 128 * 1024 + own / 2;
+  testing::SmallDisk small(disk, room);
   const fs::path target = disk / "Vemora";
   fs::create_directories(target);
 
   SetupState install;
   const auto extraction = Prepare(install, (media / "vemora.pkg").string());
-  install.Settings.freeSpaceOverride.reset();  // the disk's own free space
+  // The disk's own free space; where no file system can be mounted, the free space is told.
+  if (small.Mounted()) install.Settings.freeSpaceOverride.reset();
+  else install.Settings.freeSpaceOverride = room;
   dialogs.answer(box::kIdIgnore);
   PageScript script;
   // The folder is refused: the page stays, and the user gives up.
