@@ -1,6 +1,7 @@
 #include "installer/install_dir.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,17 @@ bool CheckPath(SetupState& state, std::string path) {
     ++cut;
   }
   usable = usable && platform::isDirectory(existing) && (cut > 0 || !platform::isReadOnly(existing));
+  if (usable) {
+    // Every name must fit the file system that will hold it, the whole path the system's
+    // limit: a folder that cannot be made must not pass and fail the installation later.
+    const auto longest = platform::maxFileNameLength(existing);
+    for (std::size_t start = 0; start < path.size();) {
+      const std::size_t end = std::min(path.find('/', start), path.size());
+      if (longest && end - start > *longest) usable = false;
+      start = end + 1;
+    }
+    if (path.size() >= PATH_MAX) usable = false;
+  }
   if (usable) {
     if (state.CompanionLib->String(11)) {
       const auto longest = platform::maxFileNameLength(existing);

@@ -25,10 +25,12 @@ int MessageFromTable(SetupState& state, std::uint32_t id, unsigned style, std::o
                                    platform::kSetupCaption, style);
 }
 
-void ShowSystemError(SetupState& state, QWidget* owner, platform::ErrorCode code) {
+void ShowSystemError(SetupState& state, QWidget* owner, platform::ErrorCode code, const std::string& file) {
   if (code == platform::error::kSuccess) code = platform::lastError();
-  state.Dialogs->messageBox(owner != nullptr ? owner : state.MainWindow, platform::systemErrorText(code),
-                            platform::kSetupCaption, platform::box::kIconInformation);
+  // The file the error concerns is named below the system's text.
+  const std::string text = platform::systemErrorText(code) + (file.empty() ? std::string() : "\n" + file);
+  state.Dialogs->messageBox(owner != nullptr ? owner : state.MainWindow, text, platform::kSetupCaption,
+                            platform::box::kIconInformation);
 }
 
 bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window) {

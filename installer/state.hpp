@@ -124,6 +124,9 @@ struct SetupState {
   bool InstallDirAccepted = false;
   bool DirChangedByUser = false;
   std::int64_t FreeSpace = 0;
+  // What the install pass writes besides the components' files (the installer's own copies
+  // and the install record), found by the measuring pass and counted into the space needed.
+  std::int64_t OwnFilesBytes = 0;
   bool SetupTypeChanged = false;
   bool MeasuringDeferred = false;
   bool MeasureResult = false;  // outcome of the last measuring pass

@@ -36,15 +36,24 @@ std::string ReadWholeFileOrThrow(const std::filesystem::path& path) {
   return file;
 }
 
-ResourceMap CompanionLibrary::ReadResources(const std::filesystem::path& path) {
-  // Every way the file can fail to be read (missing, a folder, an I/O error) is a load error
-  // with its errno, like a library that is not there.
-  const std::string file = ReadWholeFileOrThrow(path);
+namespace {
+
+// The resources of a library file already read whole; format errors become load errors
+// naming the file.
+ResourceMap ResourcesOf(const std::filesystem::path& path, const std::string& file) {
   try {
     return ReadResourceArchive(file);
   } catch (const CompanionFormatError& e) {
     throw CompanionLoadError(0, path.string() + ": " + e.what());
   }
+}
+
+}  // namespace
+
+ResourceMap CompanionLibrary::ReadResources(const std::filesystem::path& path) {
+  // Every way the file can fail to be read (missing, a folder, an I/O error) is a load error
+  // with its errno, like a library that is not there.
+  return ResourcesOf(path, ReadWholeFileOrThrow(path));
 }
 
 CompanionLibrary CompanionLibrary::LoadAsData(const std::filesystem::path& path) {
@@ -55,8 +64,17 @@ CompanionLibrary CompanionLibrary::LoadAsData(const std::filesystem::path& path)
 }
 
 CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
-  // The resources are checked first: a damaged library never gets its code run.
-  CompanionLibrary library = LoadAsData(path);
+  // The whole file is checked first, resources and code: a damaged library never gets its
+  // code loaded (a damaged shared object can bring the loader itself down).
+  const std::string file = ReadWholeFileOrThrow(path);
+  CompanionLibrary library;
+  library.path_ = path;
+  library.resources_ = ResourcesOf(path, file);
+  try {
+    CheckCodeChecksum(file, library.resources_);
+  } catch (const CompanionFormatError& e) {
+    throw CompanionLoadError(0, path.string() + ": " + e.what());
+  }
   library.handle_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!library.handle_) {
     const char* error = dlerror();

@@ -111,4 +111,25 @@ ResourceMap ReadResourceArchive(std::string_view file) {
   return resources;
 }
 
+void AddCodeChecksum(ResourceMap& resources, std::string_view code) {
+  if (code.size() > 0xFFFF'FFFFu) throw CompanionFormatError("library code too large for its check");
+  std::string check;
+  PutU32(check, static_cast<std::uint32_t>(code.size()));
+  PutU32(check, Crc32(code));
+  resources[kCodeChecksumKey] = check;
+}
+
+void CheckCodeChecksum(std::string_view file, const ResourceMap& resources) {
+  const auto found = resources.find(kCodeChecksumKey);
+  if (found == resources.end()) throw CompanionFormatError("the library's code carries no checksum");
+  const std::string& check = found->second;
+  if (check.size() != 8 || file.size() < kTrailerSize) throw CompanionFormatError("the library's code check is damaged");
+  const std::uint64_t length = GetU32(check, 0);
+  const std::uint64_t archive = GetU32(file, file.size() - kTrailerSize + 8);
+  if (length + archive != file.size())
+    throw CompanionFormatError("the library's code is damaged (its length does not match)");
+  if (Crc32(file.substr(0, static_cast<std::size_t>(length))) != GetU32(check, 4))
+    throw CompanionFormatError("the library's code is damaged (checksum mismatch)");
+}
+
 }  // namespace setup

@@ -45,4 +45,15 @@ std::string WriteResourceArchive(const ResourceMap& resources);
 // Throws CompanionFormatError when there is none or it is damaged.
 ResourceMap ReadResourceArchive(std::string_view file);
 
+// The check of the library's code: resource type 0, id 0 holds u32 length and u32 CRC-32 of
+// the bytes in front of the archive (the shared object), so that the archive's checksum
+// covers the code as well.
+inline constexpr ResourceKey kCodeChecksumKey{0, 0};
+// Adds the check of `code` (the shared object the archive is appended to) to `resources`.
+void AddCodeChecksum(ResourceMap& resources, std::string_view code);
+// Checks the code of `file` (the complete file contents) against the check among its
+// `resources`. Throws CompanionFormatError, naming the reason, when it is missing or does
+// not match.
+void CheckCodeChecksum(std::string_view file, const ResourceMap& resources);
+
 }  // namespace setup

@@ -279,6 +279,7 @@ int ApplySelection(SetupState& state, int node, int depth, Choice choice) {
 void UpdateSpaceTotals(SetupState& state, int clicked) {
   ResetSelectionTotals(state);
   for (int child : ChildrenOf(state, state.LevelStack[0].Node)) ApplySelection(state, child, 0, Choice{0, clicked});
+  state.Totals.RequiredTotal += state.OwnFilesBytes;
 }
 
 std::int64_t MegabyteTenths(std::int64_t bytes) { return (bytes + 104856) / 104857; }

@@ -144,6 +144,9 @@ ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem:
   platform::File file;
   ErrorCode code = file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways);
   if (code == error::kSuccess) code = file.write(out.data(), out.size());
+  // The temporary file is made private; the expanded one keeps the mode the file was
+  // installed with, so that other users can read it as they can every installed file.
+  if (code == error::kSuccess) code = file.copyModeFrom(path);
   file.close();
   if (code == error::kSuccess) code = platform::deleteFile(path);
   if (code == error::kSuccess) code = platform::moveFile(temporary, path, false);
@@ -163,6 +166,20 @@ void PackageExtraction::Warn(const std::string& text) {
 }
 
 void PackageExtraction::Fail(std::string text, bool shown) { throw Failure{std::move(text), shown}; }
+
+std::string PackageExtraction::FileFailure(ErrorCode code, const std::string& path) {
+  std::string text = platform::systemErrorText(code);
+  if (!path.empty()) text += "\n" + path;
+  return text;
+}
+
+void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& target) {
+  // Without the source there is nothing to copy (opening the program copy reports that); a
+  // copy that fails half-way (disk full) must not go unnoticed.
+  if (!platform::fileExists(source)) return;
+  if (const ErrorCode code = platform::copyFile(source, target, false); code != error::kSuccess)
+    Fail(FileFailure(code, target));
+}
 
 void PackageExtraction::ProcessEvents() {
   if (Pages.ProcessEvents) Pages.ProcessEvents();
@@ -222,15 +239,26 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     }
   }
   try {
-    if (!measuring_) {
+    const bool ownFiles = GetRemovalOptions(state_) != 0 && !modify_;
+    const std::string ownProgram = JoinPath(state_.SupportDir, "_Setup.exe");
+    const std::string ownLibrary = JoinPath(state_.SupportDir, "_Setup.dll");
+    if (measuring_) {
+      // The installer's own copies and the record are written too and need their room.
+      state_.OwnFilesBytes = 0;
+      if (ownFiles)
+        state_.OwnFilesBytes = static_cast<std::int64_t>(platform::fileSize(ownProgram).value_or(0) +
+                                                         platform::fileSize(ownLibrary).value_or(0) +
+                                                         InstallRecordBound(state_));
+    } else {
       state_.AskReadOnly = true;
-      if (GetRemovalOptions(state_) != 0 && !modify_) {
+      if (ownFiles) {
         const int levels = ForceDirectories(state_.InstallDir);
         const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
-        platform::copyFile(JoinPath(state_.SupportDir, "_Setup.exe"), exe, false);
-        platform::copyFile(JoinPath(state_.SupportDir, "_Setup.dll"), JoinPath(state_.InstallDir, "SETUP.DLL"), false);
-        if (const ErrorCode code = record_.Begin(exe, static_cast<std::int16_t>(levels)); code != error::kSuccess)
-          Fail(platform::systemErrorText(code) + "\n" + exe);
+        CopyOwnFile(ownProgram, exe);
+        CopyOwnFile(ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL"));
+        if (const ErrorCode code = record_.Begin(exe, static_cast<std::int16_t>(levels), InstallRecordBound(state_));
+            code != error::kSuccess)
+          Fail(FileFailure(code, exe));
       }
     }
     RunComponentLoop();
@@ -414,8 +442,8 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
     case kCabinetErrorCorrupt: Fail(Companion(1029));
     case kCabinetErrorMemory: Fail(platform::systemErrorText(error::kNotEnoughMemory));
     case kCabinetErrorTarget:
-      Fail(platform::systemErrorText(error.detail != 0 ? platform::fromErrno(static_cast<int>(error.detail))
-                                                       : platform::lastError()));
+      Fail(FileFailure(error.detail != 0 ? platform::fromErrno(static_cast<int>(error.detail)) : platform::lastError(),
+                       writing_));
     case kCabinetErrorAborted: Fail(std::string(), true);
     default: Fail(Companion(1029));
   }
@@ -538,7 +566,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     temporary.back() = temporary.back() == '_' ? '~' : '_';
     code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
     if (code != error::kSuccess) {
-      ShowSystemError(state_, state_.PageDialog, code);
+      ShowSystemError(state_, state_.PageDialog, code, temporary);
       return -1;
     }
     open.path = temporary;
@@ -548,17 +576,21 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     else
       platform::moveFileAtRestart(state_.Registry, temporary, target);
   } else if (code != error::kSuccess) {
-    ShowSystemError(state_, state_.PageDialog, code);
+    ShowSystemError(state_, state_.PageDialog, code, target);
     return -1;
   }
-  if (record.size > 4) {
-    const std::uint8_t zeros[4] = {};
-    while (open.file.seek(record.size - 4, platform::Origin::Begin) != error::kSuccess ||
-           open.file.write(zeros, 4) != error::kSuccess) {
-      if (MessageFromTable(state_, 1028, box::kRetryCancel | box::kIconError) != box::kIdRetry) return -1;
+  // The file's whole size is allocated before any of its data is written, so that a disk
+  // that cannot hold it is reported now.
+  while (open.file.reserve(0, record.size) != error::kSuccess) {
+    if (MessageFromTable(state_, 1028, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
+      // A file made here and left empty would stay behind, known to no record.
+      open.file.close();
+      if (!exists) platform::deleteFile(open.path);
+      return -1;
     }
   }
   open.file.seek(0, platform::Origin::Begin);
+  writing_ = open.path;
   CountFile(true);
   const intptr_t handle = open.file.descriptor();
   targets_[handle] = std::move(open);
@@ -616,6 +648,7 @@ bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetEr
       found = platform::fileExists(source);
     }
     if (!found) {
+      writing_ = source;  // the file the failure names
       platform::setLastError(error::kFileNotFound);
       error.code = kCabinetErrorTarget;
       break;

@@ -109,6 +109,9 @@ class PackageExtraction {
   intptr_t CopyNotification(TCabinetNotification& record);
   intptr_t CloseNotification(TCabinetNotification& record);
   [[noreturn]] void Fail(std::string text, bool shown = false);
+  // The system's text of `code` and the file it concerns.
+  static std::string FileFailure(platform::ErrorCode code, const std::string& path);
+  void CopyOwnFile(const std::string& source, const std::string& target);
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);
   void ProcessEvents();
@@ -124,6 +127,7 @@ class PackageExtraction {
   std::size_t currentNode_ = 0;
   std::uint64_t sourceVersion_ = ~std::uint64_t{0};
   std::string copyText_;
+  std::string writing_;  // the file being written, named when writing it fails
   std::optional<Failure> pending_;  // a failure met inside a callback, raised after it
   std::map<intptr_t, OpenTarget> targets_;
   std::vector<PackageEntry> entries_;

@@ -17,6 +17,7 @@
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/picture_effects.hpp"
+#include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/shell.hpp"
 
@@ -224,7 +225,11 @@ int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::
 bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path) {
   std::string title = state.CompanionLib->StringOrEmpty(520);
   if (title.size() > kBrowseTitle) title.resize(kBrowseTitle);
-  const auto chosen = state.Dialogs->browseForFolder(owner, title, path);
+  // The browser opens at the proposed folder, or where it does not exist yet at its nearest
+  // existing parent (not in the working folder).
+  std::filesystem::path start = path;
+  while (start.has_relative_path() && !platform::isDirectory(start)) start = start.parent_path();
+  const auto chosen = state.Dialogs->browseForFolder(owner, title, start.string());
   if (!chosen) return false;
   path = *chosen;
   return true;

@@ -136,6 +136,10 @@ void PageController::Open() {
     if (auto* bar = qobject_cast<QProgressBar*>(Item(item::kProgressBar))) bar->setRange(0, 100);
     return;
   }
+  // Enter answers the page with control 1 (Next, OK or Finish) unless the user moved the
+  // focus onto another button; without a default the dialog would pick the first button
+  // after the focus (Back, or Browse on the folder page).
+  if (auto* next = qobject_cast<QPushButton*>(Item(item::kNext))) next->setDefault(true);
   if (pageNo_ == state_.FirstPage) SetEnabled(Item(item::kBack), false);
   if (pageNo_ == kPageOpening || pageNo_ == 1 || pageNo_ == 2 || pageNo_ == 3 || pageNo_ == kPageFolder)
     FormatItemText(state_, item::kIntro, std::nullopt, page_);

@@ -1,9 +1,11 @@
 #include "installer/record/install_record.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
+#include "installer/registration/entry_tables.hpp"
 #include "platform/installer/process.hpp"
 
 namespace setup {
@@ -45,18 +47,38 @@ std::uint32_t U32At(const std::uint8_t* p) {
 
 }  // namespace
 
-platform::ErrorCode InstallRecordWriter::Begin(const std::filesystem::path& path, std::int16_t levels) {
+platform::ErrorCode InstallRecordWriter::Begin(const std::filesystem::path& path, std::int16_t levels,
+                                               std::uint64_t reserve) {
   using namespace platform;
   if (const ErrorCode code = file_.open(path, Access::Write, Disposition::OpenExisting); code != error::kSuccess)
     return code;
-  if (const ErrorCode code = file_.seek(0, Origin::End, &start_); code != error::kSuccess) {
+  ErrorCode code = file_.seek(0, Origin::End, &start_);
+  if (code == error::kSuccess) code = file_.reserve(start_, reserve, true);
+  std::vector<std::uint8_t> bytes;
+  PutU16(bytes, static_cast<std::uint16_t>(levels));
+  if (code == error::kSuccess) code = file_.write(bytes.data(), bytes.size());
+  if (code != error::kSuccess) {
     file_.close();
     return code;
   }
-  std::vector<std::uint8_t> bytes;
-  PutU16(bytes, static_cast<std::uint16_t>(levels));
-  file_.write(bytes.data(), bytes.size());
   return error::kSuccess;
+}
+
+std::uint64_t InstallRecordBound(const SetupState& state) {
+  // Levels, link word, folder length and folder, setup type, component count, length.
+  std::uint64_t bytes = 2 + 2 + 2 + std::min<std::size_t>(state.ProgramFolder.size(), 0xFFFF) + 2 + 2 + 4;
+  for (std::size_t i = 0; i < state.Components.size(); ++i) {
+    std::uint64_t files = 0;
+    try {
+      if (state.CompanionLib)
+        if (const auto tree = LoadComponentTree(*state.CompanionLib, static_cast<std::uint32_t>(i + 1)))
+          files = tree->Children.size();
+    } catch (const CompanionFormatError&) {
+      // A damaged component fails the pass itself; its entry then holds no bits.
+    }
+    bytes += 2 + 2 + 2 * ((files + 15) / 16);
+  }
+  return bytes;
 }
 
 platform::ErrorCode InstallRecordWriter::AddComponent(const TComponentItem& item, bool taken) {
@@ -94,6 +116,7 @@ void InstallRecordWriter::Finish(const SetupState& state) {
   const auto length = static_cast<std::uint32_t>(position + bytes.size() + 4 - start_);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
   file_.write(bytes.data(), bytes.size());
+  file_.setEndOfFile();  // gives back the space reserved beyond the record
   file_.close();
 }
 

@@ -25,8 +25,10 @@ inline constexpr std::int16_t kRecordNoFilesInstalled = -1;
 
 class InstallRecordWriter {
  public:
-  // Opens the existing `path` for writing at its end and writes the levels field.
-  platform::ErrorCode Begin(const std::filesystem::path& path, std::int16_t levels);
+  // Opens the existing `path` for writing at its end and writes the levels field. The disk
+  // space for `reserve` bytes of record is allocated at once, so that a disk that fills up
+  // during the pass still takes the whole record.
+  platform::ErrorCode Begin(const std::filesystem::path& path, std::int16_t levels, std::uint64_t reserve = 0);
   bool Active() const { return file_.isOpen(); }
   // The entry of one node; `taken`: the component was chosen for this pass.
   platform::ErrorCode AddComponent(const TComponentItem& item, bool taken);
@@ -48,6 +50,10 @@ class InstallRecordWriter {
 // Kinds: 1 the running program's own file, component sizes not loaded; 2 InstallDir +
 // "/SETUP.EXE"; 3 the running program's own file (the remover copy).
 int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& file);
+
+// The most bytes the record of an install pass can take: every component's entry with a bit
+// for each file of its list, and the closing fields.
+std::uint64_t InstallRecordBound(const SetupState& state);
 int ReadInstallRecord(SetupState& state, int kind);
 
 }  // namespace setup

@@ -99,7 +99,7 @@ bool DeleteKeyTree(SetupState& state, RootKey root, const std::string& key) {
 
 // Creates or removes the shortcut of `entry` in `folder`: with its sub-folders, or flat.
 void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const std::string& folder, bool flat,
-                            bool remove, int level, bool fromUserList) {
+                            bool remove, int level, bool fromUserList, bool hidden = false) {
   const std::string& name = entry.Name;
   const int levels = flat ? 0 : static_cast<int>(std::count(name.begin(), name.end(), '/'));
   const std::string link = folder + "/" + (flat ? LastPart(name) : name) + std::string(platform::kShortcutExtension);
@@ -120,6 +120,7 @@ void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const
   shortcut.arguments = ExpandPlaceholders(state, entry.Arguments);
   shortcut.description = name;
   shortcut.workingDirectory = ExpandPlaceholders(state, entry.WorkingDir);
+  shortcut.hidden = hidden;
   platform::createShortcut(link, shortcut);  // a link that cannot be saved is skipped
 }
 
@@ -164,10 +165,12 @@ void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, 
       const std::string folder = state.ProgramFolder.empty() ? *programs : *programs + "/" + state.ProgramFolder;
       if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(folder);
       for (std::size_t k = 0; k < table.Entries.size(); ++k) {
+        // The menu shows the program folder's entries and the flat ones side by side: an
+        // entry that is in both is shown once, by its flat link.
+        const bool flat = state.MenuLinks != 0 && table.Marked(k);
         if (!state.ProgramFolder.empty())
-          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList);
-        if (state.MenuLinks != 0 && table.Marked(k))
-          CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList);
+          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList, flat);
+        if (flat) CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList);
       }
       if (remove && !state.ProgramFolder.empty() && platform::isDirectory(folder) && IsFolderEmpty(folder))
         platform::deleteShellItem(folder);
@@ -175,11 +178,28 @@ void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, 
   }
   if (state.DesktopLinks && !state.LinkChoiceHidden) {
     if (const auto desktop = FindShellFolder(state, "Desktop", userListOnly, fromUserList)) {
+      // A desktop folder that is not there yet is made: the summary promised the icons.
+      if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(*desktop);
       for (std::size_t k = 0; k < table.Entries.size(); ++k)
         if (table.Marked(k))
           CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, remove, level, fromUserList);
     }
   }
+}
+
+// A reinstallation with another program folder or other link choices: the entries of the
+// installation before it (as its ".INSTALL" key records them) go first, so that none is left
+// behind for good.
+void RemovePreviousShortcuts(SetupState& state, const ShortcutTable& table, int level) {
+  const std::string folder = state.ProgramFolder;
+  const bool menuLinks = state.MenuLinks;
+  const bool desktopLinks = state.DesktopLinks;
+  if ((ReadInstallKey(state, true) & 4) != 0 &&
+      (state.ProgramFolder != folder || state.MenuLinks != menuLinks || state.DesktopLinks != desktopLinks))
+    ApplyShortcuts(state, table, true, level);
+  state.ProgramFolder = folder;
+  state.MenuLinks = menuLinks;
+  state.DesktopLinks = desktopLinks;
 }
 
 void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
@@ -375,6 +395,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   } catch (const CompanionFormatError& e) {
     ReportDamage(state, e);
   }
+  if (!remove && state.PreviousInstall) RemovePreviousShortcuts(state, table, level);
   ApplyShortcuts(state, table, remove, level);
 
   if (remove) ShowRemovalStage(state, 723);

@@ -385,11 +385,16 @@ void ShowRemovalStage(SetupState& state, int item) {
 
 long AdjustSharedDllCount(SetupState& state, const std::string& path, long delta) {
   if (state.Registry.createKey(RootKey::LocalMachine, kSharedDllsKey) != platform::error::kSuccess) return 1;
-  const auto value = state.Registry.value(RootKey::LocalMachine, kSharedDllsKey, path);
-  const long old = value && value->type == platform::value_type::kDword ? static_cast<long>(platform::asDword(*value).value_or(0)) : 0;
-  const long now = old + delta;
-  if (now <= 0) state.Registry.deleteValue(RootKey::LocalMachine, kSharedDllsKey, path);
-  else state.Registry.setValue(RootKey::LocalMachine, kSharedDllsKey, path, platform::dwordValue(static_cast<std::uint32_t>(now)));
+  // Read and written under one lock: another installer counting the same file at the same
+  // time must not lose its count.
+  long now = 0;
+  state.Registry.updateValue(RootKey::LocalMachine, kSharedDllsKey, path,
+                             [&](const std::optional<platform::RegistryValue>& value) -> std::optional<platform::RegistryValue> {
+                               const long old = value && value->type == platform::value_type::kDword ? static_cast<long>(platform::asDword(*value).value_or(0)) : 0;
+                               now = old + delta;
+                               if (now <= 0) return std::nullopt;
+                               return platform::dwordValue(static_cast<std::uint32_t>(now));
+                             });
   return now;
 }
 

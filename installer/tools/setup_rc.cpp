@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path script = argv[1];
     const std::string text = setup::ReadWholeFileOrThrow(script);
     std::string output = setup::ReadWholeFileOrThrow(argv[2]);
-    output += setup::WriteResourceArchive(setup::CompileResourceScript(text, script.parent_path()));
+    setup::ResourceMap resources = setup::CompileResourceScript(text, script.parent_path());
+    setup::AddCodeChecksum(resources, output);
+    output += setup::WriteResourceArchive(resources);
 
     const std::filesystem::path target = argv[3];
     const std::filesystem::path partial = target.string() + ".part";

@@ -1,7 +1,9 @@
 #include "platform/installer/errors.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace setup::platform {
 
@@ -66,6 +68,57 @@ constexpr OwnText kOwnTexts[] = {
     {error::kInvalidFunction, "Incorrect function."},
     {error::kNoAssociation, "No application is associated with the specified file for this operation."},
 };
+// The same texts in German, for users whose language is German: the C library's own
+// translations are often not installed.
+constexpr OwnText kGermanTexts[] = {
+    {error::kSuccess, "Der Vorgang wurde erfolgreich beendet."},
+    {error::kInvalidFunction, "Unzulässige Funktion."},
+    {error::kFileNotFound, "Datei oder Verzeichnis nicht gefunden."},
+    {error::kPathNotFound, "Das System kann den angegebenen Pfad nicht finden."},
+    {error::kTooManyOpenFiles, "Zu viele offene Dateien."},
+    {error::kAccessDenied, "Zugriff verweigert."},
+    {error::kInvalidHandle, "Ungültiges Handle."},
+    {error::kNotEnoughMemory, "Nicht genügend Arbeitsspeicher."},
+    {error::kNoMoreFiles, "Es sind keine weiteren Dateien vorhanden."},
+    {error::kWriteProtect, "Das Dateisystem ist schreibgeschützt."},
+    {error::kSharingViolation,
+     "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird."},
+    {error::kHandleEof, "Das Dateiende wurde erreicht."},
+    {error::kNotSupported, "Der Vorgang wird nicht unterstützt."},
+    {error::kFileExists, "Die Datei ist vorhanden."},
+    {error::kInvalidParameter, "Falscher Parameter."},
+    {error::kDiskFull, "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden."},
+    {error::kInvalidName, "Der Name ist ungültig."},
+    {error::kModNotFound, "Das angegebene Modul wurde nicht gefunden."},
+    {error::kProcNotFound, "Die angegebene Prozedur wurde nicht gefunden."},
+    {error::kDirNotEmpty, "Das Verzeichnis ist nicht leer."},
+    {error::kBusy, "Die angeforderte Ressource wird bereits verwendet."},
+    {error::kAlreadyExists, "Eine Datei kann nicht erstellt werden, wenn sie bereits vorhanden ist."},
+    {error::kFilenameTooLong, "Der Dateiname ist zu lang."},
+    {error::kMoreData, "Weitere Daten sind verfügbar."},
+    {error::kNoMoreItems, "Es sind keine Daten mehr verfügbar."},
+    {error::kBadDatabase, "Die Konfigurationsregistrierungsdatenbank ist beschädigt."},
+    {error::kKeyHasChildren, "Ein Registrierungsschlüssel mit Unterschlüsseln kann nicht gelöscht werden."},
+    {error::kCancelled, "Der Vorgang wurde vom Benutzer abgebrochen."},
+    {error::kNoAssociation, "Der angegebenen Datei ist keine Anwendung für diesen Vorgang zugeordnet."},
+    {error::kIoDevice, "Die Anforderung konnte wegen eines E/A-Gerätefehlers nicht ausgeführt werden."},
+};
+
+// The user's language from the environment, as the C library finds it: LANGUAGE (its first
+// entry) unless the locale is "C", then LC_ALL, LC_MESSAGES and LANG.
+bool UserReadsGerman() {
+    auto variable = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : "";
+    };
+    std::string_view locale = variable("LC_ALL");
+    if (locale.empty()) locale = variable("LC_MESSAGES");
+    if (locale.empty()) locale = variable("LANG");
+    if (locale.empty() || locale == "C" || locale == "POSIX") return false;
+    std::string_view language = variable("LANGUAGE");
+    if (language.empty()) language = locale;
+    return language.substr(0, 2) == "de";
+}
 }  // namespace
 
 ErrorCode fromErrno(int errnoValue) {
@@ -76,6 +129,9 @@ ErrorCode fromErrno(int errnoValue) {
 }
 
 std::string systemErrorText(ErrorCode code) {
+    if (UserReadsGerman())
+        for (const auto& t : kGermanTexts)
+            if (t.code == code) return t.text;
     for (const auto& t : kOwnTexts)
         if (t.code == code) return t.text;
     for (const auto& m : kMappings)

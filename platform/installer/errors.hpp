@@ -49,8 +49,9 @@ inline constexpr ErrorCode kIoDevice = 1117;
 // The error code for a POSIX errno value (ENOENT -> kFileNotFound, ETXTBSY -> kAccessDenied, ...).
 ErrorCode fromErrno(int errnoValue);
 
-// The system's text for an error code, in the user's language where the C library has it
-// (strerror of the matching errno value; the layer's own text for codes without one).
+// The system's text for an error code, in the user's language: German when the user's
+// locale says so (the layer's own German texts), else the C library's text (strerror of the
+// matching errno value) or the layer's own English one for codes without one.
 std::string systemErrorText(ErrorCode code);
 
 // The calling thread's last error, as recorded by the last failing call of the layer.

@@ -349,6 +349,28 @@ ErrorCode File::setEndOfFile() {
     return error::kSuccess;
 }
 
+ErrorCode File::copyModeFrom(const fs::path& path) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    struct stat st;
+    if (!statPath(path, st)) return errnoFor(path);
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) return failFromErrno();
+    return error::kSuccess;
+}
+
+ErrorCode File::reserve(std::uint64_t offset, std::uint64_t length, bool keepSize) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (length == 0) return error::kSuccess;
+    if (keepSize) {
+        if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(length)) == 0) return error::kSuccess;
+        // A file system without allocation ahead of the end: nothing can be reserved there.
+        if (errno == EOPNOTSUPP || errno == ENOSYS) return error::kSuccess;
+        return failFromErrno();
+    }
+    // Allocates real blocks (a sparse write at the end would reserve nothing).
+    if (const int e = ::posix_fallocate(fd_, off_t(offset), off_t(length)); e != 0) return fail(fromErrno(e));
+    return error::kSuccess;
+}
+
 ErrorCode File::setTimes(std::optional<FileTime>, std::optional<FileTime> lastAccess,
                          std::optional<FileTime> lastWrite) {
     if (fd_ < 0) return fail(error::kInvalidHandle);

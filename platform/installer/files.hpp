@@ -85,6 +85,12 @@ public:
     ErrorCode seek(std::int64_t offset, Origin origin, std::uint64_t* position = nullptr);
     std::optional<std::uint64_t> size() const;
     ErrorCode setEndOfFile();  // truncates at the current position
+    // Gives the open file the permission bits of the file at `path`.
+    ErrorCode copyModeFrom(const std::filesystem::path& path);
+    // Allocates disk space for the bytes [offset, offset + length) now, so that writing them
+    // later cannot run out of space (kDiskFull when the file system cannot hold them). With
+    // `keepSize` the file's size stays as it is (space for bytes to be appended).
+    ErrorCode reserve(std::uint64_t offset, std::uint64_t length, bool keepSize = false);
     // Sets the access and the last-write time (Linux keeps no creation time; it is ignored).
     ErrorCode setTimes(std::optional<FileTime> creation, std::optional<FileTime> lastAccess,
                        std::optional<FileTime> lastWrite);

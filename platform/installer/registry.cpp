@@ -346,6 +346,9 @@ struct Registry::Tree {
 
 namespace {
 
+// Returned by an edit that leaves the tree as it was: nothing needs writing.
+constexpr ErrorCode kUnchanged = 0xFFFFFFFFu;
+
 // An flock on the root's lock file for the lifetime of the object.
 class StoreLock {
 public:
@@ -405,7 +408,7 @@ ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& 
         if (name.rfind(stale, 0) == 0) std::filesystem::remove(folder_ / name, ec);
     Tree tree;
     if (ErrorCode e = load(root, tree)) return e;
-    if (ErrorCode e = edit(tree)) return fail(e);
+    if (ErrorCode e = edit(tree)) return e == kUnchanged ? error::kSuccess : fail(e);
     const auto text = tree.serialize();
     if (!text) return fail(error::kNotEnoughMemory);  // the store would grow beyond what it may hold
     return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()},
@@ -503,6 +506,24 @@ ErrorCode Registry::deleteValue(RootKey root, std::string_view key, std::string_
         const auto before = n->values.size();
         std::erase_if(n->values, [&](const auto& v) { return sameName(v.first, name); });
         return n->values.size() < before ? error::kSuccess : error::kFileNotFound;
+    });
+}
+
+ErrorCode Registry::updateValue(RootKey root, std::string_view key, std::string_view name, const ValueEdit& edit) {
+    return change(root, [&](Tree& t) {
+        Node* n = find(t.root, key);
+        RegistryValue* existing = n ? n->value(name) : nullptr;
+        const std::optional<RegistryValue> before = existing ? std::optional(*existing) : std::nullopt;
+        std::optional<RegistryValue> after = edit(before);
+        if (after == before) return kUnchanged;
+        if (!after) {
+            std::erase_if(n->values, [&](const auto& v) { return sameName(v.first, name); });
+        } else if (existing) {
+            *existing = std::move(*after);
+        } else {
+            make(t.root, key)->values.emplace_back(std::string(name), std::move(*after));
+        }
+        return error::kSuccess;
     });
 }
 

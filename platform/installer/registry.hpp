@@ -98,6 +98,14 @@ public:
     std::optional<RegistryValue> value(RootKey root, std::string_view key, std::string_view name) const;
     ErrorCode deleteValue(RootKey root, std::string_view key, std::string_view name);
 
+    // Reads a value and writes what `edit` makes of it (nothing: the value is deleted) under
+    // one exclusive lock held from the read to the rename, so that no other process's
+    // change of the same file can come in between and be lost. `edit` gets nothing when the
+    // value does not exist; it must not use the store itself. Nothing is written when the
+    // value stays as it was.
+    using ValueEdit = std::function<std::optional<RegistryValue>(const std::optional<RegistryValue>&)>;
+    ErrorCode updateValue(RootKey root, std::string_view key, std::string_view name, const ValueEdit& edit);
+
     // Names of the sub-keys and of the values of a key (empty when the key does not exist).
     std::vector<std::string> subKeys(RootKey root, std::string_view key) const;
     std::vector<std::string> valueNames(RootKey root, std::string_view key) const;

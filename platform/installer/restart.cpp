@@ -79,9 +79,13 @@ std::vector<std::pair<std::string, std::string>> pendingRenames(const Registry& 
 
 ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const std::string& target) {
     if (source.empty()) return fail(error::kInvalidParameter);
-    auto pairs = pendingRenames(registry);
-    pairs.emplace_back(source, target);
-    return registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue, pairsValue(pairs));
+    return registry.updateValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue,
+                                [&](const std::optional<RegistryValue>& list) {
+                                    std::vector<std::pair<std::string, std::string>> pairs;
+                                    if (list) pairs = parsePairs(list->data);
+                                    pairs.emplace_back(source, target);
+                                    return std::optional(pairsValue(pairs));
+                                });
 }
 
 fs::path wininitPath(const Settings& settings) { return fs::path(settings.folders.windows) / "WININIT.INI"; }
@@ -130,25 +134,25 @@ ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& 
 RestartWork applyRestartWork(Registry& registry, const Settings& settings, const std::vector<fs::path>& keep) {
     RestartWork work;
 
-    // The registry list.
-    const auto pairs = pendingRenames(registry);
-    std::vector<std::pair<std::string, std::string>> left;
-    for (const auto& [source, target] : pairs) {
-        switch (carryOut(source, target, keep)) {
-            case Outcome::Done: ++work.done; break;
-            case Outcome::Gone: break;
-            case Outcome::Waiting:
-                left.emplace_back(source, target);
-                work.waiting.push_back(source);
-                break;
-        }
-    }
-    if (!pairs.empty()) {
-        if (left.empty())
-            registry.deleteValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue);
-        else
-            registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue, pairsValue(left));
-    }
+    // The registry list, carried out under the store's lock: a rename another process
+    // schedules meanwhile waits for the lock and is kept.
+    registry.updateValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue,
+                         [&](const std::optional<RegistryValue>& list) -> std::optional<RegistryValue> {
+                             if (!list) return std::nullopt;
+                             std::vector<std::pair<std::string, std::string>> left;
+                             for (const auto& [source, target] : parsePairs(list->data)) {
+                                 switch (carryOut(source, target, keep)) {
+                                     case Outcome::Done: ++work.done; break;
+                                     case Outcome::Gone: break;
+                                     case Outcome::Waiting:
+                                         left.emplace_back(source, target);
+                                         work.waiting.push_back(source);
+                                         break;
+                                 }
+                             }
+                             if (left.empty()) return std::nullopt;
+                             return pairsValue(left);
+                         });
 
     // WININIT.INI: "target=source", the target NUL deletes the source. Done, the file becomes
     // WININIT.BAK; entries still waiting go into a new WININIT.INI.
@@ -174,10 +178,11 @@ RestartWork applyRestartWork(Registry& registry, const Settings& settings, const
         }
     }
 
-    if (registry.value(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue)) {
-        work.restartWasPending = true;
-        registry.deleteValue(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue);
-    }
+    registry.updateValue(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue,
+                         [&](const std::optional<RegistryValue>& request) -> std::optional<RegistryValue> {
+                             work.restartWasPending = request.has_value();
+                             return std::nullopt;
+                         });
     return work;
 }
 

@@ -97,6 +97,7 @@ std::string desktopEntryText(const Shortcut& s) {
         text += "Type=Link\n";
         text += "Name=" + desktopStringValue(name) + "\n";
         text += "URL=" + desktopStringValue(fileUrl(s.target)) + "\n";
+        if (s.hidden) text += "NoDisplay=true\n";
         return text;
     }
     std::vector<std::string> argv{s.target};
@@ -106,6 +107,7 @@ std::string desktopEntryText(const Shortcut& s) {
     text += "Exec=" + desktopExecValue(argv) + "\n";
     if (!s.workingDirectory.empty()) text += "Path=" + desktopStringValue(s.workingDirectory) + "\n";
     text += "Terminal=false\n";
+    if (s.hidden) text += "NoDisplay=true\n";
     return text;
 }
 

@@ -23,6 +23,7 @@ struct Shortcut {
     std::string arguments;         // a command-line text, split as splitCommandLine does
     std::string description;       // the name shown (its part after the last "\" or "/")
     std::string workingDirectory;  // may be empty
+    bool hidden = false;           // kept out of the menu (another entry there starts the same)
 };
 
 // Writes (or rewrites) the shortcut file atomically; its folder must exist.

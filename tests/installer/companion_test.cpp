@@ -35,6 +35,14 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The length of the shared object in front of the resource archive (from the archive's trailer).
+std::size_t CodeLength(const std::string& library) {
+  const std::size_t at = library.size() - 16;
+  std::uint32_t archive = 0;
+  for (int i = 3; i >= 0; --i) archive = archive << 8 | static_cast<unsigned char>(library[at + i]);
+  return library.size() - archive;
+}
+
 struct TempDir {
   fs::path path = fs::temp_directory_path() / ("instcore-" + std::to_string(::getpid()) + "-" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -324,6 +332,23 @@ TEST(DemoCompanion, TruncatedOrCorruptedLibraryIsRefusedBeforeItsCodeRuns) {
       EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
     }
     EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << c.name << " was loaded";
+  }
+  // Single flipped bits all over the shared object in front of the resources: each is
+  // refused before the loader sees the file.
+  const std::size_t code = CodeLength(original);
+  for (int i = 0; i < 40; ++i) {
+    std::string flipped = original;
+    const std::size_t at = code * static_cast<std::size_t>(i) / 40 + 7;
+    flipped[at] = static_cast<char>(flipped[at] ^ (1 << (i % 8)));
+    const fs::path path = dir.path / ("flipped" + std::to_string(i) + ".DLL");
+    WriteAll(path, flipped);
+    try {
+      CompanionLibrary::Load(path);
+      ADD_FAILURE() << "a flipped bit at " << at << " accepted";
+    } catch (const CompanionLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("code is damaged"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << path;
   }
   try {
     CompanionLibrary::Load(dir.path / "missing.DLL");

@@ -115,9 +115,12 @@ TEST_F(RunSetupTest, DamagedResourceFoundDuringTheRunEndsItWithTheReason) {
   const std::size_t archiveLength = static_cast<unsigned char>(demo[demo.size() - 16]) |
                                     static_cast<unsigned char>(demo[demo.size() - 15]) << 8 |
                                     static_cast<unsigned char>(demo[demo.size() - 14]) << 16;
-  WriteFile(root / "setup.DLL", demo.substr(0, demo.size() - archiveLength) + WriteResourceArchive({{{kStringResource, 0}, "Demo"},
-                                                               {{kStringResource, 6}, "/[Program]/x"},
-                                                               {{101, 1}, std::string("\x10\x00\x00\x00\x07Prog", 9)}}));
+  const std::string code = demo.substr(0, demo.size() - archiveLength);
+  ResourceMap resources{{{kStringResource, 0}, "Demo"},
+                        {{kStringResource, 6}, "/[Program]/x"},
+                        {{101, 1}, std::string("\x10\x00\x00\x00\x07Prog", 9)}};
+  AddCodeChecksum(resources, code);
+  WriteFile(root / "setup.DLL", code + WriteResourceArchive(resources));
   EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/PKG.EXE"}), 1);
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].text, "component resource is truncated\n\n" + (root / "setup.DLL").string());

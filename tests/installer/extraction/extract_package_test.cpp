@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -123,8 +125,12 @@ TEST_F(Extraction, MeasuringPassWritesNothingAndCountsTheGrowth) {
   state.Components[1].State = 0;  // measured although not chosen
   const auto before = platform::listDirectory(root);
 
-  state.FreeSpace = 1100 + 777;  // exactly what is needed
+  // Exactly what is needed: the files' growth, the installer's own two copies and the room
+  // of the install record.
+  const std::int64_t own = 17 + 9 + static_cast<std::int64_t>(InstallRecordBound(state));
+  state.FreeSpace = 1100 + 777 + own;
   ASSERT_TRUE(extraction.ExtractPackage(extract::kMeasuringPass));
+  EXPECT_EQ(state.OwnFilesBytes, own);
   EXPECT_EQ(state.Components[0].RequiredBytes, 1000u - 400u + 500u);
   EXPECT_EQ(state.Components[1].RequiredBytes, 777u);  // its folder does not exist yet: all of it
   EXPECT_EQ(platform::listDirectory(root), before);
@@ -244,14 +250,16 @@ TEST_F(Extraction, FilesInUseAreReplacedAtTheRestart) {
   platform::applyRestartWork(state.Registry, state.Settings);
   EXPECT_EQ(ReadText(Installed("APP.DLL")), "new app");
 
-  // In use twice (the file and its stand-in): the system's text once, and the pass stops.
+  // In use twice (the file and its stand-in): the system's text once, naming the file, and
+  // the pass stops.
   WriteFile(Installed("APP.DL_"), "stand-in");
   {
     platform::BusyFile app(Installed("APP.DLL")), standIn(Installed("APP.DL_"));
     EXPECT_FALSE(extraction.ExtractPackage(0));
   }
   ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kAccessDenied));
+  EXPECT_EQ(dialogs.shown()[0].text,
+            platform::systemErrorText(platform::error::kAccessDenied) + "\n" + Installed("APP.DL_").string());
 }
 
 TEST_F(Extraction, RenamesListedInWininitReachExactlyTheirFiles) {
@@ -348,12 +356,20 @@ TEST_F(Extraction, ReadOnlyFilesAskFirst) {
 
 TEST_F(Extraction, TextFilesGetTheirPlaceholdersExpanded) {
   tools::PackedCabinet cabinet;
-  cabinet.Files = {Packed("APP.INI", "  [Paths]\nX\nHome=<InstallDir>\r\n\nPlain=<InstallDir>")};
+  cabinet.Files = {Packed("APP.INI", "  [Paths]\nX\nHome=<InstallDir>\r\n\nPlain=<InstallDir>"), Packed("PLAIN.TXT", "p")};
   WritePackage({cabinet});
-  AddComponent("<InstallDir>", 40, {{"APP.INI", file_flag::kText}});
+  AddComponent("<InstallDir>", 40, {{"APP.INI", file_flag::kText}, {"PLAIN.TXT", kAlways}});
+  const mode_t mask = ::umask(022);  // as an administrator installs into a shared folder
   ASSERT_TRUE(extraction.ExtractPackage(0));
+  ::umask(mask);
   EXPECT_EQ(ReadText(Installed("APP.INI")),
             "  [Paths]\r\nX\r\nHome=" + state.InstallDir + "\r\n\r\nPlain=" + state.InstallDir + "\r\n");
+  // The rewritten file keeps the mode every installed file gets: others can read it.
+  struct stat expanded, plain;
+  ASSERT_EQ(::stat(Installed("APP.INI").c_str(), &expanded), 0);
+  ASSERT_EQ(::stat(Installed("PLAIN.TXT").c_str(), &plain), 0);
+  EXPECT_EQ(expanded.st_mode & 07777, plain.st_mode & 07777);
+  EXPECT_EQ(expanded.st_mode & 07777, 0644u);
 }
 
 TEST_F(Extraction, LooseFilesAreCopiedFromTheSourceFolder) {
@@ -367,14 +383,15 @@ TEST_F(Extraction, LooseFilesAreCopiedFromTheSourceFolder) {
   EXPECT_EQ(ReadText(Installed("extra/BIG.BIN")), std::string(200000, 'L'));
   EXPECT_EQ(state.Components[0].InstalledFiles[1], 0b11);
 
-  // A missing source, and no export to look for it again: the system's text.
+  // A missing source, and no export to look for it again: the system's text and the file.
   ClearComponents();
   auto more = files;
   more.push_back({"GONE.BIN", file_flag::kLoose});
   AddComponent("<InstallDir>/extra", 200000, more, component_flag::kLoose);
   EXPECT_FALSE(extraction.ExtractPackage(0));
   ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kFileNotFound));
+  EXPECT_EQ(dialogs.shown()[0].text,
+            platform::systemErrorText(platform::error::kFileNotFound) + "\n" + (root / "src" / "extra" / "GONE.BIN").string());
 }
 
 TEST_F(Extraction, FolderInTheWayAndMissingLibrary) {

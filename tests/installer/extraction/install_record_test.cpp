@@ -5,6 +5,7 @@
 #include "installer/record/install_record.hpp"
 #include "installer/removal/removal.hpp"
 #include "extraction_fixture.hpp"
+#include "tests/installer/small_disk.hpp"
 
 namespace setup::testing {
 namespace {
@@ -74,6 +75,54 @@ TEST_F(InstallRecord, WrittenByTheInstallPassAndReadBack) {
   EXPECT_EQ(state.InstalledSetupType, 503);
   EXPECT_EQ(state.Components[0].State, component_state::kInstalled);
   EXPECT_EQ(state.Components[1].State, 0);
+}
+
+// The disk fills up at each file of the pass in turn: the pass ends with the space message and
+// without success, and its record counts exactly the files that are whole on the disk, so
+// that the removal takes away what was written.
+TEST_F(InstallRecord, ADiskFullAtEachFileInTurnLeavesARecordOfTheWholeFiles) {
+  constexpr std::size_t kFiles = 5, kPage = 4096;
+  tools::PackedCabinet cabinet;
+  std::vector<std::pair<std::string, std::uint32_t>> list;
+  std::vector<std::string> contents;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    list.push_back({"F" + std::to_string(i) + ".BIN", 0});
+    contents.push_back(std::string((i + 2) * kPage, static_cast<char>('a' + i)));
+    cabinet.Files.push_back(Packed(list.back().first, contents.back()));
+  }
+  WritePackage({cabinet});
+  const std::filesystem::path disk = root / "disk";
+  state.InstallDir = (disk / "App").string();
+  std::size_t before = 0;  // the bytes of the files in front of the one that does not fit
+  for (std::size_t full = 0; full <= kFiles; ++full) {
+    SCOPED_TRACE("disk full at file " + std::to_string(full));
+    // Room for the installer's two copies with the record, and the files in front.
+    testing::SmallDisk small(disk, 3 * kPage + before);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
+    ClearComponents();
+    AddComponent("<InstallDir>", 100000, list);
+    platform::ScriptedDialogs boxes;
+    if (full < kFiles) boxes.answer(platform::box::kIdCancel);
+    state.Dialogs = &boxes;
+    EXPECT_EQ(extraction.ExtractPackage(0), full == kFiles);
+    if (full < kFiles) {
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.shown()[0].text, "There is not enough free space.");
+      EXPECT_EQ(boxes.shown()[0].style, platform::box::kRetryCancel | platform::box::kIconError);
+    }
+    ASSERT_EQ(ReadBack(), 1);  // the installation folder was made
+    const auto& bits = state.Components[0].InstalledFiles;
+    ASSERT_FALSE(bits.empty());
+    EXPECT_EQ(bits[0], full);
+    for (std::size_t i = 0; i < full; ++i) {
+      EXPECT_TRUE(IsFileInstalled(i, bits)) << i;
+      EXPECT_TRUE(ReadText(Installed(list[i].first)) == contents[i]) << i;
+    }
+    // Nothing else is left in the folder: the file that did not fit is not there.
+    EXPECT_EQ(platform::listDirectory(state.InstallDir).size(), full + 2);  // and SETUP.EXE, SETUP.DLL
+    state.Dialogs = &dialogs;
+    if (full < kFiles) before += contents[full].size();
+  }
 }
 
 TEST_F(InstallRecord, BitSetsAndLinkWord) {

@@ -190,6 +190,50 @@ TEST_F(PageMachineTest, FolderPageRefusesAFolderAndKeepsTheAcceptedOne) {
   fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST_F(PageMachineTest, EnterGoesOnWithTheNextButtonOnEveryPage) {
+  Use(testing::DemoWithDialogs({204, 205, 209}));
+  state.RegisteredUser = "Ann";
+  state.RegisteredCompany = "Firm";
+  state.PageNo = state.FirstPage = 3;
+  NextDlg(state, 1, nullptr);
+  // The user page, the folder page (with Browse beside the field) and the ready page, each
+  // answered by Enter where the focus stands when the page opens.
+  for (const int page : {4, 5, 9}) {
+    ASSERT_EQ(ShownPage(), page);
+    QWidget* dialog = state.PageDialog;
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    EXPECT_NE(ShownPage(), page) << "Enter on page " << page;
+  }
+  EXPECT_TRUE(dialogs.browsed().empty());
+  EXPECT_EQ(calls, (std::vector<std::string>{"Extract 1", "Extract 0", "Register 0 3"}));
+  QCoreApplication::processEvents();  // the end the run posted, outside any event loop
+}
+
+TEST_F(PageMachineTest, FolderPageRefusesNamesTheFileSystemCannotHoldAndBrowsesFromAnExistingParent) {
+  Use(testing::DemoWithDialogs({205, 209}));
+  state.InstallDir = (root / "apps" / "Vendor" / "Product").string();  // not made yet
+  state.PageNo = state.FirstPage = 4;
+  NextDlg(state, 1, nullptr);
+  QWidget* page = state.PageDialog;
+
+  dialogs.chooseFolder(std::nullopt);
+  Click(page, 196);
+  ASSERT_EQ(dialogs.browsed().size(), 1u);
+  EXPECT_EQ(dialogs.browsed()[0].start, (root / "apps").string());
+
+  // A name longer than the file system holds (255 bytes) is refused at once, not after the
+  // question whether to make it.
+  const std::string tooLong = (root / std::string(300, 'n') / "Product").string();
+  Type(page, 715, QString::fromStdString(tooLong));
+  Click(page, 1);
+  EXPECT_EQ(ShownPage(), 5);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "The folder " + tooLong + " cannot be used. Choose another folder.");
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
   struct Case {
     int choice;
@@ -426,6 +470,7 @@ TEST_F(PageMachineTest, ComponentPageExclusiveGroupInASubLevel) {
   EXPECT_EQ(state.Components[2].State & 3, 0);
   EXPECT_EQ(testing::Rows(page), (std::vector<std::string>{"Viewers 2", "Other 1"}));
   EXPECT_TRUE(dialogs.shown().empty());
+  ClosePage();  // its list must not be painted after this test's state is gone
 }
 
 TEST_F(PageMachineTest, SummaryListsTheSectionsThatHaveValues) {

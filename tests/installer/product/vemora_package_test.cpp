@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +14,8 @@
 #include <map>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/extraction/extract_package.hpp"
+#include "installer/placeholders.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/record/install_record.hpp"
@@ -20,8 +23,10 @@
 #include "installer/registration/registration.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/run_setup.hpp"
+#include "installer/ui/companion_ui.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
+#include "tests/installer/small_disk.hpp"
 
 namespace setup {
 namespace {
@@ -99,9 +104,59 @@ class VemoraPackageTest : public testing::SetupSandbox {
     return extraction;
   }
 
+  // The wizard's first pages: on, the user's name, then `target` as the installation folder
+  // (`afterNext` runs once Next was clicked there).
+  static PageScript& ToTheFolder(PageScript& script, const fs::path& target, std::function<void()> afterNext = {}) {
+    return script.Then(199, [](QWidget* page) { Click(page, 1); })
+        .Then(204, [](QWidget* page) {
+          Type(page, 301, "Ann");
+          Type(page, 302, "Kälte GmbH");
+          Click(page, 1);
+        })
+        .Then(205, [target, afterNext](QWidget* page) {
+          Type(page, 715, QString::fromStdString(target.string()));
+          Click(page, 1);
+          if (afterNext) afterNext();
+        });
+  }
+
   fs::path media;
   std::vector<unsigned> launched;
 };
+
+TEST(VemoraPackage, ShipsTheInstallerWithoutDebugInformation) {
+  for (const char* name : {"setup", "_Setup.exe", "decomp32.so"}) {
+    FILE* pipe = ::popen(("readelf -S --wide '" + (kPackageDir / name).string() + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string sections;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) sections.append(buffer, n);
+    ASSERT_EQ(::pclose(pipe), 0) << name;
+    EXPECT_NE(sections.find(" .text "), std::string::npos) << name;
+    EXPECT_EQ(sections.find(".debug_"), std::string::npos) << name;
+    EXPECT_EQ(sections.find(" .symtab "), std::string::npos) << name;
+  }
+}
+
+// The product's texts as the user reads them: every "%s" of a message is filled (the
+// installer fills one), and every button shows its whole text in both languages.
+TEST_F(VemoraPackageTest, ProductTextsAreWholeOnTheirButtonsAndLeaveNoPlaceholder) {
+  const CompanionLibrary library = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL");
+  for (std::uint32_t id = 0; id < 2000; ++id) {
+    const auto text = library.String(id);
+    if (!text) continue;
+    std::size_t fields = 0;
+    for (std::size_t at = text->find("%s"); at != std::string::npos; at = text->find("%s", at + 2)) ++fields;
+    EXPECT_LE(fields, 1u) << "string " << id << ": " << *text;
+  }
+  for (std::uint32_t id = 100; id < 300; ++id) {
+    if (!library.HasResource(kDialogResource, id)) continue;
+    std::unique_ptr<QWidget> dialog(LoadCompanionDialog(library, id, nullptr));
+    ASSERT_NE(dialog, nullptr) << id;
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+      EXPECT_LE(button->sizeHint().width(), button->width()) << "dialog " << id << ": " << button->text().toStdString();
+  }
+}
 
 TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   const fs::path temp = state.Settings.folders.temp;
@@ -113,16 +168,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   SetupState install;
   const auto extraction = Prepare(install, (media / "vemora.pkg").string());
   PageScript script;
-  script.Then(199, [](QWidget* page) { Click(page, 1); })
-      .Then(204, [](QWidget* page) {
-        Type(page, 301, "Ann");
-        Type(page, 302, "Kälte GmbH");
-        Click(page, 1);
-      })
-      .Then(205, [&](QWidget* page) {
-        Type(page, 715, QString::fromStdString(target.string()));
-        Click(page, 1);
-      })
+  ToTheFolder(script, target)
       .Then(208, [](QWidget* page) {
         EXPECT_EQ(Text(page, 301), "Vemora");
         for (int id : {302, 303})
@@ -135,6 +181,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
         // The program is there to be started; it is not started here.
         auto* start = qobject_cast<QAbstractButton*>(testing::ItemOf(page, 521));
         EXPECT_TRUE(start->isVisibleTo(page));
+        EXPECT_EQ(start->text().indexOf('%'), -1) << start->text().toStdString();
         start->setChecked(false);
         Click(page, 1);
       });
@@ -247,6 +294,114 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   fs::remove(kept);
   platform::applyRestartWork(state.Registry, state.Settings);
   EXPECT_EQ(Snapshot(root, {media}), before);
+}
+
+std::uint64_t FileBytes(const fs::path& path) { return fs::file_size(path); }
+
+// The bytes of the files that the package's components list.
+std::uint64_t ProductBytes() {
+  const CompanionLibrary library = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL");
+  std::uint64_t bytes = 0;
+  for (std::uint32_t number = 1; auto tree = LoadComponentTree(library, number); ++number) {
+    const std::string folder = tree->Name() == "<InstallDir>" ? "" : tree->Name().substr(std::string("<InstallDir>/").size());
+    for (const EntryNode& file : tree->Children) bytes += FileBytes(kProgramDir / folder / file.Name());
+  }
+  return bytes;
+}
+
+TEST_F(VemoraPackageTest, ADiskTooSmallForTheInstallersOwnCopiesIsReportedBeforeAnythingIsWritten) {
+  // Room for the product's files, not for them and the installer's copy besides.
+  const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
+  ASSERT_GT(own, 256u * 1024);
+  const fs::path disk = root / "disk";
+  const std::uint64_t room = ProductBytes() + 128 * 1024 + own / 2;
+  testing::SmallDisk small(disk, room);
+  const fs::path target = disk / "Vemora";
+  fs::create_directories(target);
+
+  SetupState install;
+  const auto extraction = Prepare(install, (media / "vemora.pkg").string());
+  // The disk's own free space; where no file system can be mounted, the free space is told.
+  if (small.Mounted()) install.Settings.freeSpaceOverride.reset();
+  else install.Settings.freeSpaceOverride = room;
+  dialogs.answer(box::kIdIgnore);
+  PageScript script;
+  // The folder is refused: the page stays, and the user gives up.
+  ToTheFolder(script, target, [&] { testing::OnceNoModal([&] { Click(install.PageDialog, 2); }); })
+      .Then(100, [](QWidget* dialog) { Click(dialog, 1); });
+  RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()});
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 100}));
+  ASSERT_GE(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "Nicht genug freier Platz. / There is not enough free space.");
+  EXPECT_EQ(dialogs.shown()[0].style, box::kAbortRetryIgnore | box::kIconQuestion);
+  EXPECT_TRUE(fs::is_empty(target));
+}
+
+// The disk fills up after the check (here: the check is told of more space than there is):
+// the pass ends with a message and without success, and what it wrote can be removed by its
+// record.
+TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessageAndAReadableRecord) {
+  const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
+  struct Case {
+    const char* what;
+    std::uint64_t size;
+    std::string message;  // empty: the space question of a file
+    bool record;
+  };
+  const fs::path disk = root / "disk";
+  const fs::path target = disk / "Vemora";
+  const Case cases[] = {
+      {"the installer's copy does not fit", own / 2,
+       platform::systemErrorText(platform::error::kDiskFull) + "\n" + (target / "SETUP.EXE").string(), false},
+      {"a file of the product does not fit", own + 64 * 1024 + ProductBytes() - 300 * 1024, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::SmallDisk small(disk, c.size);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system needs root to mount";
+    fs::create_directories(target);
+    platform::ScriptedDialogs boxes;
+    if (c.message.empty()) boxes.answer(box::kIdCancel);  // the space question: give up
+    SetupState install;
+    const auto extraction = Prepare(install, (media / "vemora.pkg").string());
+    install.Dialogs = &boxes;
+    PageScript script;
+    ToTheFolder(script, target)
+        .Then(208, [](QWidget* page) { Click(page, 1); })
+        .Then(209, [](QWidget* page) { Click(page, 1); })
+        .Then(210, [](QWidget*) {});
+    RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()});
+    EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 208, 209, 210}));  // no finish page
+    EXPECT_FALSE(install.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(install)));
+    ASSERT_FALSE(boxes.shown().empty());
+    if (c.message.empty()) {
+      EXPECT_EQ(boxes.shown()[0].text, "Nicht genug freier Platz. / There is not enough free space.");
+      EXPECT_EQ(boxes.shown()[0].style, box::kRetryCancel | box::kIconError);
+    } else {
+      EXPECT_EQ(boxes.shown()[0].text, c.message);
+    }
+    if (c.record) {
+      // Every file the record counts as installed is there whole.
+      SetupState check;
+      check.CompanionLib = std::move(install.CompanionLib);
+      check.InstallDir = target.string();
+      ASSERT_GE(ReadInstallRecord(check, 2), 0);
+      std::size_t installed = 0;
+      for (std::uint32_t number = 1; auto tree = LoadComponentTree(*check.CompanionLib, number); ++number) {
+        const auto& bits = check.Components[number - 1].InstalledFiles;
+        const fs::path folder = ExpandPlaceholders(check, tree->Name());
+        for (std::size_t i = 0; i < tree->Children.size(); ++i) {
+          if (bits.empty() || i >= bits[0] || !IsFileInstalled(i, bits)) continue;
+          const std::string name = tree->Children[i].Name();
+          ++installed;
+          EXPECT_TRUE(Read(folder / name) == Read(kProgramDir / fs::relative(folder / name, target))) << name;
+        }
+      }
+      EXPECT_GT(installed, 0u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

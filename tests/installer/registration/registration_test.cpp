@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "tests/installer/registration/entries_fixture.hpp"
@@ -171,6 +173,39 @@ TEST_F(RegistrationTest, FullInstallWritesExactlyTheEntriesOfTheProduct) {
   EXPECT_EQ(platform::testing::execArguments(entry["Exec"]),
             (std::vector<std::string>{dir + "/demo", "--open", "My File", "100%"}));
   EXPECT_EQ(platform::testing::readDesktopEntry(Desktop() + "/Manual.desktop")["Name"], "Manual");
+}
+
+TEST_F(RegistrationTest, ShortcutsShowOnceInTheMenuMakeTheDesktopAndFollowAReinstall) {
+  UseFullCompanion();
+  std::filesystem::remove_all(Desktop());  // a fresh account has no desktop folder yet
+  state.InstallDir = (root / "apps").string();
+  RegisterInstallation(state, false, 3);
+  EXPECT_TRUE(std::filesystem::exists(Desktop() + "/Manual.desktop"));
+  EXPECT_TRUE(std::filesystem::exists(Desktop() + "/Readme.desktop"));
+
+  // The menu merges the program folder and the flat entries: each name shows once.
+  auto shownInTheMenu = [this] {
+    std::multiset<std::string> names;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(Programs()))
+      if (file.is_regular_file()) {
+        auto entry = platform::testing::readDesktopEntry(file.path());
+        if (entry["NoDisplay"] != "true") names.insert(entry["Name"]);
+      }
+    return names;
+  };
+  EXPECT_EQ(shownInTheMenu(), (std::multiset<std::string>{"Demo", "Folder", "Manual", "Readme"}));
+  EXPECT_EQ(platform::testing::validationProblems(Programs() + "/Tools/Demo/Readme.desktop"), "");
+
+  // Installed again with another program folder and without menu entries: the old entries go.
+  state.PreviousInstall = true;
+  state.ProgramFolder = "Cold";
+  state.MenuLinks = false;
+  RegisterInstallation(state, false, 3);
+  EXPECT_FALSE(std::filesystem::exists(Programs() + "/Tools/Demo"));
+  EXPECT_FALSE(std::filesystem::exists(Programs() + "/Manual.desktop"));
+  EXPECT_EQ(shownInTheMenu(), (std::multiset<std::string>{"Demo", "Folder", "Manual", "Readme"}));
+  EXPECT_TRUE(std::filesystem::exists(Programs() + "/Cold/Help/Manual.desktop"));
+  EXPECT_TRUE(std::filesystem::exists(Desktop() + "/Manual.desktop"));
 }
 
 TEST_F(RegistrationTest, FullRemovalTakesBackWhatWasRegisteredAndKeepsTheRest) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/installer/errors.hpp"
 #include "platform/installer/files.hpp"
@@ -92,10 +93,30 @@ TEST(Errors, CodesTextsAndTheLastError) {
                  {ETXTBSY, error::kAccessDenied}, {ENOSPC, error::kDiskFull},  {EEXIST, error::kAlreadyExists},
                  {ENOTEMPTY, error::kDirNotEmpty}};
     for (const auto& c : cases) EXPECT_EQ(fromErrno(c.errnoValue), c.code) << c.errnoValue;
+    // The English texts, whatever language the user running the tests reads.
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    };
+    const auto language = saved("LANGUAGE"), all = saved("LC_ALL");
+    ::unsetenv("LANGUAGE");
+    ::setenv("LC_ALL", "C", 1);
     EXPECT_EQ(systemErrorText(error::kFileNotFound), std::strerror(ENOENT));
     EXPECT_EQ(systemErrorText(error::kDiskFull), std::strerror(ENOSPC));
     EXPECT_EQ(systemErrorText(error::kAccessDenied), "Access is denied.");
     EXPECT_EQ(systemErrorText(99999), "Unknown error 99999.");
+    // A German user reads the texts in German, whether or not the C library has them.
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(systemErrorText(error::kDiskFull), "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden.");
+    EXPECT_EQ(systemErrorText(error::kAccessDenied), "Zugriff verweigert.");
+    ::setenv("LANGUAGE", "en_GB:de", 1);  // the user's first language is English
+    EXPECT_EQ(systemErrorText(error::kAccessDenied), "Access is denied.");
+    restore("LANGUAGE", language);
+    restore("LC_ALL", all);
 
     setLastError(error::kSuccess);
     EXPECT_EQ(deleteFile("/nonexistent-folder-of-setup/x"), error::kPathNotFound);
