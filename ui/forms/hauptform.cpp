@@ -209,11 +209,11 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     beschrifte(bezeichnung12, 4380, 4400, 1300, 160, " Anmerkung:", klein);
     beschrifte(bezeichnung13, 4380, 4560, 1300, 160, "", klein);
     beschrifte(bezeichnung15, 4380, 4720, 1300, 160, "", klein);
-    beschrifte(bezeichnung17, 4620, 4400, 1080, 480, "Frischwassergekühlte \r\nZylinderköpfe \r\nerforderlich   ", klein,
+    beschrifte(bezeichnung17, 4380, 4400, 1320, 480, "Frischwassergekühlte \r\nZylinderköpfe \r\nerforderlich   ", klein,
                forms::rgb(255, 0, 0));
     bezeichnung17.setWordWrap(true);
     for (forms::Label* l : {&bezeichnung12, &bezeichnung13, &bezeichnung15, &bezeichnung17}) l->setVisible(false);
-    bild1.setGeometry(4380, 4460, 210, 210);
+    bild1.setGeometry(4140, 4440, 210, 210);
     bild1.setStretch(true);
     bild1.setVisible(false);
     gestalte(vytlac, 3840, 1500, 1275, 1335, "  Projekt    wird  gedruckt. Bitte  warten!",

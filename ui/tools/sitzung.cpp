@@ -221,6 +221,7 @@ int bilder(const std::string& ordner) {
         p.f.t0.setValue(-20);
         p.berechne();
     });
+    s.bild(p.f, "f_nh3_alle_groessen_kuehlung.png");
     s.datenblatt("datenblatt_nh3_deutsch.pdf", "f_druck_deutsch.png");
     s.tue([&] { p.f.mnuHaupt.userClick(); });
     s.waehle(true, 6);
@@ -230,6 +231,7 @@ int bilder(const std::string& ordner) {
         p.f.q10.setValue(5);
         p.berechne();
     });
+    s.bild(p.f, "f_r22_paar_english.png");
     s.datenblatt("datenblatt_r22_english.pdf", "f_druck_english.png");
 
     // the end, "YES"

@@ -619,9 +619,11 @@ void FormWindow::syncForm() {
                              : s.windowState == WindowState::Maximized ? Qt::WindowMaximized : Qt::WindowNoState;
     if (show) {
         if (windowState() != state) setWindowState(state);
-        // A form appears with the keyboard on the form itself, not in its first text box,
-        // until the program or the user puts it elsewhere.
-        if (!isVisible() && !focusWidget()) client_->setFocus();
+        // A form appears with the keyboard on the form itself, not in a text box, until the
+        // program or the user puts it elsewhere.
+        if (!isVisible() && (!focusWidget() || qobject_cast<QLineEdit*>(focusWidget()) ||
+                             qobject_cast<QPlainTextEdit*>(focusWidget())))
+            client_->setFocus();
         if (!isVisible()) QWidget::show();
     } else if (isVisible()) {
         QWidget::hide();
