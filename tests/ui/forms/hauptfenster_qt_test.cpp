@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QImage>
@@ -348,6 +350,50 @@ TEST_F(Hauptfenster, DialogeUndFehlertexteInDerProgrammsprache) {
     tue([&] { programm->logo.befehl2.userClick(); });
     EXPECT_EQ(knoepfe(), "No Yes");
     EXPECT_EQ(fehler(), "Run-time error '53':\n\nFile not found");
+}
+
+// What the window shows beyond its layout: menu separators as lines only, no text cursor
+// in a display after a load, pictures drawn without reading a file each time (and never an
+// empty file name), and the names of the display selection whole.
+TEST_F(Hauptfenster, MenueFokusBilderUndAuswahlliste) {
+    starte();
+    static QStringList meldungen;
+    meldungen.clear();
+    auto alterHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { meldungen << text; });
+    auto& p = *programm;
+    for (int ladung = 0; ladung < 2; ++ladung) {
+        SCOPED_TRACE(ladung);
+        if (p.f.isLoaded()) tue([&] { p.f.mnuHaupt.userClick(); });
+        waehle(false, 0);
+        vf::FormWindow* fenster = runtime->window(p.f);
+        ASSERT_NE(fenster, nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(fenster->focusWidget()), nullptr) << "a text cursor in a display";
+        for (int i = 0; i < 3; ++i) fenster->grab();
+    }
+    qInstallMessageHandler(alterHandler);
+    EXPECT_EQ(meldungen.filter("file name").size(), 0) << meldungen.join('\n').toStdString();
+
+    int trenner = 0;
+    for (QAction* menue : runtime->window(p.f)->findChild<QMenuBar*>()->actions())
+        if (menue->menu())
+            for (QAction* a : menue->menu()->actions())
+                if (a->isSeparator()) {
+                    ++trenner;
+                    EXPECT_TRUE(a->text().isEmpty()) << a->text().toStdString();
+                }
+    EXPECT_EQ(trenner, 2);
+
+    // The display selection: every name within its bordered list, symbols and units within
+    // their columns.
+    tue([&] { p.f.mnuAnzeige.userClick(); });
+    const auto& metrik = vf::ScreenMetrics::instance();
+    const auto& liste = p.anz.bezeichnung13.props();
+    for (auto name : vf::splitLines(liste.text))
+        EXPECT_LE(metrik.width(name, liste.font), liste.width - 60) << std::string(name);
+    for (vf::PictureBox* spalte : {&p.anz.bez11, &p.anz.bez15})
+        for (const auto& op : spalte->canvasRaw().ops())
+            if (op.kind == vf::Canvas::Op::Text)
+                EXPECT_LE(op.text.x + metrik.width(op.text.text, op.text.font), spalte->props().width) << op.text.text;
 }
 
 }  // namespace
