@@ -243,15 +243,19 @@ TEST_F(EchteEingabe, JederBalkenBewegtWertUndDaumenZumBenutztenEnde) {
             auto pruefe = [&](const char* wie, const std::function<void()>& hin, const std::function<void()>& zurueck,
                               int schritte) {
                 SCOPED_TRACE(wie);
+                const int erwartet = fall.start + richtung * schritte;
                 hin();
+                warteBis([&] { return bar.value() == erwartet; });
                 ruhe();
-                EXPECT_EQ(wert(bar), fall.start + richtung * schritte);
+                EXPECT_EQ(wert(bar), erwartet);
                 // (one step of a long bar may move the thumb by less than a pixel)
                 EXPECT_LE(lage(bar).daumenLage(), vorher.daumenLage()) << "the thumb went the other way";
                 const Balkenlage nachHin = lage(bar);
+                const int nachHinWert = wert(bar);
                 zurueck();
+                warteBis([&] { return bar.value() != nachHinWert; });
                 ruhe();
-                EXPECT_LT((wert(bar) - (fall.start + richtung * schritte)) * richtung, 0) << "no step back towards the other end";
+                EXPECT_LT((wert(bar) - erwartet) * richtung, 0) << "no step back towards the other end";
                 EXPECT_GE(lage(bar).daumenLage(), nachHin.daumenLage());
                 imProgramm([&] { return app.handle([&] { bar.setValue(fall.start); }); });
                 ruhe();
@@ -276,6 +280,7 @@ TEST_F(EchteEingabe, JederBalkenBewegtWertUndDaumenZumBenutztenEnde) {
             xdotool({"mousemove", std::to_string(l.oberesEnde.x), std::to_string(l.oberesEnde.y)});
             ruhe(100ms);
             xdotool({"mouseup", "1"});
+            warteBis([&] { return bar.value() == oben; });
             ruhe();
             EXPECT_EQ(wert(bar), oben) << "drag";
             EXPECT_LT(lage(bar).daumenLage(), vorher.daumenLage()) << "drag";
@@ -331,7 +336,7 @@ TEST_F(EchteEingabe, ZehnKelvinWarnungEinmalJeEingabe) {
         }
         // The window still answers: the upper arrow raises tc.
         klicke(lage(f.tc).oberesEnde);
-        ruhe();
+        warteBis([&] { return f.tc.value() == 51; });
         EXPECT_EQ(wert(f.tc), 51);
         EXPECT_EQ(meldungen->anzahl, 4);
     });
