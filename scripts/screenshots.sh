@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes pictures of the selection program's windows, taken during a scripted session on the
 # offscreen platform: the welcome form before and after "GO!", the main window for NH3 in
-# German and for R134a semi-hermetic in English with the tc input open, the display selection
+# German and for R134a semi-hermetic in English with the tc input open, NH3 with all 15
+# quantities and the cooling note, an R22 semi-hermetic pair in English, the display selection
 # in both languages, the save and open dialogs of a project and the window after opening it,
 # the R407C overview, the 10 K warning, the end dialog, and two printed data sheets (PDF, turned
 # into PNG pictures at 100 dots per inch with pdftoppm), and the first pages of the shipped

@@ -7,6 +7,7 @@
 
 #include "platform/desktop/fenster_x11.hpp"
 #include "platform/desktop/pdfshell.hpp"
+#include "platform/forms/gebietsschema.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/documents/dokumente.hpp"
 #include "ui/forms/programm.hpp"
@@ -35,6 +36,8 @@ int main() {
     vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
     vemora::setzeDokumentdienste(dienste, pdfshell);
     vemora::Auswahlprogramm programm(app, std::move(dienste), &fenster);
+    // Numbers on screen and on the printed sheet follow the user's regional settings.
+    programm.zustand.gebietsschema = vemora::forms::gebietsschemaDesSystems();
     programm.starte();
     return runtime.exec();
 }

@@ -2,7 +2,28 @@
 
 namespace vemora::forms {
 
-std::string errorText(int number) {
+std::string errorText(int number, bool english) {
+    if (english) {
+        switch (number) {
+            case 5: return "Invalid procedure call or argument";
+            case 13: return "Type mismatch";
+            case 51: return "Internal error";
+            case 52: return "Bad file name or number";
+            case 53: return "File not found";
+            case 55: return "File already open";
+            case 61: return "Disk full";
+            case 62: return "Input past end of file";
+            case 75: return "Path/File access error";
+            case 76: return "Path not found";
+            case 340: return "Control array element does not exist";
+            case 380: return "Invalid property value";
+            case 481: return "Invalid picture";
+            case 482: return "Printer error";
+            case 20477: return "Invalid file name";
+            case 32755: return "Cancel was selected.";
+            default: return "Application-defined or object-defined error";
+        }
+    }
     switch (number) {
         case 5: return "Unzulässiger Prozeduraufruf oder ungültiges Argument";
         case 13: return "Typen unverträglich";

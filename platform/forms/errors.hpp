@@ -22,8 +22,9 @@ inline constexpr int dateinameUngueltig = 20477;
 inline constexpr int abgebrochen = 32755;
 }  // namespace fehler
 
-// The runtime's text of an error number ("Datei nicht gefunden" for 53).
-std::string errorText(int number);
+// The runtime's text of an error number ("Datei nicht gefunden" for 53; in English "File not
+// found").
+std::string errorText(int number, bool english = false);
 // Raises the run-time error with its number and the runtime's text.
 [[noreturn]] void raiseError(int number);
 

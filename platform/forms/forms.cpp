@@ -77,6 +77,18 @@ Form* Application::findForm(std::string_view name) const {
     return nullptr;
 }
 
+void Application::setEnglish(bool english) {
+    english_ = english;
+    host_->languageChanged(english);
+}
+
+std::string Application::errorMessage(const Laufzeitfehler& error) const {
+    // The runtime's own texts are given in the program's language; a text of the program's
+    // own stays as it was raised.
+    if (english_ && error.what() == errorText(error.nummer())) return errorText(error.nummer(), true);
+    return error.what();
+}
+
 bool Application::handle(const std::function<void()>& handler) {
     if (ended_ || !handler) return false;
     try {
@@ -85,7 +97,9 @@ bool Application::handle(const std::function<void()>& handler) {
     } catch (const ProgramEnded&) {
     } catch (const Laufzeitfehler& e) {
         try {
-            msgBox("Laufzeitfehler '" + std::to_string(e.nummer()) + "':\n\n" + e.what(), msgbox::critical);
+            msgBox((english_ ? "Run-time error '" : "Laufzeitfehler '") + std::to_string(e.nummer()) + "':\n\n" +
+                       errorMessage(e),
+                   msgbox::critical);
         } catch (...) {
         }
     } catch (const std::exception& e) {

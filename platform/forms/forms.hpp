@@ -144,6 +144,8 @@ public:
     virtual const TextMetrics* screenMetrics() const { return nullptr; }
     // Keyboard focus to a control (only when its window exists).
     virtual void setFocus(Control&) {}
+    // The program's language changed: the platform's own dialogs follow it.
+    virtual void languageChanged(bool /*english*/) {}
 };
 
 // What a view of one form is told.
@@ -198,6 +200,13 @@ public:
     const std::vector<Form*>& forms() const { return forms_; }
     Form* findForm(std::string_view name) const;
 
+    // The language of the program's texts; the runtime's error messages and the platform's
+    // dialogs follow it. German until set.
+    void setEnglish(bool english);
+    bool english() const { return english_; }
+    // The text of a run-time error in the program's language.
+    std::string errorMessage(const Laufzeitfehler& error) const;
+
     // Runs an event handler the way the event loop must: no exception leaves it. A run-time
     // error that the handler did not handle is shown in a message box (number and text) and
     // the program goes on; ProgramEnded ends quietly. Returns false when the handler did not
@@ -217,6 +226,7 @@ private:
     Printer* printer_ = nullptr;
     int mousePointer_ = 0;
     bool ended_ = false;
+    bool english_ = false;
 };
 
 // What a form or a picture box holds: controls placed on it and a persistent drawing surface.

@@ -89,20 +89,21 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
         feld.label.setBorderStyle(1);
     }
     beschrifte(deltaTu, 560, 105, 120, 195, "D", symbol);
-    beschrifte(labelTu, 680, 90, 400, 195, "Tu =");
-    beschrifte(einheitTu, 1470, 90, 100, 195, "K");
-    beschrifte(labelTc, 2720, 90, 380, 195, " tc =");
-    beschrifte(einheitTc, 3525, 90, 200, 195, "°C");
-    beschrifte(labelT0, 1050, 4365, 360, 195, "to =");
+    // The fixed texts end where the displays begin, and the units keep off the fields' frames.
+    beschrifte(labelTu, 680, 90, 340, 195, "Tu =");
+    beschrifte(einheitTu, 1425, 90, 115, 195, "K");
+    beschrifte(labelTc, 2730, 90, 345, 195, " tc =");
+    beschrifte(einheitTc, 3510, 90, 190, 195, "°C");
+    beschrifte(labelT0, 1050, 4365, 345, 195, "to =");
     beschrifte(einheitT0, 1845, 4365, 200, 195, "°C");
     beschrifte(deltaTh, 4380, 3180, 120, 195, "D", symbol);
-    beschrifte(labelTh, 4500, 3165, 400, 195, "Tü =");
-    beschrifte(einheitTh, 5310, 3165, 90, 195, "K");
+    beschrifte(labelTh, 4500, 3165, 390, 195, "Tü =");
+    beschrifte(einheitTh, 5265, 3165, 105, 195, "K");
 
-    struct Anzeige { forms::TextBox& box; double left, top; };
-    for (const Anzeige& a : {Anzeige{textTu, 1020, 90}, Anzeige{textTc, 3075, 90}, Anzeige{textT0, 1395, 4365},
-                             Anzeige{textdTh, 4890, 3165}, Anzeige{textq0, 7200, 1365}}) {
-        a.box.setGeometry(a.left, a.top, 435, 195);
+    struct Anzeige { forms::TextBox& box; double left, top, width; };
+    for (const Anzeige& a : {Anzeige{textTu, 1020, 90, 400}, Anzeige{textTc, 3075, 90, 420}, Anzeige{textT0, 1395, 4365, 435},
+                             Anzeige{textdTh, 4890, 3165, 375}, Anzeige{textq0, 7200, 1365, 435}}) {
+        a.box.setGeometry(a.left, a.top, a.width, 195);
         a.box.setBorderStyle(0);
         a.box.setAlignment(forms::Alignment::Right);
         a.box.setForeColor(dunkelrot);
@@ -125,7 +126,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     balken(q1, 5280, 1170, 165, 645, 9, 0, 5);
     balken(q00, 5460, 1170, 165, 645, 9, 0, 0);
     q00.setLargeChange(10);
-    beschrifte(dekade, 5070, 1005, 600, 165, " 10  1   0,1", winzig);
+    beschrifte(dekade, 5070, 1005, 570, 165, " 10  1   0,1", winzig);
     dekade.setVisible(false);
 
     linie(linie1, 3510, 2700, 4290, 3270, magenta);
@@ -170,7 +171,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     medium.setBackColor(grau);
     beschrifte(bezeichnung2, 5730, 300, 3825, 240, "EINGABEDATEN", fett);
     bezeichnung2.setAlignment(forms::Alignment::Center);
-    beschrifte(bezeichnung9, 5640, 555, 2070, 1020, "", normal);
+    beschrifte(bezeichnung9, 5640, 555, 2070, 1005, "", normal);
     b10.setGeometry(7710, 555, 1845, 1020);
     b10.setBorderStyle(0);
     b10.setBackColor(weiss);
@@ -188,26 +189,31 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     spalte(gr, 8940, 615, forms::systemWindowText);
 
     // compressor and installation data
-    n.setGeometry(0, 4680, 9555, 1500);
+    // Below the lowest input bar (t0 ends at 5055) and the result panel at its longest
+    // (15 rows end at 4830), down to the window's lower edge.
+    n.setGeometry(0, 5070, 9555, 1365);
     n.setBorderStyle(0);
     n.setBackColor(weiss);
     n.setFont(klein);
     n.canvasRaw().setForeColor(schwarz);
-    beschrifte(bezeichnung21, 0, 0, 3200, 240, " Verdichter- und Anlagendaten  ", fett);
-    beschrifte(bezeichnung11, 0, 150, 360, 1350, "", normal);
+    // The heading takes one line; each value label below it holds five empty lines and the
+    // value, which so ends at the table's lower edge.
+    beschrifte(bezeichnung21, 0, 0, 3200, 195, " Verdichter- und Anlagendaten  ", fett);
+    beschrifte(bezeichnung11, 0, 195, 360, 1170, "", normal);
     for (int i = 0; i < 10; ++i) {
         werteZeile.push_back(std::make_unique<forms::Label>(n, "Bezeichnung" + std::to_string(25 + i)));
         double left = tabellenSpalten[i];
-        beschrifte(*werteZeile.back(), left, 150, tabellenSpalten[i + 1] - left, 1350, "", normal);
+        beschrifte(*werteZeile.back(), left, 195, tabellenSpalten[i + 1] - left, 1170, "", normal);
     }
-    beschrifte(bezeichnung12, 4380, 4080, 1300, 160, " Anmerkung:", klein);
-    beschrifte(bezeichnung13, 4380, 4240, 1300, 160, "", klein);
-    beschrifte(bezeichnung15, 4380, 4400, 1300, 160, "", klein);
-    beschrifte(bezeichnung17, 4620, 4080, 1080, 480, "Frischwassergekühlte \r\nZylinderköpfe \r\nerforderlich   ", klein,
+    // The notes lie below the enthalpy axis and its title, left of the result panel.
+    beschrifte(bezeichnung12, 4380, 4400, 1300, 160, " Anmerkung:", klein);
+    beschrifte(bezeichnung13, 4380, 4560, 1300, 160, "", klein);
+    beschrifte(bezeichnung15, 4380, 4720, 1300, 160, "", klein);
+    beschrifte(bezeichnung17, 4380, 4400, 1320, 480, "Frischwassergekühlte \r\nZylinderköpfe \r\nerforderlich   ", klein,
                forms::rgb(255, 0, 0));
     bezeichnung17.setWordWrap(true);
     for (forms::Label* l : {&bezeichnung12, &bezeichnung13, &bezeichnung15, &bezeichnung17}) l->setVisible(false);
-    bild1.setGeometry(4380, 4140, 210, 210);
+    bild1.setGeometry(4140, 4440, 210, 210);
     bild1.setStretch(true);
     bild1.setVisible(false);
     gestalte(vytlac, 3840, 1500, 1275, 1335, "  Projekt    wird  gedruckt. Bitte  warten!",
@@ -216,7 +222,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     vytlac.setAlignment(forms::Alignment::Center);
     vytlac.setEnabled(false);
     vytlac.setVisible(false);
-    image1.setGeometry(4560, 420, 900, 600);
+    image1.setGeometry(4560, 390, 900, 600);
     image1.setStretch(true);
     image2.setGeometry(8520, 3720, 825, 585);
     image2.setStretch(true);

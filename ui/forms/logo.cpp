@@ -112,6 +112,7 @@ LogoForm::LogoForm(Auswahlprogramm& p) : Form(p.app, "Logo"), p_(p) {
         zeit1.setEnabled(false);
         if (option11.value()) p_.zustand.sprache = "deutsch";
         if (option22.value()) p_.zustand.sprache = "english";
+        p_.app.setEnglish(istEnglisch(p_.zustand.sprache));
         if (istEnglisch(p_.zustand.sprache)) {
             halbherm.setCaption(" Semi-hermetic\n  Compressors");
             offene.setCaption(" Open type \r\n  Compressors");

@@ -19,6 +19,7 @@ Auswahlprogramm::Auswahlprogramm(forms::Application& a, Programmdienste d, Fenst
 }
 
 void Auswahlprogramm::starte() {
+    app.setEnglish(istEnglisch(zustand.sprache));
     app.endDesign();
     app.handle([this] { start.load(); });
 }

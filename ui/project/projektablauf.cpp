@@ -15,7 +15,7 @@ constexpr forms::Colour hellblau = forms::rgb(0, 0, 255);
 
 // An error by its number followed directly by its text.
 void meldeFehler(Auswahlprogramm& p, const Laufzeitfehler& e) {
-    p.app.msgBox(std::to_string(e.nummer()) + e.what(), forms::msgbox::exclamation, "Hinweis");
+    p.app.msgBox(std::to_string(e.nummer()) + p.app.errorMessage(e), forms::msgbox::exclamation, "Hinweis");
 }
 
 // Sets a bar from a project: its change handling runs as for any change.

@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/forms/gebietsschema.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
@@ -52,6 +53,7 @@ public:
         vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
         vemora::setzeDokumentdienste(dienste, pdfshell);
         programm = std::make_unique<Auswahlprogramm>(app, std::move(dienste));
+        programm->zustand.gebietsschema = forms::gebietsschemaDesSystems();
         programm->starte();
     }
     void tue(const std::function<void()>& aktion) {
@@ -219,6 +221,7 @@ int bilder(const std::string& ordner) {
         p.f.t0.setValue(-20);
         p.berechne();
     });
+    s.bild(p.f, "f_nh3_alle_groessen_kuehlung.png");
     s.datenblatt("datenblatt_nh3_deutsch.pdf", "f_druck_deutsch.png");
     s.tue([&] { p.f.mnuHaupt.userClick(); });
     s.waehle(true, 6);
@@ -228,6 +231,7 @@ int bilder(const std::string& ordner) {
         p.f.q10.setValue(5);
         p.berechne();
     });
+    s.bild(p.f, "f_r22_paar_english.png");
     s.datenblatt("datenblatt_r22_english.pdf", "f_druck_english.png");
 
     // the end, "YES"

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -18,6 +22,7 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <cmath>
+#include <utility>
 
 #include "platform/forms/text.hpp"
 
@@ -28,7 +33,21 @@ namespace {
 int px(double twips) { return int(std::lround(twips / twipsPerPixel)); }
 QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
+// A bar value as Qt's bar holds it, and back: negated where the larger value is at the top
+// or left (see syncControl).
+int barValue(const ControlProps& p, int v) { return p.min > p.max ? -v : v; }
+
 QRect pixelRect(const ControlProps& p) { return QRect(px(p.left), px(p.top), std::max(0, px(p.width)), std::max(0, px(p.height))); }
+
+// The style of the forms' scroll bars: a thumb short enough to move along the groove of the
+// small bars (a decade bar is 43 pixels long, its groove about 20).
+class BarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ScrollBarSliderMin) return 6;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 int buttonsOf(Qt::MouseButtons b) {
     return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
@@ -124,10 +143,7 @@ void SurfaceWidget::paintEvent(QPaintEvent*) {
     syncCanvas();
     QPainter p(this);
     p.drawImage(0, 0, image_.image());
-    if (self_ && !self_->props().picture.empty()) {
-        QImage picture(qstr(self_->props().picture));
-        p.drawImage(0, 0, picture);
-    }
+    if (self_ && !self_->props().picture.empty()) p.drawImage(0, 0, picture(self_->props().picture));
     for (Control* c : container_.children())
         if (c->isGraphical() && c->props().visible) paintGraphical(p, *c);
     if (self_ && self_->props().borderStyle == 1) {
@@ -181,16 +197,23 @@ void SurfaceWidget::paintGraphical(QPainter& p, Control& c) {
             break;
         }
         case ControlKind::Image: {
-            QImage picture(qstr(s.picture));
-            if (!picture.isNull()) {
-                if (s.stretch) p.drawImage(r, picture);
-                else p.drawImage(r.topLeft(), picture);
+            if (s.picture.empty()) break;
+            const QImage& bild = picture(s.picture);
+            if (!bild.isNull()) {
+                if (s.stretch) p.drawImage(r, bild);
+                else p.drawImage(r.topLeft(), bild);
             }
             break;
         }
         default: break;
     }
     p.restore();
+}
+
+const QImage& SurfaceWidget::picture(const std::string& file) {
+    auto it = pictures_.find(file);
+    if (it == pictures_.end()) it = pictures_.emplace(file, QImage(qstr(file))).first;
+    return it->second;
 }
 
 Control* SurfaceWidget::graphicalAt(double x, double y) {
@@ -291,7 +314,60 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+void FormWindow::barInput(const std::function<void()>& handler) {
+    // While a bar's handling waits in a message box it opened, Qt's bars may still move (the
+    // press that ended for the box): that is no new input.
+    if (barBusy_) return;
+    QPointer<FormWindow> self(this);
+    barBusy_ = true;
+    guard(handler);
+    if (!self) return;
+    barBusy_ = false;
+    if (ScrollBar* bar = std::exchange(pendingEndScroll_, nullptr)) guard([&] { bar->userEndScroll(); });
+    if (!self || formGone_) return;
+    for (Control* c : form_.allControls())
+        if (c->kind() == ControlKind::HScrollBar || c->kind() == ControlKind::VScrollBar) syncControl(*c);
+}
+
+void FormWindow::releasePointer() {
+    QPointer<QScrollBar> bar = std::exchange(pressedBar_, nullptr);
+    if (!bar) return;
+    // The button is still down on the bar: its arrow would repeat behind the modal window,
+    // and the release goes to that window. End the press here as a release would.
+    const QPointF global = QCursor::pos();
+    QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+}
+
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        if (auto* bar = qobject_cast<QScrollBar*>(watched))
+            pressedBar_ = event->type() == QEvent::MouseButtonPress ? bar : nullptr;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // The keys of a bar move it as its arrows do: Up and Left towards the top or left
+        // end, Down and Right towards the other (Qt's horizontal bar would take Left to the
+        // right, as its wheel setting is shared with the keys).
+        if (auto* bar = qobject_cast<QScrollBar*>(watched)) {
+            QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Up:
+                case Qt::Key_Left: action = QAbstractSlider::SliderSingleStepSub; break;
+                case Qt::Key_Down:
+                case Qt::Key_Right: action = QAbstractSlider::SliderSingleStepAdd; break;
+                case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+                case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+                case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+                case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+                default: break;
+            }
+            if (action != QAbstractSlider::SliderNoAction) {
+                bar->triggerAction(action);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseMove) {
         auto it = mouseSources_.find(watched);
         if (it != mouseSources_.end()) {
@@ -365,11 +441,26 @@ QWidget* FormWindow::createWidget(Control& control, QWidget* parentWidget) {
             auto* bar = static_cast<ScrollBar*>(c);
             auto* w = new QScrollBar(bar->vertical() ? Qt::Vertical : Qt::Horizontal, parentWidget);
             w->setFocusPolicy(Qt::StrongFocus);  // SetFocus gives it the arrow keys
-            connect(w, &QScrollBar::valueChanged, this, [this, w, bar](int v) {
-                if (w->isSliderDown()) guard([&] { bar->userScroll(v); });
-                else guard([&] { bar->userStep(v); });
+            // The style lives as long as the application: widgets ask it until they are gone.
+            if (!barStyle_) {
+                barStyle_ = new BarStyle;
+                barStyle_->setParent(qApp);
+            }
+            w->setStyle(barStyle_);
+            connect(w, &QScrollBar::valueChanged, this, [this, w, bar](int q) {
+                const int v = barValue(bar->props(), q);
+                if (w->isSliderDown()) barInput([&] { bar->userScroll(v); });
+                else barInput([&] { bar->userStep(v); });
             });
-            connect(w, &QScrollBar::sliderReleased, this, [this, bar] { guard([&] { bar->userEndScroll(); }); });
+            connect(w, &QScrollBar::sliderReleased, this, [this, bar] {
+                if (barBusy_) {
+                    // The drag was ended for a message box that the bar's own handling opened:
+                    // the end of the drag is reported once that handling is over.
+                    pendingEndScroll_ = bar;
+                    return;
+                }
+                barInput([&] { bar->userEndScroll(); });
+            });
             return w;
         }
         case ControlKind::PictureBox:
@@ -410,7 +501,8 @@ void FormWindow::syncMenu(Menu& menu) {
     QAction* a = it->second;
     const auto& s = menu.props();
     a->setSeparator(menu.isSeparator());
-    a->setText(qstr(s.caption));
+    // A separator's caption is its "-" mark; shown, it would stand beside the line.
+    a->setText(menu.isSeparator() ? QString() : qstr(s.caption));
     a->setEnabled(s.enabled);
     a->setVisible(s.visible);
     a->setCheckable(s.checked);
@@ -473,14 +565,15 @@ void FormWindow::syncControl(Control& control) {
             break;
         case ControlKind::HScrollBar:
         case ControlKind::VScrollBar: {
+            // Qt's bar always has its smaller value at the top or left and moves towards it
+            // with the up or left arrow, key, wheel and page step. A bar whose larger value is
+            // at the top shows the negated value, so that every input moves the value towards
+            // the arrow's end and the thumb goes with it.
             auto* bar = static_cast<QScrollBar*>(w);
-            bar->setRange(std::min(s.min, s.max), std::max(s.min, s.max));
-            bool inverted = s.min > s.max;
-            bar->setInvertedAppearance(inverted);
-            bar->setInvertedControls(inverted);
+            bar->setRange(barValue(s, s.min), barValue(s, s.max));
             bar->setSingleStep(s.smallChange);
             bar->setPageStep(s.largeChange);
-            if (!bar->isSliderDown()) bar->setValue(s.value);
+            if (!bar->isSliderDown()) bar->setValue(barValue(s, s.value));
             break;
         }
         case ControlKind::PictureBox:
@@ -526,6 +619,11 @@ void FormWindow::syncForm() {
                              : s.windowState == WindowState::Maximized ? Qt::WindowMaximized : Qt::WindowNoState;
     if (show) {
         if (windowState() != state) setWindowState(state);
+        // A form appears with the keyboard on the form itself, not in a text box, until the
+        // program or the user puts it elsewhere.
+        if (!isVisible() && (!focusWidget() || qobject_cast<QLineEdit*>(focusWidget()) ||
+                             qobject_cast<QPlainTextEdit*>(focusWidget())))
+            client_->setFocus();
         if (!isVisible()) QWidget::show();
     } else if (isVisible()) {
         QWidget::hide();

@@ -5,7 +5,9 @@
 // are child widgets; labels, lines, shapes and images are painted by their container below them.
 #include <QPointer>
 #include <QWidget>
+#include <QImage>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "platform/forms/forms.hpp"
@@ -15,6 +17,8 @@ class QMenuBar;
 class QMenu;
 class QAction;
 class QTimer;
+class QScrollBar;
+class QStyle;
 
 namespace vemora::forms {
 
@@ -38,6 +42,8 @@ private:
     Control* graphicalAt(double x, double y);
     void paintGraphical(QPainter& painter, Control& control);
     void syncCanvas();
+    // A picture file, decoded the first time it is drawn.
+    const QImage& picture(const std::string& file);
 
     Form& form_;
     Container& container_;
@@ -46,6 +52,7 @@ private:
     std::size_t generation_ = std::size_t(-1);
     std::size_t drawn_ = 0;
     Control* pressed_ = nullptr;
+    std::map<std::string, QImage> pictures_;
 };
 
 class FormWindow : public QWidget, public FormObserver {
@@ -63,6 +70,10 @@ public:
     // The form object is being destroyed (its controls are gone already): the window must
     // not look at them any more.
     void forgetForm() { formGone_ = true; }
+
+    // Ends a mouse press that a scroll bar holds; called before a modal window opens, so that
+    // the press cannot go on repeating or dragging behind it.
+    void releasePointer();
 
     void formChanged() override;
     void controlChanged(Control& control) override;
@@ -92,6 +103,8 @@ private:
     void syncForm();
     void reportSize();
     bool guard(const std::function<void()>& handler);
+    // Input from a scroll bar: runs its handling unless a bar's handling is already running.
+    void barInput(const std::function<void()>& handler);
 
     Form& form_;
     QMenuBar* menuBar_ = nullptr;
@@ -103,6 +116,10 @@ private:
     bool syncing_ = false;
     bool wasVisible_ = false;
     bool formGone_ = false;
+    bool barBusy_ = false;
+    ScrollBar* pendingEndScroll_ = nullptr;
+    QPointer<QScrollBar> pressedBar_;
+    QStyle* barStyle_ = nullptr;
 };
 
 }  // namespace vemora::forms

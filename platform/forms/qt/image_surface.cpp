@@ -24,6 +24,10 @@ QFont qtFont(const Font& font) {
     f.setItalic(font.italic);
     f.setKerning(false);
     f.setStyleStrategy(QFont::PreferMatch);
+    // The face that stands in for the narrow sans-serif screen font runs wider; set closer,
+    // its texts fill the places that were laid out for them.
+    if (font.name.size() == 13 && QString::fromStdString(font.name).compare("MS Sans Serif", Qt::CaseInsensitive) == 0)
+        f.setLetterSpacing(QFont::PercentageSpacing, 92);
     return f;
 }
 
@@ -95,11 +99,29 @@ void ImageSurface::drawLineIn(double x1, double y1, double x2, double y2, Colour
 }
 
 void ImageSurface::drawTextIn(double x, double y, std::string_view line, const Font& font, Colour colour) {
+    // The surface keeps what is drawn, and programs print the same text at the same place
+    // again (a table's headers after every calculation). Smoothed glyph edges blended over
+    // themselves would grow darker with every print; so the text is first drawn on the
+    // background colour alone and then laid over the surface keeping, per pixel, the colour
+    // nearer to the text's: a reprint changes no pixel, and what lies below stays visible.
+    const QFont f = qtFont(font);
+    const QString text = qstr(visibleText(line, font));
+    const QPoint origin(px(x), px(y) + ascentPixels(f));
+    const QRect area = QFontMetrics(f).boundingRect(text).translated(origin).adjusted(-2, -2, 2, 2).intersected(image_.rect());
+    if (area.isEmpty()) return;
+    const QColor back = qtColour(backColor()), fore = qtColour(colour);
+    QImage alone(area.size(), image_.format());
+    alone.fill(back);
+    {
+        QPainter p(&alone);
+        p.setFont(f);
+        p.setPen(fore);
+        p.drawText(origin - area.topLeft(), text);
+    }
     QPainter p(&image_);
-    QFont f = qtFont(font);
-    p.setFont(f);
-    p.setPen(qtColour(colour));
-    p.drawText(QPoint(px(x), px(y) + ascentPixels(f)), qstr(visibleText(line, font)));
+    p.setCompositionMode(fore.lightness() <= back.lightness() ? QPainter::CompositionMode_Darken
+                                                              : QPainter::CompositionMode_Lighten);
+    p.drawImage(area.topLeft(), alone);
 }
 
 void ImageSurface::replay(const Canvas& canvas, std::size_t from) {

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QFontMetricsF>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -157,6 +159,7 @@ double QtPrinter::lineHeight() const {
 // ---------------------------------------------------------------- QtDialogs
 
 int QtDialogs::messageBox(std::string_view text, int style, std::string_view title) {
+    runtime_.releasePointer();
     QMessageBox box;
     box.setWindowTitle(qstr(title));
     box.setTextFormat(Qt::PlainText);
@@ -190,6 +193,7 @@ int QtDialogs::messageBox(std::string_view text, int style, std::string_view tit
 }
 
 std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
+    runtime_.releasePointer();
     QFileDialog dialog(nullptr, QString::fromStdString(request.title));
     bool save = request.kind == FileRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -217,6 +221,7 @@ std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
 }
 
 bool QtDialogs::printerDialog(int flags) {
+    runtime_.releasePointer();
     QPrintDialog dialog(&printer_.qprinter());
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     if (flags & 0x4) options &= ~QAbstractPrintDialog::PrintSelection;    // no selection
@@ -226,7 +231,10 @@ bool QtDialogs::printerDialog(int flags) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDialogs::runModal(Form& form) { runtime_.waitWhileShown(form); }
+void QtDialogs::runModal(Form& form) {
+    runtime_.releasePointer();
+    runtime_.waitWhileShown(form);
+}
 
 // ---------------------------------------------------------------- QtRuntime
 
@@ -240,6 +248,7 @@ QtRuntime::QtRuntime(Application& app) : app_(app), dialogs_(*this, printer_) {
 
 QtRuntime::~QtRuntime() {
     if (hourglass_) QApplication::restoreOverrideCursor();
+    for (auto& t : translators_) QCoreApplication::removeTranslator(t.get());
     windows_.clear();
     app_.setHost(nullptr);
 }
@@ -288,6 +297,10 @@ void QtRuntime::waitWhileShown(Form& form) {
     w->setWindowModality(Qt::NonModal);
 }
 
+void QtRuntime::releasePointer() {
+    for (auto& [form, w] : windows_) w->releasePointer();
+}
+
 void QtRuntime::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void QtRuntime::quit() {
@@ -320,6 +333,20 @@ const TextMetrics* QtRuntime::screenMetrics() const { return &ScreenMetrics::ins
 void QtRuntime::setFocus(Control& control) {
     if (FormWindow* w = window(control.form()))
         if (QWidget* widget = w->widgetOf(control)) widget->setFocus();
+}
+
+void QtRuntime::languageChanged(bool english) {
+    for (auto& t : translators_) QCoreApplication::removeTranslator(t.get());
+    translators_.clear();
+    if (english) return;  // Qt's own texts are English
+    // Qt's translations as the system ships them: the buttons and texts of message boxes and
+    // of the file and printer dialogs.
+    const QString ordner = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qt", "_", ordner)) {
+        QCoreApplication::installTranslator(translator.get());
+        translators_.push_back(std::move(translator));
+    }
 }
 
 bool saveFormPng(QtRuntime& runtime, Form& form, const std::string& path) {

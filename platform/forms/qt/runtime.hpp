@@ -19,6 +19,7 @@
 #include "platform/forms/qt/form_window.hpp"
 
 class QPainter;
+class QTranslator;
 
 namespace vemora::forms {
 
@@ -80,6 +81,8 @@ public:
     FormWindow* window(Form& form);
     // Runs the event loop until the program ends; returns the exit code.
     int exec();
+    // Ends a mouse press held by a control of any form (before a modal window opens).
+    void releasePointer();
     // Waits, handling events, until the form is hidden or unloaded or the program ends.
     void waitWhileShown(Form& form);
 
@@ -95,6 +98,7 @@ public:
     double screenHeight() const override;
     const TextMetrics* screenMetrics() const override;
     void setFocus(Control& control) override;
+    void languageChanged(bool english) override;
 
 private:
     Application& app_;
@@ -104,6 +108,7 @@ private:
     std::vector<QEventLoop*> loops_;
     QObject context_;  // deferred checks die with the runtime
     bool hourglass_ = false;
+    std::vector<std::unique_ptr<QTranslator>> translators_;
 };
 
 // A picture of a form's window as it is drawn now (loads the form); false when the file

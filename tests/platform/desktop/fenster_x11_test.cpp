@@ -1,6 +1,7 @@
 // Other programs' windows on an X server of its own (Xvfb): found by title, asked to
 // minimise and to close, as a window manager and the windows' program receive it.
 #include "platform/desktop/fenster_x11.hpp"
+#include "tests/support/eigener_xserver.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,45 +21,7 @@ extern char** environ;
 namespace vemora::desktop {
 namespace {
 
-// An X server for the test; its display name is empty when Xvfb could not start.
-class EigenerServer {
-public:
-    EigenerServer() {
-        int rohr[2];
-        if (::pipe(rohr) != 0) return;
-        const std::string fd = std::to_string(rohr[1]);
-        std::vector<std::string> argv = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t aktionen;
-        posix_spawn_file_actions_init(&aktionen);
-        posix_spawn_file_actions_addopen(&aktionen, STDERR_FILENO, "/dev/null", 01, 0);
-        const int fehler = posix_spawnp(&pid_, "Xvfb", &aktionen, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&aktionen);
-        ::close(rohr[1]);
-        if (fehler != 0) {
-            pid_ = -1;
-            ::close(rohr[0]);
-            return;
-        }
-        std::string nummer;
-        char z;
-        while (::read(rohr[0], &z, 1) == 1 && z != '\n') nummer += z;
-        ::close(rohr[0]);
-        if (!nummer.empty()) name = ":" + nummer;
-    }
-    ~EigenerServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string name;
-
-private:
-    pid_t pid_ = -1;
-};
+using vemora::test::EigenerServer;
 
 class X11 : public ::testing::Test {
 protected:

@@ -44,17 +44,21 @@ struct QtFixture : testing::Test {
 TEST_F(QtFixture, ScrollBarWidgetFollowsTheModelWithItsEndsInEitherOrder) {
     auto* bar = widget<QScrollBar>(form.bar);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->minimum(), 15);
-    EXPECT_EQ(bar->maximum(), 120);
-    EXPECT_TRUE(bar->invertedAppearance());   // 120 at the top
+    // 120 at the top: Qt's bar, whose smaller value is at the top, holds the values negated.
+    EXPECT_EQ(bar->minimum(), -120);
+    EXPECT_EQ(bar->maximum(), -15);
+    EXPECT_FALSE(bar->invertedAppearance());
     form.bar.setValue(30);
-    EXPECT_EQ(bar->value(), 30);
+    EXPECT_EQ(bar->value(), -30);
     EXPECT_EQ(form.display.caption(), "15,0");
 
-    // A user's step goes through the model: the value and its Change handling.
-    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    // A user's step goes through the model: the value and its Change handling. The step
+    // towards the top (the up arrow's) raises the value towards the top's 120.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(form.bar.value(), 31);
     EXPECT_EQ(form.display.caption(), "15,5");
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(form.bar.value(), 30);
     // Graphical controls have no widget of their own.
     EXPECT_EQ(runtime.window(form)->widgetOf(form.display), nullptr);
 }
@@ -96,7 +100,7 @@ TEST_F(QtFixture, UnloadHidesTheWindowAndTheNextLoadShowsTheDesignState) {
     EXPECT_TRUE(runtime.window(form)->timerActive(form.blink));  // runs again after a new load
     form.show();
     EXPECT_TRUE(runtime.window(form)->isVisible());
-    EXPECT_EQ(widget<QScrollBar>(form.bar)->value(), 80);
+    EXPECT_EQ(widget<QScrollBar>(form.bar)->value(), -80);  // negated: the larger value is at the top
     EXPECT_EQ(widget<QCheckBox>(form.tick)->checkState(), Qt::Checked);
     EXPECT_EQ(form.display.caption(), "40,0");   // Load ran again
 }

@@ -113,12 +113,14 @@ TEST(ImageSurface, LinesAreOnePixelInTheDrawingColourAndClsClears) {
 }
 
 TEST(ImageSurface, TwoLineFontsShareTheMetricOfTheirFace) {
-    // Text of the old sans-serif faces measures the same, as they all map to one face.
+    // The old sans-serif faces map to one face: the same line height; the narrow screen
+    // font's letters are set closer (by 8 % of their widths).
     vf::ImageSurface surface(100, 100);
     surface.setFont({"Arial", 8.25});
     double arial = surface.textWidth("Kältemittel");
     surface.setFont({"MS Sans Serif", 8.25});
-    EXPECT_DOUBLE_EQ(surface.textWidth("Kältemittel"), arial);
+    EXPECT_LT(surface.textWidth("Kältemittel"), 0.95 * arial);
+    EXPECT_GT(surface.textWidth("Kältemittel"), 0.88 * arial);
     EXPECT_DOUBLE_EQ(surface.textHeight("a\nb"), 2 * surface.textHeight("a"));
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/programmwahl.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/project/anzeigeeinstellungen.hpp"
 
@@ -66,11 +67,7 @@ protected:
 
     // Welcome form: language, refrigerant, OK.
     void waehle(bool englisch, int kaeltemittel) {
-        auto& logo = programm->logo;
-        tue([&] { (englisch ? logo.option22 : logo.option11).userClick(); });
-        tue([&] { logo.befehl2.userClick(); });
-        tue([&] { logo.kaltemitt[kaeltemittel].userClick(); });
-        tue([&] { logo.weiter.userClick(); });
+        test::waehleAufLogo(programm->logo, englisch, kaeltemittel, [&](auto aktion) { tue(aktion); });
     }
 
     std::string datei() const {
