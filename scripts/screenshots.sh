@@ -17,7 +17,11 @@ mkdir -p "$out"
 # The session stores its display settings in a folder of its own, never the user's.
 settings=$(mktemp -d)
 trap 'rm -rf "$settings"' EXIT
-XDG_CONFIG_HOME="$settings" QT_QPA_PLATFORM=offscreen build/default/bin/vemora_sitzung "$out"
+# No desktop associations either, so that the notice of a missing PDF reader shows whatever
+# readers this machine has.
+mkdir -p "$settings/data"
+XDG_CONFIG_HOME="$settings" XDG_DATA_HOME="$settings/data" XDG_DATA_DIRS="$settings/data" \
+  QT_QPA_PLATFORM=offscreen build/default/bin/vemora_sitzung "$out"
 for pdf in "$out"/datenblatt_*.pdf; do
   pdftoppm -png -r 100 -singlefile "$pdf" "${pdf%.pdf}"
   echo "${pdf%.pdf}.png"

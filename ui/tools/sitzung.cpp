@@ -208,7 +208,7 @@ int bilder(const std::string& ordner) {
     s.tue([&] { p.f.image1.userDblClick(); });
     s.bild(p.form1, "form1.png");
     s.bild(p.f, "f_r407c_english.png");
-    // the data sheet without the manual beside the program: the notice that a reader is missing
+    // the data sheet with no PDF reader associated: the notice that a reader is missing
     s.modal([&] { p.f.mnuBlatt.userClick(); }, "reader_hinweis.png", [](QWidget* w) { w->close(); });
 
     // printed data sheets: NH3 with every quantity and water-cooled heads in German, a pair of
