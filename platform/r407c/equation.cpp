@@ -10,6 +10,9 @@ namespace {
 
 constexpr int maxSchritte = 100;
 
+// Where every liquid density solve starts: well above every saturated-liquid density.
+double fluessigStart(const Stoffdaten& d) { return 3.6 * d.rhoR; }
+
 std::string zahl(double wert) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", wert);
@@ -26,12 +29,30 @@ Zustandsgleichung::Zustandsgleichung(Stoffdaten daten) : d_(std::move(daten)) {
     if (d_.rest.size() > maxRestterme)
         throw Stoffwertfehler(Fehlerart::dateiFehlerhaft,
                               "data of " + d_.name + ": more than " + std::to_string(maxRestterme) + " residual terms");
-    for (std::size_t k = 0; k < d_.rest.size(); ++k) {
-        const Restterm& r = d_.rest[k];
+    for (const Restterm& r : d_.rest) {
         maxL_ = std::max(maxL_, r.l);
         maxD_ = std::max(maxD_, r.d);
-        termwerte_[k] = {r.t, static_cast<double>(r.d), r.d, r.l};
     }
+    // The exponent pairs ordered by l; the factors of those with l = 0 do not depend on δ.
+    std::size_t anzahl = 0;
+    for (int l = 0; l <= maxL_; ++l) {
+        paarAnfang_[l] = anzahl;
+        for (std::size_t k = 0; k < d_.rest.size(); ++k) {
+            const Restterm& r = d_.rest[k];
+            if (r.l != l) continue;
+            std::size_t j = paarAnfang_[l];
+            while (j < anzahl && paarD_[j] != r.d) ++j;
+            if (j == anzahl) paarD_[anzahl++] = r.d;
+            termwerte_[k] = {r.t, r.t - 1, r.d, r.l, static_cast<int>(j)};
+        }
+    }
+    paarAnfang_[maxL_ + 1] = anzahl;
+    for (Potenzen* p : {&letztePotenzen_, &startPotenzen_}) {
+        p->dPot[0] = 1;
+        p->ePot[0] = 1;
+        for (std::size_t j = 0; j < paarAnfang_[1]; ++j) p->paare[j] = paarwerte(paarD_[j], 0.0, 0 * 0.0);
+    }
+    berechnePotenzen(startPotenzen_, fluessigStart(d_) / d_.rhoR);
     tMaxTeil_ = berechneTemperaturTeil(d_.tMax);
     for (auto [linie, werte] : {std::pair{&d_.siedelinie, &siedewerte_}, std::pair{&d_.taulinie, &tauwerte_}}) {
         if (!(d_.tMin <= linie->tR)) continue;  // the saturation routines report it when asked
@@ -94,20 +115,25 @@ Zustandsgleichung::TemperaturTeil Zustandsgleichung::berechneTemperaturTeil(doub
 }
 
 const Zustandsgleichung::Potenzen& Zustandsgleichung::potenzen(double delta) const {
-    Potenzen& p = letztePotenzen_;
-    if (p.delta == delta) return p;
+    if (letztePotenzen_.delta == delta) return letztePotenzen_;
+    if (startPotenzen_.delta == delta) return startPotenzen_;
+    berechnePotenzen(letztePotenzen_, delta);
+    return letztePotenzen_;
+}
+
+Zustandsgleichung::Paarwerte Zustandsgleichung::paarwerte(double dZahl, double dl, double ldl) {
+    const double dk = dZahl - dl;  // d − l·δ^l
+    return {dk, dk * (dk - 1) - ldl};
+}
+
+void Zustandsgleichung::berechnePotenzen(Potenzen& p, double delta) const {
     p.delta = delta;
-    p.dPot[0] = 1;
     for (int i = 1; i <= std::max(maxD_, maxL_); ++i) p.dPot[i] = p.dPot[i - 1] * delta;
-    p.ePot[0] = 1;
-    p.dl[0] = 0.0;
-    p.ldl[0] = 0 * p.dl[0];
     for (int l = 1; l <= maxL_; ++l) {
         p.ePot[l] = std::exp(-p.dPot[l]);
-        p.dl[l] = l * p.dPot[l];
-        p.ldl[l] = l * p.dl[l];
+        const double dl = l * p.dPot[l], ldl = l * dl;  // l·δ^l, l²·δ^l
+        for (std::size_t j = paarAnfang_[l]; j < paarAnfang_[l + 1]; ++j) p.paare[j] = paarwerte(paarD_[j], dl, ldl);
     }
-    return p;
 }
 
 Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double delta) const {
@@ -117,13 +143,14 @@ Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double
     for (std::size_t k = 0; k < n; ++k) {
         const Termwerte& w = termwerte_[k];
         const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
-        const double dk = w.dZahl - p.dl[w.l];  // d − l·δ^l
+        const Paarwerte& f = p.paare[w.paar];
+        const double bt = basis * w.t;
         ar += basis;
-        d += basis * dk;
-        dd += basis * (dk * (dk - 1) - p.ldl[w.l]);
-        t += basis * w.t;
-        tt2 += basis * w.t * (w.t - 1);
-        dt += basis * w.t * dk;
+        d += basis * f.dk;
+        dd += basis * f.dd;
+        t += bt;
+        tt2 += bt * w.tMinus1;
+        dt += bt * f.dk;
     }
     return {ar, d, dd, t, tt2, dt};
 }
@@ -136,9 +163,9 @@ Zustandsgleichung::RestDruck Zustandsgleichung::restDruck(const TemperaturTeil& 
     for (std::size_t k = 0; k < n; ++k) {
         const Termwerte& w = termwerte_[k];
         const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
-        const double dk = w.dZahl - p.dl[w.l];
-        d += basis * dk;
-        dd += basis * (dk * (dk - 1) - p.ldl[w.l]);
+        const Paarwerte& f = p.paare[w.paar];
+        d += basis * f.dk;
+        dd += basis * f.dd;
     }
     return {d, dd};
 }
@@ -232,7 +259,7 @@ double Zustandsgleichung::fluessigdichte(double T, double p) const {
     pruefeDruck(p);
     // Well above every saturated-liquid density, where the pressure is convex in ρ: the steps
     // fall monotonically to the liquid root.
-    return loeseDichte(temperaturTeil(T), p, 3.6 * d_.rhoR, false);
+    return loeseDichte(temperaturTeil(T), p, fluessigStart(d_), false);
 }
 
 double Zustandsgleichung::saettigungsdruck(const Drucklinie& linie, double T) const {

@@ -63,17 +63,26 @@ private:
         double pUnten = 0, lnPUnten = 0, lnPR = 0;
     };
 
-    // Powers of δ for the residual sums: δ^i, exp(−δ^l), l·δ^l and l²·δ^l.
+    // The δ-factors of the residual terms with one pair of exponents (d, l): d − l·δ^l and
+    // (d − l·δ^l)·(d − l·δ^l − 1) − l²·δ^l.
+    struct Paarwerte {
+        double dk, dd;
+    };
+    static constexpr std::size_t maxPaare = maxRestterme;
+    // Powers of δ for the residual sums: δ^i and exp(−δ^l), and the factors of each exponent
+    // pair.
     struct Potenzen {
         double delta = std::numeric_limits<double>::quiet_NaN();
         std::array<double, 16> dPot{};
-        std::array<double, 8> ePot{}, dl{}, ldl{};
+        std::array<double, 8> ePot{};
+        std::array<Paarwerte, maxPaare> paare{};
     };
-    // A residual term's exponents, as the sums use them.
+    // A residual term's exponents, as the sums use them, and the index of its exponent pair.
     struct Termwerte {
-        double t, dZahl;
-        int d, l;
+        double t, tMinus1;
+        int d, l, paar;
     };
+
     struct GemerkteEigenschaften {
         double T = std::numeric_limits<double>::quiet_NaN(), rho = 0;
         Eigenschaften e{};
@@ -89,6 +98,8 @@ private:
     TemperaturTeil berechneTemperaturTeil(double T) const;
     // The powers at δ; those of the last δ are kept for the properties at a density just solved for.
     const Potenzen& potenzen(double delta) const;
+    void berechnePotenzen(Potenzen& p, double delta) const;
+    static Paarwerte paarwerte(double dZahl, double dl, double ldl);
     Rest rest(const TemperaturTeil& tt, double delta) const;
     RestDruck restDruck(const TemperaturTeil& tt, double delta) const;
     const Linienwerte& linienwerte(const Drucklinie& linie) const;
@@ -103,6 +114,12 @@ private:
     int maxL_ = 0;
     int maxD_ = 0;
     std::array<Termwerte, maxRestterme> termwerte_{};
+    // The exponent pairs (d, l) that residual terms have, ordered by l: the d of each, and
+    // where those of each l begin.
+    std::array<double, maxPaare> paarD_{};
+    std::array<std::size_t, 9> paarAnfang_{};
+    // The powers at the density every liquid solve starts from.
+    Potenzen startPotenzen_;
     TemperaturTeil tMaxTeil_{};
     mutable TemperaturTeil letzterTeil_{};
     mutable bool letzterTeilGueltig_ = false;
