@@ -310,7 +310,9 @@ double Zustandsgleichung::tautemperatur(double p) const { return saettigungstemp
 
 // Newton's method on s(T, p) − s with ∂s/∂T = cp/T, kept inside the bracket. At constant
 // pressure the vapour entropy rises with T and is concave in it, so from the lower end the
-// steps rise monotonically to the root.
+// steps rise monotonically to the root. The entropy at the highest temperature, the upper end
+// of the range, is computed only when the temperature found does not already show that s
+// lies below it; the state at that temperature is the one the caller asks for next.
 double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
     pruefeDruck(p);
     double unten;
@@ -319,27 +321,62 @@ double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
     else unten = std::max(d_.tR, d_.tMin);
     double oben = d_.tMax;
 
-    const double sOben = eigenschaften(temperaturTeil(oben), dampfdichte(oben, p)).s;
+    const auto entropieOben = [&] { return eigenschaften(temperaturTeil(d_.tMax), dampfdichte(d_.tMax, p)).s; };
     double T = unten;
-    double rho = dampfdichte(T, p);
-    Eigenschaften e = eigenschaften(temperaturTeil(T), rho);
-    if (!(s >= e.s && s <= sOben))
-        throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "entropy " + zahl(s) + " J/(mol K) at " + zahl(p) +
-                                                                " Pa outside the vapour range " + zahl(e.s) + " to " +
-                                                                zahl(sOben));
-    for (int schritt = 0; schritt < maxSchritte; ++schritt) {
-        const double f = e.s - s;
-        if (f < 0) unten = T; else oben = T;
-        double neu = T - f * T / e.cp;
-        if (std::abs(neu - T) <= 1e-10 * T || f == 0) return neu;
-        if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
-        // The density of the last temperature, scaled as for an ideal gas, starts the next solve.
-        const TemperaturTeil& tt = temperaturTeil(neu);
-        rho = loeseDichte(tt, p, rho * T / neu, true);
-        T = neu;
-        e = eigenschaften(tt, rho);
+    double rho;
+    Eigenschaften e;
+    try {
+        rho = dampfdichte(T, p);
+        e = eigenschaften(temperaturTeil(T), rho);
+    } catch (const Stoffwertfehler&) {
+        entropieOben();  // its failure comes first
+        throw;
     }
-    nichtKonvergiert("temperature from entropy");
+    const auto ausserhalb = [&](double sUnten, double sOben) {
+        return Stoffwertfehler(Fehlerart::ausserhalbBereich, "entropy " + zahl(s) + " J/(mol K) at " + zahl(p) +
+                                                                 " Pa outside the vapour range " + zahl(sUnten) +
+                                                                 " to " + zahl(sOben));
+    };
+    if (!(s >= e.s)) throw ausserhalb(e.s, entropieOben());
+    const double sUnten = e.s;
+    bool gezeigt = false;  // a temperature of the range with at least the entropy s seen
+    const auto suche = [&] {
+        for (int schritt = 0; schritt < maxSchritte; ++schritt) {
+            const double f = e.s - s;
+            if (f < 0) unten = T; else oben = T, gezeigt = true;
+            double neu = T - f * T / e.cp;
+            if (std::abs(neu - T) <= 1e-10 * T || f == 0) return neu;
+            if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
+            // The density of the last temperature, scaled as for an ideal gas, starts the next solve.
+            const TemperaturTeil& tt = temperaturTeil(neu);
+            rho = loeseDichte(tt, p, rho * T / neu, true);
+            T = neu;
+            e = eigenschaften(tt, rho);
+        }
+        nichtKonvergiert("temperature from entropy");
+    };
+    double ergebnis;
+    try {
+        ergebnis = suche();
+    } catch (const Stoffwertfehler&) {
+        const double sOben = entropieOben();
+        if (!(s <= sOben)) throw ausserhalb(sUnten, sOben);
+        throw;
+    }
+    // Otherwise the entropy at the temperature found, where the caller asks for the state next.
+    const auto imBereich = [&] {
+        if (!(ergebnis <= d_.tMax)) return false;
+        try {
+            return s <= eigenschaften(temperaturTeil(ergebnis), dampfdichte(ergebnis, p)).s;
+        } catch (const Stoffwertfehler&) {
+            return false;
+        }
+    };
+    if (!gezeigt && !imBereich()) {
+        const double sOben = entropieOben();
+        if (!(s <= sOben)) throw ausserhalb(sUnten, sOben);
+    }
+    return ergebnis;
 }
 
 }  // namespace vemora::r407c
