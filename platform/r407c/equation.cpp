@@ -170,8 +170,15 @@ Zustandsgleichung::RestDruck Zustandsgleichung::restDruck(const TemperaturTeil& 
     return {d, dd};
 }
 
+const Zustandsgleichung::Eigenschaften* Zustandsgleichung::gemerkteEigenschaften(double T, double rho) const {
+    if (letzteEigenschaften_.T == T && letzteEigenschaften_.rho == rho) return &letzteEigenschaften_.e;
+    for (const auto& d : dampfdichten_)
+        if (d.mitEigenschaften && d.T == T && d.rho == rho) return &d.e;
+    return nullptr;
+}
+
 Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const TemperaturTeil& tt, double rho) const {
-    if (letzteEigenschaften_.T == tt.T && letzteEigenschaften_.rho == rho) return letzteEigenschaften_.e;
+    if (const Eigenschaften* gemerkt = gemerkteEigenschaften(tt.T, rho)) return *gemerkt;
     const double delta = rho / d_.rhoR;
     const Rest r = rest(tt, delta);
     const double R = d_.gaskonstante, T = tt.T;
@@ -187,6 +194,8 @@ Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const Temperat
     const double w2 = R * T / d_.molmasse * (nenner - zaehler * zaehler / ttSumme);
     e.w = w2 > 0 ? std::sqrt(w2) : 0;
     letzteEigenschaften_ = {T, rho, e};
+    for (auto& d : dampfdichten_)
+        if (d.T == T && d.rho == rho) d.mitEigenschaften = true, d.e = e;
     return e;
 }
 
@@ -194,6 +203,7 @@ Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(double T, doub
     pruefeTemperatur(T, d_.tMax);
     if (!(rho > 0 && std::isfinite(rho)))
         throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "density " + zahl(rho) + " mol/m3 is not positive");
+    if (const Eigenschaften* gemerkt = gemerkteEigenschaften(T, rho)) return *gemerkt;
     return eigenschaften(temperaturTeil(T), rho);
 }
 

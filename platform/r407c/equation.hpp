@@ -87,8 +87,11 @@ private:
         double T = std::numeric_limits<double>::quiet_NaN(), rho = 0;
         Eigenschaften e{};
     };
+    // A vapour density, and the properties at it once they were computed.
     struct GemerkteDichte {
         double T = std::numeric_limits<double>::quiet_NaN(), p = 0, rho = 0;
+        bool mitEigenschaften = false;
+        Eigenschaften e{};
     };
 
     // The temperature part at T: the highest temperature's and the last one computed are kept,
@@ -104,6 +107,8 @@ private:
     RestDruck restDruck(const TemperaturTeil& tt, double delta) const;
     const Linienwerte& linienwerte(const Drucklinie& linie) const;
     Eigenschaften eigenschaften(const TemperaturTeil& tt, double rho) const;
+    // The properties at (T, ρ) kept from before, or null.
+    const Eigenschaften* gemerkteEigenschaften(double T, double rho) const;
     double loeseDichte(const TemperaturTeil& tt, double p, double start, bool dampf) const;
     double saettigungsdruck(const Drucklinie& linie, double T) const;
     double saettigungstemperatur(const Drucklinie& linie, double p) const;
@@ -124,9 +129,10 @@ private:
     mutable TemperaturTeil letzterTeil_{};
     mutable bool letzterTeilGueltig_ = false;
     mutable Potenzen letztePotenzen_;
-    // The properties of the last state, and the last few vapour densities: the routines ask
-    // for one state several times (volume, enthalpy and entropy of one state; the dew point at
-    // the condensing pressure, first in the discharge search and then on its own).
+    // The properties of the last state, and the last few vapour densities with their
+    // properties: the routines ask for one state several times (volume, enthalpy and entropy
+    // of one state; the dew point at the condensing pressure, first in the discharge search
+    // and then on its own).
     mutable GemerkteEigenschaften letzteEigenschaften_;
     mutable std::array<GemerkteDichte, 4> dampfdichten_{};
     mutable std::size_t naechsteDampfdichte_ = 0;
