@@ -35,6 +35,28 @@ constexpr auto zehnerpotenzen = [] {
     return p;
 }();
 
+// "00" .. "99".
+constexpr auto zifferpaare = [] {
+    std::array<char, 200> p{};
+    for (int i = 0; i < 100; ++i) p[2 * i] = static_cast<char>('0' + i / 10), p[2 * i + 1] = static_cast<char>('0' + i % 10);
+    return p;
+}();
+
+// The 15 decimal digits of 10^14 <= q < 10^15, two at a time from the right.
+void schreibeFuenfzehnZiffern(std::uint64_t q, char* ziffern) {
+    auto vorn = static_cast<std::uint32_t>(q / 100000000);  // the first 7 digits
+    auto hinten = static_cast<std::uint32_t>(q % 100000000);  // the last 8
+    for (int i = 13; i >= 7; i -= 2) {
+        std::memcpy(ziffern + i, zifferpaare.data() + 2 * (hinten % 100), 2);
+        hinten /= 100;
+    }
+    for (int i = 5; i >= 1; i -= 2) {
+        std::memcpy(ziffern + i, zifferpaare.data() + 2 * (vorn % 100), 2);
+        vorn /= 100;
+    }
+    ziffern[0] = static_cast<char>('0' + vorn);
+}
+
 // The 15 significant digits of a finite betrag ≥ 0 and its decimal exponent, exactly as
 // printf's "%.14e" gives them in the "C" locale: the exact binary value rounded to nearest,
 // ties to even. Between 1e-8 and 1e15 in integers: betrag = m·2^e, and m·10^k (k = 14 − the
@@ -67,7 +89,7 @@ int fuenfzehnZiffern(double betrag, char* ziffern) {
                 q = untergrenze;
                 ++exponent;
             }
-            std::to_chars(ziffern, ziffern + 15, q);  // exactly 15 digits
+            schreibeFuenfzehnZiffern(q, ziffern);
             return exponent;
         }
     }
