@@ -161,6 +161,9 @@ std::string formatiereZahl(double wert, std::string_view muster, const Gebietssc
             if (c == '0') mindestStellen = stellen;
         }
     }
+    // A pattern of placeholders alone (like "####0.00"): the digits are written as they stand.
+    const bool nurPlatzhalter =
+        platzhalter == static_cast<int>(ganzMuster.size()) && stellen == static_cast<int>(bruchMuster.size());
 
     char lokal[platzFuer(64)];
     std::unique_ptr<char[]> gross;
@@ -199,6 +202,19 @@ std::string formatiereZahl(double wert, std::string_view muster, const Gebietssc
     std::string ergebnis(1 + static_cast<std::size_t>(ziffernAnzahl) + muster.size() + 1, '\0');
     char* z = ergebnis.data();
     if (negativ) *z++ = '-';
+    if (nurPlatzhalter) {
+        std::memset(z, '0', static_cast<std::size_t>(fuehrendeNullen));
+        z += fuehrendeNullen;
+        std::memcpy(z, ganz, static_cast<std::size_t>(ganzLaenge));
+        z += ganzLaenge;
+        if (punktPos != std::string_view::npos) {
+            *z++ = gebietsschema.dezimaltrennzeichen;
+            std::memcpy(z, bruch, static_cast<std::size_t>(zeigen));
+            z += zeigen;
+        }
+        ergebnis.resize(static_cast<std::size_t>(z - ergebnis.data()));
+        return ergebnis;
+    }
     // Fill the integer placeholders from the right; surplus digits go in front of the first:
     // the j-th placeholder from the left (j ≥ 1) takes digit ziffernAnzahl − platzhalter + j,
     // the first one every digit before that.
