@@ -171,7 +171,7 @@ double T_D(const char* stoff, double p) {
 double H_L(const char* stoff, double T) {
     return rufe(stoff, [&](const Zustandsgleichung& g) {
         const double p = g.siededruck(T);
-        return g.eigenschaften(T, g.fluessigdichte(T, p)).h / g.daten().molmasse;
+        return g.enthalpie(T, g.fluessigdichte(T, p)) / g.daten().molmasse;
     });
 }
 

@@ -199,10 +199,37 @@ Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const Temperat
     return e;
 }
 
-Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(double T, double rho) const {
+// The same sums as rest() for the two derivatives the enthalpy needs, term by term in the same order.
+Zustandsgleichung::RestEnthalpie Zustandsgleichung::restEnthalpie(const TemperaturTeil& tt, double delta) const {
+    const Potenzen& p = potenzen(delta);
+    double d = 0, t = 0;
+    const std::size_t n = d_.rest.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Termwerte& w = termwerte_[k];
+        const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
+        d += basis * p.paare[w.paar].dk;
+        t += basis * w.t;
+    }
+    return {d, t};
+}
+
+void Zustandsgleichung::pruefeZustand(double T, double rho) const {
     pruefeTemperatur(T, d_.tMax);
     if (!(rho > 0 && std::isfinite(rho)))
         throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "density " + zahl(rho) + " mol/m3 is not positive");
+}
+
+double Zustandsgleichung::enthalpie(double T, double rho) const {
+    pruefeZustand(T, rho);
+    if (const Eigenschaften* gemerkt = gemerkteEigenschaften(T, rho)) return gemerkt->h;
+    const TemperaturTeil& tt = temperaturTeil(T);
+    const RestEnthalpie r = restEnthalpie(tt, rho / d_.rhoR);
+    const double R = d_.gaskonstante;
+    return R * T * (1 + tt.ta0t + r.t + r.d);
+}
+
+Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(double T, double rho) const {
+    pruefeZustand(T, rho);
     if (const Eigenschaften* gemerkt = gemerkteEigenschaften(T, rho)) return *gemerkt;
     return eigenschaften(temperaturTeil(T), rho);
 }

@@ -25,6 +25,8 @@ public:
     // All properties at a temperature and molar density (inside the range of the equation).
     Eigenschaften eigenschaften(double T, double rho) const;
     double druck(double T, double rho) const;
+    // The enthalpy alone at (T, ρ): the same value as eigenschaften(T, ρ).h.
+    double enthalpie(double T, double rho) const;
 
     // Bubble and dew pressure at T from the saturation-pressure equations, and their inverses.
     double siededruck(double T) const;
@@ -105,6 +107,12 @@ private:
     static Paarwerte paarwerte(double dZahl, double dl, double ldl);
     Rest rest(const TemperaturTeil& tt, double delta) const;
     RestDruck restDruck(const TemperaturTeil& tt, double delta) const;
+    // The residual part's δ·∂/∂δ and τ·∂/∂τ alone, as the enthalpy needs them.
+    struct RestEnthalpie {
+        double d, t;
+    };
+    RestEnthalpie restEnthalpie(const TemperaturTeil& tt, double delta) const;
+    void pruefeZustand(double T, double rho) const;
     const Linienwerte& linienwerte(const Drucklinie& linie) const;
     Eigenschaften eigenschaften(const TemperaturTeil& tt, double rho) const;
     // The properties at (T, ρ) kept from before, or null.
