@@ -177,7 +177,7 @@ double H_L(const char* stoff, double T) {
 
 double H_TP(const char* stoff, double T, double p) {
     return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.eigenschaften(T, g.dampfdichte(T, p)).h / g.daten().molmasse;
+        return g.enthalpie(T, g.dampfdichte(T, p)) / g.daten().molmasse;
     });
 }
 
