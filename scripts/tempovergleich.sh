@@ -5,7 +5,8 @@
 # median CPU time and the ratio current / earlier.
 #   scripts/tempovergleich.sh [commit] [rounds]    (defaults: 3e2ec8b, 3)
 # Each round runs every benchmark of both builds once with 5 repetitions; the figures are the
-# medians over the rounds of each round's median.
+# medians over the rounds of each round's median. Both builds run the current tree's
+# calculation benchmarks: their sources are copied into the earlier commit's worktree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quelle=$(pwd)
@@ -30,6 +31,7 @@ jobs="${JOBS:-4}"
 if [ ! -d "$baum" ]; then
   git worktree add --detach "$baum" "$commit" >/dev/null
 fi
+cp "$quelle"/bench/calculation/*.cpp "$baum/bench/calculation/"
 echo "building $kurz in $bau" >&2
 cmake -S "$baum" -B "$bau" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$bau" -j "$jobs" --target "${ziele[@]}" >/dev/null

@@ -61,7 +61,13 @@ void berechneUeberAlleModelle(benchmark::State& state, KaeltemittelAuswahl kaelt
     StillesFenster fenster;
     // 5/40 °C, 10 K superheat, 2.5 K subcooling, a duty that no single model covers.
     fenster.werte = {{"t0", 10}, {"tc", 80}, {"dTh", 20}, {"dTu", 5}, {"q10", zehnerKw}};
+    // Two evaporating temperatures (5 and 5.5 °C) take turns, so that no state of one
+    // calculation was asked for in the one before: a calculation after the user changed an
+    // input, not one repeated unchanged.
+    int punkt = 0;
     for (auto _ : state) {
+        punkt ^= 1;
+        fenster.werte["t0"] = 10 + punkt;
         berechneKreisprozess(zustand, fenster);
         benchmark::DoNotOptimize(zustand.verdichter.leistungsaufnahme);
     }

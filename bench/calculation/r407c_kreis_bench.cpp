@@ -1,5 +1,7 @@
 // One R407C cycle through the property library: the state points the calculation asks for
-// (pressures, suction state, isentropic discharge, liquid with subcooling, dew points).
+// (pressures, suction state, isentropic discharge, liquid with subcooling, dew points). Two
+// operating points take turns, so that no state of one cycle was asked for in the cycle
+// before: a calculation after the user changed an input, not one repeated unchanged.
 #include <benchmark/benchmark.h>
 
 #include "calculation/properties/r407c.hpp"
@@ -11,11 +13,13 @@ void R407CKreis(benchmark::State& state) {
     z.kaeltemittelNr = 9;
     z.projekt.programmPfad = VEMORA_BIN_DIR "/";
     auto& k = z.kreis;
-    k.verdampfungstemperatur = -10;
-    k.sauggastemperatur = 0;
-    k.verfluessigungstemperatur = 45;
     k.unterkuehlung = 5;
+    int punkt = 0;
     for (auto _ : state) {
+        punkt ^= 1;
+        k.verdampfungstemperatur = -10 - punkt;
+        k.sauggastemperatur = 0 - punkt;
+        k.verfluessigungstemperatur = 45 + punkt;
         vemora::berechneVerfluessigungsdruckR407C(z);
         vemora::berechneVerdampfungsdruckR407C(z);
         vemora::berechneSaugzustandUeberhitztR407C(z);

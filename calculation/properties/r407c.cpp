@@ -154,8 +154,9 @@ void berechneSaugzustand(Programmzustand& zustand, double T) {
     z.siedetemperaturVerd = r(&R407CBibliothek::T_B, p);
     z.enthalpieD = r(&R407CBibliothek::H_L, z.siedetemperaturVerd) / 1000;
     k.volumen1 = r(&R407CBibliothek::V_TP, T, p) * 1000;
-    k.enthalpie1 = r(&R407CBibliothek::H_TP, T, p) / 1000;
+    // The entropy first: the library keeps the properties of the state for the enthalpy.
     z.saugEntropieR407C = r(&R407CBibliothek::S_TP, T, p);
+    k.enthalpie1 = r(&R407CBibliothek::H_TP, T, p) / 1000;
 }
 
 }  // namespace

@@ -35,6 +35,28 @@ constexpr auto zehnerpotenzen = [] {
     return p;
 }();
 
+// "00" .. "99".
+constexpr auto zifferpaare = [] {
+    std::array<char, 200> p{};
+    for (int i = 0; i < 100; ++i) p[2 * i] = static_cast<char>('0' + i / 10), p[2 * i + 1] = static_cast<char>('0' + i % 10);
+    return p;
+}();
+
+// The 15 decimal digits of 10^14 <= q < 10^15, two at a time from the right.
+void schreibeFuenfzehnZiffern(std::uint64_t q, char* ziffern) {
+    auto vorn = static_cast<std::uint32_t>(q / 100000000);  // the first 7 digits
+    auto hinten = static_cast<std::uint32_t>(q % 100000000);  // the last 8
+    for (int i = 13; i >= 7; i -= 2) {
+        std::memcpy(ziffern + i, zifferpaare.data() + 2 * (hinten % 100), 2);
+        hinten /= 100;
+    }
+    for (int i = 5; i >= 1; i -= 2) {
+        std::memcpy(ziffern + i, zifferpaare.data() + 2 * (vorn % 100), 2);
+        vorn /= 100;
+    }
+    ziffern[0] = static_cast<char>('0' + vorn);
+}
+
 // The 15 significant digits of a finite betrag ≥ 0 and its decimal exponent, exactly as
 // printf's "%.14e" gives them in the "C" locale: the exact binary value rounded to nearest,
 // ties to even. Between 1e-8 and 1e15 in integers: betrag = m·2^e, and m·10^k (k = 14 − the
@@ -67,7 +89,7 @@ int fuenfzehnZiffern(double betrag, char* ziffern) {
                 q = untergrenze;
                 ++exponent;
             }
-            std::to_chars(ziffern, ziffern + 15, q);  // exactly 15 digits
+            schreibeFuenfzehnZiffern(q, ziffern);
             return exponent;
         }
     }
@@ -139,6 +161,9 @@ std::string formatiereZahl(double wert, std::string_view muster, const Gebietssc
             if (c == '0') mindestStellen = stellen;
         }
     }
+    // A pattern of placeholders alone (like "####0.00"): the digits are written as they stand.
+    const bool nurPlatzhalter =
+        platzhalter == static_cast<int>(ganzMuster.size()) && stellen == static_cast<int>(bruchMuster.size());
 
     char lokal[platzFuer(64)];
     std::unique_ptr<char[]> gross;
@@ -177,6 +202,19 @@ std::string formatiereZahl(double wert, std::string_view muster, const Gebietssc
     std::string ergebnis(1 + static_cast<std::size_t>(ziffernAnzahl) + muster.size() + 1, '\0');
     char* z = ergebnis.data();
     if (negativ) *z++ = '-';
+    if (nurPlatzhalter) {
+        std::memset(z, '0', static_cast<std::size_t>(fuehrendeNullen));
+        z += fuehrendeNullen;
+        std::memcpy(z, ganz, static_cast<std::size_t>(ganzLaenge));
+        z += ganzLaenge;
+        if (punktPos != std::string_view::npos) {
+            *z++ = gebietsschema.dezimaltrennzeichen;
+            std::memcpy(z, bruch, static_cast<std::size_t>(zeigen));
+            z += zeigen;
+        }
+        ergebnis.resize(static_cast<std::size_t>(z - ergebnis.data()));
+        return ergebnis;
+    }
     // Fill the integer placeholders from the right; surplus digits go in front of the first:
     // the j-th placeholder from the left (j ≥ 1) takes digit ziffernAnzahl − platzhalter + j,
     // the first one every digit before that.

@@ -22,7 +22,9 @@ struct Bibliothek {
     std::map<std::string, std::unique_ptr<Zustandsgleichung>> geladen;  // by path of the data file
     const Zustandsgleichung* aktuell = nullptr;                        // the one of the last call
     std::string aktuellerStoff;
-    std::string aktuellerOrdner;
+    // Counts the changes of the data folder; the equation of the last call belongs to the
+    // folder of stand aktuellerStand.
+    unsigned long ordnerStand = 0, aktuellerStand = 0;
 
     // The last dew pressure and bubble temperature, reused when the same one is asked for
     // again (a caller checking a value before taking it, a liquid state at the same pressure).
@@ -52,11 +54,12 @@ bool gueltigerName(const char* stoff) {
     return true;
 }
 
-const Zustandsgleichung& gleichung(const char* stoff) {
-    Bibliothek& b = bibliothek();
+const Zustandsgleichung& gleichung(Bibliothek& b, const char* stoff) {
+    // The fluid of the last call from the same folder: its name was checked then.
+    if (b.aktuell && stoff && b.aktuellerStand == b.ordnerStand && std::strcmp(stoff, b.aktuellerStoff.c_str()) == 0)
+        return *b.aktuell;
     if (!stoff || !gueltigerName(stoff))
         throw Stoffwertfehler(Fehlerart::unbekannterStoff, std::string("invalid fluid name '") + (stoff ? stoff : "") + "'");
-    if (b.aktuell && b.aktuellerStoff == stoff && b.aktuellerOrdner == b.ordner) return *b.aktuell;
     if (b.ordner.empty()) throw Stoffwertfehler(Fehlerart::ordnerFehlt, "no data folder set");
 
     const std::string pfad = b.ordner + stoff + ".fld";
@@ -71,7 +74,7 @@ const Zustandsgleichung& gleichung(const char* stoff) {
     }
     b.aktuell = it->second.get();
     b.aktuellerStoff = stoff;
-    b.aktuellerOrdner = b.ordner;
+    b.aktuellerStand = b.ordnerStand;
     return *b.aktuell;
 }
 
@@ -84,27 +87,28 @@ double gemerkt(Bibliothek::Letzter& letzter, const Zustandsgleichung& g, double 
     return wert;
 }
 
-void loescheFehler() {
-    bibliothek().fehler = Fehlerart::keiner;
-    bibliothek().fehlertext.clear();
+void loescheFehler(Bibliothek& b) {
+    b.fehler = Fehlerart::keiner;
+    b.fehlertext.clear();
 }
 
-void setzeFehler(Fehlerart art, const std::string& text) {
-    bibliothek().fehler = art;
-    bibliothek().fehlertext = text;
+void setzeFehler(Bibliothek& b, Fehlerart art, const std::string& text) {
+    b.fehler = art;
+    b.fehlertext = text;
 }
 
 // Runs one routine: clears the last error, and turns a failure into an error and the result 0.
 template <class Rechnung>
 double rufe(const char* stoff, Rechnung rechnung) {
-    loescheFehler();
+    Bibliothek& b = bibliothek();
+    loescheFehler(b);
     try {
-        const Zustandsgleichung& g = gleichung(stoff);
+        const Zustandsgleichung& g = gleichung(b, stoff);
         return rechnung(g);
     } catch (const Stoffwertfehler& e) {
-        setzeFehler(e.art(), e.what());
+        setzeFehler(b, e.art(), e.what());
     } catch (const std::exception& e) {
-        setzeFehler(Fehlerart::keineKonvergenz, e.what());
+        setzeFehler(b, Fehlerart::keineKonvergenz, e.what());
     }
     return 0;
 }
@@ -118,7 +122,7 @@ extern "C" {
 
 int ILK_Set_Fluids(const char* ordner) {
     Bibliothek& b = bibliothek();
-    loescheFehler();
+    loescheFehler(b);
     // The folder set already (with or without its trailing '/'): nothing to do.
     const std::string_view gegeben = ordner ? ordner : "", gesetzt = b.ordner;
     if (!gesetzt.empty() && (gegeben == gesetzt || gegeben == gesetzt.substr(0, gesetzt.size() - 1))) return 1;
@@ -128,10 +132,12 @@ int ILK_Set_Fluids(const char* ordner) {
     struct stat st;
     if (neu.empty() || ::stat(neu.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         b.ordner.clear();
-        setzeFehler(Fehlerart::ordnerFehlt, "data folder '" + neu + "' does not exist");
+        ++b.ordnerStand;
+        setzeFehler(b, Fehlerart::ordnerFehlt, "data folder '" + neu + "' does not exist");
         return 0;
     }
     b.ordner = neu;
+    ++b.ordnerStand;
     return 1;
 }
 
@@ -165,13 +171,13 @@ double T_D(const char* stoff, double p) {
 double H_L(const char* stoff, double T) {
     return rufe(stoff, [&](const Zustandsgleichung& g) {
         const double p = g.siededruck(T);
-        return g.eigenschaften(T, g.fluessigdichte(T, p)).h / g.daten().molmasse;
+        return g.enthalpie(T, g.fluessigdichte(T, p)) / g.daten().molmasse;
     });
 }
 
 double H_TP(const char* stoff, double T, double p) {
     return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.eigenschaften(T, g.dampfdichte(T, p)).h / g.daten().molmasse;
+        return g.enthalpie(T, g.dampfdichte(T, p)) / g.daten().molmasse;
     });
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int maxSchritte = 100;
 
+// Where every liquid density solve starts: well above every saturated-liquid density.
+double fluessigStart(const Stoffdaten& d) { return 3.6 * d.rhoR; }
+
 std::string zahl(double wert) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", wert);
@@ -26,12 +29,30 @@ Zustandsgleichung::Zustandsgleichung(Stoffdaten daten) : d_(std::move(daten)) {
     if (d_.rest.size() > maxRestterme)
         throw Stoffwertfehler(Fehlerart::dateiFehlerhaft,
                               "data of " + d_.name + ": more than " + std::to_string(maxRestterme) + " residual terms");
-    for (std::size_t k = 0; k < d_.rest.size(); ++k) {
-        const Restterm& r = d_.rest[k];
+    for (const Restterm& r : d_.rest) {
         maxL_ = std::max(maxL_, r.l);
         maxD_ = std::max(maxD_, r.d);
-        termwerte_[k] = {r.t, static_cast<double>(r.d), r.d, r.l};
     }
+    // The exponent pairs ordered by l; the factors of those with l = 0 do not depend on δ.
+    std::size_t anzahl = 0;
+    for (int l = 0; l <= maxL_; ++l) {
+        paarAnfang_[l] = anzahl;
+        for (std::size_t k = 0; k < d_.rest.size(); ++k) {
+            const Restterm& r = d_.rest[k];
+            if (r.l != l) continue;
+            std::size_t j = paarAnfang_[l];
+            while (j < anzahl && paarD_[j] != r.d) ++j;
+            if (j == anzahl) paarD_[anzahl++] = r.d;
+            termwerte_[k] = {r.t, r.t - 1, r.d, r.l, static_cast<int>(j)};
+        }
+    }
+    paarAnfang_[maxL_ + 1] = anzahl;
+    for (Potenzen* p : {&letztePotenzen_, &startPotenzen_}) {
+        p->dPot[0] = 1;
+        p->ePot[0] = 1;
+        for (std::size_t j = 0; j < paarAnfang_[1]; ++j) p->paare[j] = paarwerte(paarD_[j], 0.0, 0 * 0.0);
+    }
+    berechnePotenzen(startPotenzen_, fluessigStart(d_) / d_.rhoR);
     tMaxTeil_ = berechneTemperaturTeil(d_.tMax);
     for (auto [linie, werte] : {std::pair{&d_.siedelinie, &siedewerte_}, std::pair{&d_.taulinie, &tauwerte_}}) {
         if (!(d_.tMin <= linie->tR)) continue;  // the saturation routines report it when asked
@@ -94,20 +115,25 @@ Zustandsgleichung::TemperaturTeil Zustandsgleichung::berechneTemperaturTeil(doub
 }
 
 const Zustandsgleichung::Potenzen& Zustandsgleichung::potenzen(double delta) const {
-    Potenzen& p = letztePotenzen_;
-    if (p.delta == delta) return p;
+    if (letztePotenzen_.delta == delta) return letztePotenzen_;
+    if (startPotenzen_.delta == delta) return startPotenzen_;
+    berechnePotenzen(letztePotenzen_, delta);
+    return letztePotenzen_;
+}
+
+Zustandsgleichung::Paarwerte Zustandsgleichung::paarwerte(double dZahl, double dl, double ldl) {
+    const double dk = dZahl - dl;  // d − l·δ^l
+    return {dk, dk * (dk - 1) - ldl};
+}
+
+void Zustandsgleichung::berechnePotenzen(Potenzen& p, double delta) const {
     p.delta = delta;
-    p.dPot[0] = 1;
     for (int i = 1; i <= std::max(maxD_, maxL_); ++i) p.dPot[i] = p.dPot[i - 1] * delta;
-    p.ePot[0] = 1;
-    p.dl[0] = 0.0;
-    p.ldl[0] = 0 * p.dl[0];
     for (int l = 1; l <= maxL_; ++l) {
         p.ePot[l] = std::exp(-p.dPot[l]);
-        p.dl[l] = l * p.dPot[l];
-        p.ldl[l] = l * p.dl[l];
+        const double dl = l * p.dPot[l], ldl = l * dl;  // l·δ^l, l²·δ^l
+        for (std::size_t j = paarAnfang_[l]; j < paarAnfang_[l + 1]; ++j) p.paare[j] = paarwerte(paarD_[j], dl, ldl);
     }
-    return p;
 }
 
 Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double delta) const {
@@ -117,13 +143,14 @@ Zustandsgleichung::Rest Zustandsgleichung::rest(const TemperaturTeil& tt, double
     for (std::size_t k = 0; k < n; ++k) {
         const Termwerte& w = termwerte_[k];
         const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
-        const double dk = w.dZahl - p.dl[w.l];  // d − l·δ^l
+        const Paarwerte& f = p.paare[w.paar];
+        const double bt = basis * w.t;
         ar += basis;
-        d += basis * dk;
-        dd += basis * (dk * (dk - 1) - p.ldl[w.l]);
-        t += basis * w.t;
-        tt2 += basis * w.t * (w.t - 1);
-        dt += basis * w.t * dk;
+        d += basis * f.dk;
+        dd += basis * f.dd;
+        t += bt;
+        tt2 += bt * w.tMinus1;
+        dt += bt * f.dk;
     }
     return {ar, d, dd, t, tt2, dt};
 }
@@ -136,15 +163,22 @@ Zustandsgleichung::RestDruck Zustandsgleichung::restDruck(const TemperaturTeil& 
     for (std::size_t k = 0; k < n; ++k) {
         const Termwerte& w = termwerte_[k];
         const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
-        const double dk = w.dZahl - p.dl[w.l];
-        d += basis * dk;
-        dd += basis * (dk * (dk - 1) - p.ldl[w.l]);
+        const Paarwerte& f = p.paare[w.paar];
+        d += basis * f.dk;
+        dd += basis * f.dd;
     }
     return {d, dd};
 }
 
+const Zustandsgleichung::Eigenschaften* Zustandsgleichung::gemerkteEigenschaften(double T, double rho) const {
+    if (letzteEigenschaften_.T == T && letzteEigenschaften_.rho == rho) return &letzteEigenschaften_.e;
+    for (const auto& d : dampfdichten_)
+        if (d.mitEigenschaften && d.T == T && d.rho == rho) return &d.e;
+    return nullptr;
+}
+
 Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const TemperaturTeil& tt, double rho) const {
-    if (letzteEigenschaften_.T == tt.T && letzteEigenschaften_.rho == rho) return letzteEigenschaften_.e;
+    if (const Eigenschaften* gemerkt = gemerkteEigenschaften(tt.T, rho)) return *gemerkt;
     const double delta = rho / d_.rhoR;
     const Rest r = rest(tt, delta);
     const double R = d_.gaskonstante, T = tt.T;
@@ -160,13 +194,43 @@ Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(const Temperat
     const double w2 = R * T / d_.molmasse * (nenner - zaehler * zaehler / ttSumme);
     e.w = w2 > 0 ? std::sqrt(w2) : 0;
     letzteEigenschaften_ = {T, rho, e};
+    for (auto& d : dampfdichten_)
+        if (d.T == T && d.rho == rho) d.mitEigenschaften = true, d.e = e;
     return e;
 }
 
-Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(double T, double rho) const {
+// The same sums as rest() for the two derivatives the enthalpy needs, term by term in the same order.
+Zustandsgleichung::RestEnthalpie Zustandsgleichung::restEnthalpie(const TemperaturTeil& tt, double delta) const {
+    const Potenzen& p = potenzen(delta);
+    double d = 0, t = 0;
+    const std::size_t n = d_.rest.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Termwerte& w = termwerte_[k];
+        const double basis = tt.ntau[k] * p.dPot[w.d] * p.ePot[w.l];
+        d += basis * p.paare[w.paar].dk;
+        t += basis * w.t;
+    }
+    return {d, t};
+}
+
+void Zustandsgleichung::pruefeZustand(double T, double rho) const {
     pruefeTemperatur(T, d_.tMax);
     if (!(rho > 0 && std::isfinite(rho)))
         throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "density " + zahl(rho) + " mol/m3 is not positive");
+}
+
+double Zustandsgleichung::enthalpie(double T, double rho) const {
+    pruefeZustand(T, rho);
+    if (const Eigenschaften* gemerkt = gemerkteEigenschaften(T, rho)) return gemerkt->h;
+    const TemperaturTeil& tt = temperaturTeil(T);
+    const RestEnthalpie r = restEnthalpie(tt, rho / d_.rhoR);
+    const double R = d_.gaskonstante;
+    return R * T * (1 + tt.ta0t + r.t + r.d);
+}
+
+Zustandsgleichung::Eigenschaften Zustandsgleichung::eigenschaften(double T, double rho) const {
+    pruefeZustand(T, rho);
+    if (const Eigenschaften* gemerkt = gemerkteEigenschaften(T, rho)) return *gemerkt;
     return eigenschaften(temperaturTeil(T), rho);
 }
 
@@ -232,7 +296,7 @@ double Zustandsgleichung::fluessigdichte(double T, double p) const {
     pruefeDruck(p);
     // Well above every saturated-liquid density, where the pressure is convex in ρ: the steps
     // fall monotonically to the liquid root.
-    return loeseDichte(temperaturTeil(T), p, 3.6 * d_.rhoR, false);
+    return loeseDichte(temperaturTeil(T), p, fluessigStart(d_), false);
 }
 
 double Zustandsgleichung::saettigungsdruck(const Drucklinie& linie, double T) const {
@@ -283,7 +347,9 @@ double Zustandsgleichung::tautemperatur(double p) const { return saettigungstemp
 
 // Newton's method on s(T, p) − s with ∂s/∂T = cp/T, kept inside the bracket. At constant
 // pressure the vapour entropy rises with T and is concave in it, so from the lower end the
-// steps rise monotonically to the root.
+// steps rise monotonically to the root. The entropy at the highest temperature, the upper end
+// of the range, is computed only when the temperature found does not already show that s
+// lies below it; the state at that temperature is the one the caller asks for next.
 double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
     pruefeDruck(p);
     double unten;
@@ -292,27 +358,62 @@ double Zustandsgleichung::dampftemperaturAusEntropie(double p, double s) const {
     else unten = std::max(d_.tR, d_.tMin);
     double oben = d_.tMax;
 
-    const double sOben = eigenschaften(temperaturTeil(oben), dampfdichte(oben, p)).s;
+    const auto entropieOben = [&] { return eigenschaften(temperaturTeil(d_.tMax), dampfdichte(d_.tMax, p)).s; };
     double T = unten;
-    double rho = dampfdichte(T, p);
-    Eigenschaften e = eigenschaften(temperaturTeil(T), rho);
-    if (!(s >= e.s && s <= sOben))
-        throw Stoffwertfehler(Fehlerart::ausserhalbBereich, "entropy " + zahl(s) + " J/(mol K) at " + zahl(p) +
-                                                                " Pa outside the vapour range " + zahl(e.s) + " to " +
-                                                                zahl(sOben));
-    for (int schritt = 0; schritt < maxSchritte; ++schritt) {
-        const double f = e.s - s;
-        if (f < 0) unten = T; else oben = T;
-        double neu = T - f * T / e.cp;
-        if (std::abs(neu - T) <= 1e-10 * T || f == 0) return neu;
-        if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
-        // The density of the last temperature, scaled as for an ideal gas, starts the next solve.
-        const TemperaturTeil& tt = temperaturTeil(neu);
-        rho = loeseDichte(tt, p, rho * T / neu, true);
-        T = neu;
-        e = eigenschaften(tt, rho);
+    double rho;
+    Eigenschaften e;
+    try {
+        rho = dampfdichte(T, p);
+        e = eigenschaften(temperaturTeil(T), rho);
+    } catch (const Stoffwertfehler&) {
+        entropieOben();  // its failure comes first
+        throw;
     }
-    nichtKonvergiert("temperature from entropy");
+    const auto ausserhalb = [&](double sUnten, double sOben) {
+        return Stoffwertfehler(Fehlerart::ausserhalbBereich, "entropy " + zahl(s) + " J/(mol K) at " + zahl(p) +
+                                                                 " Pa outside the vapour range " + zahl(sUnten) +
+                                                                 " to " + zahl(sOben));
+    };
+    if (!(s >= e.s)) throw ausserhalb(e.s, entropieOben());
+    const double sUnten = e.s;
+    bool gezeigt = false;  // a temperature of the range with at least the entropy s seen
+    const auto suche = [&] {
+        for (int schritt = 0; schritt < maxSchritte; ++schritt) {
+            const double f = e.s - s;
+            if (f < 0) unten = T; else oben = T, gezeigt = true;
+            double neu = T - f * T / e.cp;
+            if (std::abs(neu - T) <= 1e-10 * T || f == 0) return neu;
+            if (!(neu > unten && neu < oben) || !std::isfinite(neu)) neu = 0.5 * (unten + oben);
+            // The density of the last temperature, scaled as for an ideal gas, starts the next solve.
+            const TemperaturTeil& tt = temperaturTeil(neu);
+            rho = loeseDichte(tt, p, rho * T / neu, true);
+            T = neu;
+            e = eigenschaften(tt, rho);
+        }
+        nichtKonvergiert("temperature from entropy");
+    };
+    double ergebnis;
+    try {
+        ergebnis = suche();
+    } catch (const Stoffwertfehler&) {
+        const double sOben = entropieOben();
+        if (!(s <= sOben)) throw ausserhalb(sUnten, sOben);
+        throw;
+    }
+    // Otherwise the entropy at the temperature found, where the caller asks for the state next.
+    const auto imBereich = [&] {
+        if (!(ergebnis <= d_.tMax)) return false;
+        try {
+            return s <= eigenschaften(temperaturTeil(ergebnis), dampfdichte(ergebnis, p)).s;
+        } catch (const Stoffwertfehler&) {
+            return false;
+        }
+    };
+    if (!gezeigt && !imBereich()) {
+        const double sOben = entropieOben();
+        if (!(s <= sOben)) throw ausserhalb(sUnten, sOben);
+    }
+    return ergebnis;
 }
 
 }  // namespace vemora::r407c

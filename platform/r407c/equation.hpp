@@ -25,6 +25,8 @@ public:
     // All properties at a temperature and molar density (inside the range of the equation).
     Eigenschaften eigenschaften(double T, double rho) const;
     double druck(double T, double rho) const;
+    // The enthalpy alone at (T, ρ): the same value as eigenschaften(T, ρ).h.
+    double enthalpie(double T, double rho) const;
 
     // Bubble and dew pressure at T from the saturation-pressure equations, and their inverses.
     double siededruck(double T) const;
@@ -63,23 +65,35 @@ private:
         double pUnten = 0, lnPUnten = 0, lnPR = 0;
     };
 
-    // Powers of δ for the residual sums: δ^i, exp(−δ^l), l·δ^l and l²·δ^l.
+    // The δ-factors of the residual terms with one pair of exponents (d, l): d − l·δ^l and
+    // (d − l·δ^l)·(d − l·δ^l − 1) − l²·δ^l.
+    struct Paarwerte {
+        double dk, dd;
+    };
+    static constexpr std::size_t maxPaare = maxRestterme;
+    // Powers of δ for the residual sums: δ^i and exp(−δ^l), and the factors of each exponent
+    // pair.
     struct Potenzen {
         double delta = std::numeric_limits<double>::quiet_NaN();
         std::array<double, 16> dPot{};
-        std::array<double, 8> ePot{}, dl{}, ldl{};
+        std::array<double, 8> ePot{};
+        std::array<Paarwerte, maxPaare> paare{};
     };
-    // A residual term's exponents, as the sums use them.
+    // A residual term's exponents, as the sums use them, and the index of its exponent pair.
     struct Termwerte {
-        double t, dZahl;
-        int d, l;
+        double t, tMinus1;
+        int d, l, paar;
     };
+
     struct GemerkteEigenschaften {
         double T = std::numeric_limits<double>::quiet_NaN(), rho = 0;
         Eigenschaften e{};
     };
+    // A vapour density, and the properties at it once they were computed.
     struct GemerkteDichte {
         double T = std::numeric_limits<double>::quiet_NaN(), p = 0, rho = 0;
+        bool mitEigenschaften = false;
+        Eigenschaften e{};
     };
 
     // The temperature part at T: the highest temperature's and the last one computed are kept,
@@ -89,10 +103,20 @@ private:
     TemperaturTeil berechneTemperaturTeil(double T) const;
     // The powers at δ; those of the last δ are kept for the properties at a density just solved for.
     const Potenzen& potenzen(double delta) const;
+    void berechnePotenzen(Potenzen& p, double delta) const;
+    static Paarwerte paarwerte(double dZahl, double dl, double ldl);
     Rest rest(const TemperaturTeil& tt, double delta) const;
     RestDruck restDruck(const TemperaturTeil& tt, double delta) const;
+    // The residual part's δ·∂/∂δ and τ·∂/∂τ alone, as the enthalpy needs them.
+    struct RestEnthalpie {
+        double d, t;
+    };
+    RestEnthalpie restEnthalpie(const TemperaturTeil& tt, double delta) const;
+    void pruefeZustand(double T, double rho) const;
     const Linienwerte& linienwerte(const Drucklinie& linie) const;
     Eigenschaften eigenschaften(const TemperaturTeil& tt, double rho) const;
+    // The properties at (T, ρ) kept from before, or null.
+    const Eigenschaften* gemerkteEigenschaften(double T, double rho) const;
     double loeseDichte(const TemperaturTeil& tt, double p, double start, bool dampf) const;
     double saettigungsdruck(const Drucklinie& linie, double T) const;
     double saettigungstemperatur(const Drucklinie& linie, double p) const;
@@ -103,13 +127,20 @@ private:
     int maxL_ = 0;
     int maxD_ = 0;
     std::array<Termwerte, maxRestterme> termwerte_{};
+    // The exponent pairs (d, l) that residual terms have, ordered by l: the d of each, and
+    // where those of each l begin.
+    std::array<double, maxPaare> paarD_{};
+    std::array<std::size_t, 9> paarAnfang_{};
+    // The powers at the density every liquid solve starts from.
+    Potenzen startPotenzen_;
     TemperaturTeil tMaxTeil_{};
     mutable TemperaturTeil letzterTeil_{};
     mutable bool letzterTeilGueltig_ = false;
     mutable Potenzen letztePotenzen_;
-    // The properties of the last state, and the last few vapour densities: the routines ask
-    // for one state several times (volume, enthalpy and entropy of one state; the dew point at
-    // the condensing pressure, first in the discharge search and then on its own).
+    // The properties of the last state, and the last few vapour densities with their
+    // properties: the routines ask for one state several times (volume, enthalpy and entropy
+    // of one state; the dew point at the condensing pressure, first in the discharge search
+    // and then on its own).
     mutable GemerkteEigenschaften letzteEigenschaften_;
     mutable std::array<GemerkteDichte, 4> dampfdichten_{};
     mutable std::size_t naechsteDampfdichte_ = 0;

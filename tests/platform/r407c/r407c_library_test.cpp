@@ -159,7 +159,7 @@ TEST_F(R407CBibliothek, RoutinesWorkInMassUnitsAndInvertEachOther) {
         EXPECT_GT(g.siededruck(T), dewP("R407C", T)) << T;
     }
     struct Dampf { double T, pBar; };
-    for (const Dampf& d : {Dampf{263.15, 3.0}, Dampf{300, 10}, Dampf{360, 20}, Dampf{420, 46}, Dampf{480, 5}}) {
+    for (const Dampf& d : {Dampf{263.15, 3.0}, Dampf{300, 10}, Dampf{360, 20}, Dampf{420, 46}, Dampf{480, 5}, Dampf{499.9999, 10}}) {
         const double p = d.pBar * 1e5;
         const double s = sTP("R407C", d.T, p);
         EXPECT_NEAR(tPS("R407C", p, s), d.T, 1e-6) << d.T << " K, " << d.pBar << " bar";
@@ -188,6 +188,8 @@ TEST_F(R407CBibliothek, StatesItCannotComputeGiveAnErrorAndNoValue) {
         {"V_TP in the liquid", [](R407CBibliothek& b) { return b.vTP("R407C", 300, 30e5); }, 6},
         {"T_PS below the dew entropy", [](R407CBibliothek& b) { return b.tPS("R407C", 10e5, 1000); }, 5},
         {"T_PS above 500 K", [](R407CBibliothek& b) { return b.tPS("R407C", 10e5, 5000); }, 5},
+        {"T_PS just above the entropy at 500 K",
+         [](R407CBibliothek& b) { return b.tPS("R407C", 10e5, b.sTP("R407C", 500, 10e5) + 1e-6); }, 5},
         {"unknown fluid", [](R407CBibliothek& b) { return b.dewP("R999", 300); }, 2},
         {"fluid name with a path", [](R407CBibliothek& b) { return b.dewP("../R407C", 300); }, 4},
         {"no fluid name", [](R407CBibliothek& b) { return b.dewP(nullptr, 300); }, 4},
