@@ -233,6 +233,7 @@ std::vector<std::string_view> fields(std::string_view line) {
 
 struct Registry::Tree {
     Node root;
+    std::size_t lines = 0;  // lines read by the last parse: a damaged file fails at the last one
 
     std::string serialize() const {
         std::string out(kHeader);
@@ -245,10 +246,12 @@ struct Registry::Tree {
 
     bool parse(std::string_view text) {
         root = Node{};
+        lines = 0;
         std::size_t pos = 0, records = 0;
         bool header = false, ended = false;
         Node* current = nullptr;
         while (pos < text.size()) {
+            ++lines;
             const std::size_t nl = text.find('\n', pos);
             if (nl == std::string_view::npos || ended) return false;  // unterminated line or data after the end
             const std::string_view line = text.substr(pos, nl - pos);
@@ -289,6 +292,7 @@ struct Registry::Tree {
                 return false;
             }
         }
+        if (!(header && ended)) ++lines;  // the end record is missing: the line after the last
         return header && ended;
     }
 };
@@ -298,11 +302,12 @@ struct Registry::Tree {
 
 namespace {
 
-// An flock on the root's lock file for the lifetime of the object.
+// An flock on the store's folder for the lifetime of the object. The folder itself is locked,
+// so that the store leaves no lock files behind.
 class StoreLock {
 public:
-    StoreLock(const std::filesystem::path& file, bool exclusive) {
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    StoreLock(const std::filesystem::path& folder, bool exclusive) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;
         while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
             if (errno != EINTR) {
@@ -348,7 +353,7 @@ ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& 
     std::filesystem::create_directories(folder_, ec);
     if (ec) return fail(fromErrno(ec.value()));
     const auto file = fileOf(root);
-    StoreLock lock(file.string() + ".lock", true);
+    StoreLock lock(folder_, true);
     if (!lock.held()) return failFromErrno();
     // Temporary files left by a writer that died before its rename are of no use now.
     const std::string stale = "." + file.filename().string() + ".";
@@ -362,14 +367,25 @@ ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& 
                                interruption_ ? &interruption_ : nullptr, 0600);
 }
 
+std::optional<StoreDamage> Registry::damage(RootKey root) const {
+    const auto file = fileOf(root);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    StoreLock lock(folder_, false);
+    const auto bytes = readWholeFile(file);
+    if (!bytes) return StoreDamage{file, 0};
+    Tree tree;
+    if (tree.parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) return std::nullopt;
+    return StoreDamage{file, tree.lines};
+}
+
 namespace {
 // Runs a read under the shared lock (no lock when the store does not exist yet).
 template <class F>
-auto withTree(const Registry& registry, RootKey root, F&& read, auto fallback) {
-    const auto file = registry.fileOf(root);
+auto withTree(const Registry& registry, [[maybe_unused]] RootKey root, F&& read, auto fallback) {
     std::error_code ec;
     if (!std::filesystem::exists(registry.folder(), ec)) return fallback;
-    StoreLock lock(file.string() + ".lock", false);
+    StoreLock lock(registry.folder(), false);
     return read();
 }
 }  // namespace
