@@ -84,6 +84,15 @@ ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const
     return registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue, pairsValue(pairs));
 }
 
+ErrorCode cancelMoveAtRestart(Registry& registry, const std::string& source) {
+    auto pairs = pendingRenames(registry);
+    const auto before = pairs.size();
+    std::erase_if(pairs, [&](const auto& pair) { return pair.first == source; });
+    if (pairs.size() == before) return error::kSuccess;
+    if (pairs.empty()) return registry.deleteValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue);
+    return registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue, pairsValue(pairs));
+}
+
 fs::path wininitPath(const Settings& settings) { return fs::path(settings.folders.windows) / "WININIT.INI"; }
 
 RestartWork applyRestartWork(Registry& registry, const Settings& settings, const std::vector<fs::path>& keep) {
@@ -240,6 +249,13 @@ ErrorCode publishSpecialFolders(Registry& registry, const Settings& settings) {
         if (settings.family == Family::NT)
             keep(publish(registry, RootKey::CurrentUser, userShellFolders, name, expandStringValue(*path)));
     }
+    // The keys an installation adds its entries below: they belong to the system, so that
+    // taking the entries back leaves the store as it was before.
+    const std::string_view systemKeys[] = {"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+                                           "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                                           "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", kSessionManagerKey};
+    for (const std::string_view key : systemKeys)
+        if (!registry.keyExists(RootKey::LocalMachine, key)) keep(registry.createKey(RootKey::LocalMachine, key));
     return result;
 }
 
