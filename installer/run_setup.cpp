@@ -61,7 +61,7 @@ void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
     if (!state.SrcDir.empty()) StartRemover(state, false);
   } else if (state.PageNo == 14 && choice == 2) {
     const int kind = StartRemover(state, true);
-    if (kind != 3) {
+    if (kind != 3 && kind != kRemovalStopped) {
       window.reset();
       state.MainWindow = nullptr;
       state.PageDialog = nullptr;
@@ -146,6 +146,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   if (line.Run == RunKind::RemoveConfirm) {
     if (!ConfirmRemoval(state)) return 0;
     const int kind = StartRemover(state, true);
+    if (kind == kRemovalStopped) return 1;
     if (kind == 3) return 0;
     state.RemovalKind = kind;
   }

@@ -346,9 +346,21 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
   if (remove && mode >= 2 && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
 }
 
+void EndRemovalPage(SetupState& state, int level) {
+  FinishRemovalPage(state);
+  FinishPerUserProgress(state, level);
+  HandRemovalPageToUser(state);
+}
+
 void RegisterInstallation(SetupState& state, bool remove, int level) {
   const auto found = SetupTypeComponents(state);
-  if (!found) return;
+  if (!found) {
+    if (remove) {
+      state.RemovalIncomplete = true;  // the registration cannot be taken back
+      EndRemovalPage(state, level);
+    }
+    return;
+  }
   const std::vector<TypeComponent>& nodes = *found;
 
   if (!remove && state.ProgressPage != nullptr) {
@@ -386,9 +398,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, BuildProductKey(state), 2);
       DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state), 2);
     }
-    FinishRemovalPage(state);
-    FinishPerUserProgress(state, level);
-    HandRemovalPageToUser(state);
+    EndRemovalPage(state, level);
     return;
   }
 
