@@ -230,14 +230,15 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
         // The installer and its record are written beside an earlier installation's and take
         // their places only when the pass is done: until then that installation stays
         // removable by its own record.
-        for (const auto& [from, to] : {std::pair<const char*, const char*>{"_Setup.exe", "SETUP.EXE"}, {"_Setup.dll", "SETUP.DLL"}}) {
+        using Copy = std::pair<const char*, const char*>;
+        for (const auto& [from, to] : {Copy{"_Setup.exe", "SETUP.EXE"}, Copy{"_Setup.dll", "SETUP.DLL"}}) {
           const std::string target = JoinPath(state_.InstallDir, std::string(to) + kPendingSuffix);
           pendingCopies_.push_back(target);
-          if (const ErrorCode code = platform::copyFile(JoinPath(state_.SupportDir, from), target, false); code != error::kSuccess)
-            Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, to));
+          const ErrorCode code = platform::copyFile(JoinPath(state_.SupportDir, from), target, false);
+          if (code != error::kSuccess) Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, to));
         }
-        if (const ErrorCode code = record_.Begin(pendingCopies_.front(), static_cast<std::int16_t>(levels)); code != error::kSuccess)
-          Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
+        const ErrorCode code = record_.Begin(pendingCopies_.front(), static_cast<std::int16_t>(levels));
+        if (code != error::kSuccess) Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
       }
     }
     RunComponentLoop();

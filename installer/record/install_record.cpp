@@ -88,8 +88,8 @@ platform::ErrorCode InstallRecordWriter::WriteWhole(const std::vector<std::uint8
   if (const platform::ErrorCode code = file_.seek(0, platform::Origin::Current, &at); code != platform::error::kSuccess)
     return code;
   const platform::ErrorCode code = file_.write(bytes.data(), bytes.size());
-  if (code != platform::error::kSuccess && file_.seek(static_cast<std::int64_t>(at), platform::Origin::Begin) == platform::error::kSuccess)
-    file_.setEndOfFile();
+  if (code == platform::error::kSuccess) return code;
+  if (file_.seek(static_cast<std::int64_t>(at), platform::Origin::Begin) == platform::error::kSuccess) file_.setEndOfFile();
   return code;
 }
 
@@ -132,8 +132,8 @@ std::optional<RecordTail> ReadRecordTail(platform::File& file) {
   if (size < 8 || file.seek(-8, Origin::End) != error::kSuccess || file.read(tail, 8, got) != error::kSuccess ||
       got != 8)
     return std::nullopt;
-  RecordTail found{static_cast<std::uint16_t>(tail[0] | tail[1] << 8), static_cast<std::uint16_t>(tail[2] | tail[3] << 8),
-                   U32At(tail + 4)};
+  RecordTail found{static_cast<std::uint16_t>(tail[0] | tail[1] << 8),
+                   static_cast<std::uint16_t>(tail[2] | tail[3] << 8), U32At(tail + 4)};
   if (found.type < 501 || found.type > 503) return std::nullopt;
   // At least the levels field, link word and folder length in front of the last 8 bytes.
   if (found.length < 8 + 6 || found.length > size) return std::nullopt;

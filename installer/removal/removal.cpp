@@ -192,9 +192,8 @@ int StartRemover(SetupState& state, bool copy) {
     if (code == platform::error::kSuccess && (to == library || platform::isPrivateFile(to))) continue;
     platform::deleteFile(remover);
     platform::deleteFile(library);
-    ReportRemovalStopped(state, state.MainWindow, platform::systemErrorText(code == platform::error::kSuccess ? platform::error::kAccessDenied
-                                                                                             : code) +
-                                    "\n" + to);
+    const platform::ErrorCode reason = code == platform::error::kSuccess ? platform::error::kAccessDenied : code;
+    ReportRemovalStopped(state, state.MainWindow, platform::systemErrorText(reason) + "\n" + to);
     return kRemovalStopped;
   }
   const std::vector<std::string> argv{remover, "ZORPREMOVE", state.SupportDir,
@@ -248,8 +247,8 @@ void RunRemoval(SetupState& state, int kind) {
   if (levels < 0) {
     // Without the record nothing is known to be this installation's: nothing is removed, and
     // the page says so and is left to the user.
-    ReportRemovalStopped(state, state.PageDialog, "The record of the installation cannot be read:\n" +
-                                    (kind == 2 ? state.InstallDir + "/SETUP.EXE" : state.ProgramPath));
+    const std::string record = kind == kLevelSystem ? state.InstallDir + "/SETUP.EXE" : state.ProgramPath;
+    ReportRemovalStopped(state, state.PageDialog, "The record of the installation cannot be read:\n" + record);
     state.RemovalIncomplete = true;
     EndRemovalPage(state, kind);
     return;
