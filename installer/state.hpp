@@ -122,6 +122,7 @@ struct SetupState {
   std::vector<std::string> DirsToRemove;
   bool RemovalIncomplete = false;
   std::int64_t RemovalStageTime = 0;  // when the last removal stage began (steady clock, ms)
+  std::size_t StoreFailuresBefore = 0;  // the store's failed changes when the removal began
 
   // The installation folder and its check.
   bool InstallDirAccepted = false;

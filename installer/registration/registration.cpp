@@ -211,6 +211,8 @@ void WriteInstallKey(SetupState& state, int level) {
 }
 
 void FinishRemovalPage(SetupState& state) {
+  // An entry of the store that could not be taken back is left behind as a file would be.
+  if (state.Registry.failedChanges() > state.StoreFailuresBefore) state.RemovalIncomplete = true;
   auto& dirs = state.DirsToRemove;
   for (std::size_t i = 0; i < dirs.size();) {
     if (platform::removeDirectory(dirs[i]) == platform::error::kSuccess || !platform::fileExists(dirs[i]))

@@ -243,6 +243,7 @@ void RemoveOwnCopy(SetupState& state) {
 }
 
 void RunRemoval(SetupState& state, int kind) {
+  state.StoreFailuresBefore = state.Registry.failedChanges();
   const int levels = state.Stages.ReadInstallRecord ? state.Stages.ReadInstallRecord(state, kind) : -1;
   if (levels < 0) {
     // Without the record nothing is known to be this installation's: nothing is removed, and

@@ -351,20 +351,26 @@ ErrorCode Registry::load(RootKey root, Tree& tree) const {
 ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& edit) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    if (ec) return fail(fromErrno(ec.value()));
+    if (ec) return failedChange(fail(fromErrno(ec.value())));
     const auto file = fileOf(root);
     StoreLock lock(folder_, true);
-    if (!lock.held()) return failFromErrno();
+    if (!lock.held()) return failedChange(failFromErrno());
     // Temporary files left by a writer that died before its rename are of no use now.
     const std::string stale = "." + file.filename().string() + ".";
     for (const auto& name : listDirectory(folder_))
         if (name.rfind(stale, 0) == 0) std::filesystem::remove(folder_ / name, ec);
     Tree tree;
-    if (ErrorCode e = load(root, tree)) return e;
-    if (ErrorCode e = edit(tree)) return fail(e);
+    if (ErrorCode e = load(root, tree)) return failedChange(e);
+    if (ErrorCode e = edit(tree)) return fail(e);  // the edit's answer (no such key or value)
     const std::string text = tree.serialize();
-    return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                               interruption_ ? &interruption_ : nullptr, 0600);
+    const ErrorCode written = writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                                  interruption_ ? &interruption_ : nullptr, 0600);
+    return written == error::kSuccess ? written : failedChange(written);
+}
+
+ErrorCode Registry::failedChange(ErrorCode code) {
+    ++failedChanges_;
+    return code;
 }
 
 std::optional<StoreDamage> Registry::damage(RootKey root) const {

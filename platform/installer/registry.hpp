@@ -115,6 +115,10 @@ public:
     // missing entries asks here first.
     std::optional<StoreDamage> damage(RootKey root) const;
 
+    // How many changes through this object could not be stored (a full disk, an I/O error, a
+    // damaged store file); a key or value that is not there to change does not count.
+    std::size_t failedChanges() const { return failedChanges_; }
+
     // For tests: called while a change is being written, after half of the temporary file
     // is on disk and before it replaces the store file (a test ends the process there).
     void setWriteInterruptionForTesting(std::function<void()> hook) { interruption_ = std::move(hook); }
@@ -123,9 +127,11 @@ private:
     struct Tree;
     ErrorCode load(RootKey root, Tree& tree) const;
     ErrorCode change(RootKey root, const std::function<ErrorCode(Tree&)>& edit);
+    ErrorCode failedChange(ErrorCode code);  // counts it
 
     std::filesystem::path folder_;
     std::function<void()> interruption_;
+    std::size_t failedChanges_ = 0;
 };
 
 }  // namespace setup::platform

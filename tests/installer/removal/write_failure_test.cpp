@@ -1,7 +1,8 @@
 // Install and removal with a write that fails: each file write of the install pass in turn
 // fails with a full disk or an I/O error. Afterwards either the earlier installation is still
 // removable by its record (all of it), or the new one is complete; a pass that met a failure
-// never ends as a success with anything missing.
+// never ends as a success with anything missing. A removal whose store writes fail says that
+// something was left.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -180,6 +181,39 @@ TEST_F(WriteFailure, AFailedFirstInstallIsRemovableByWhatItRecorded) {
       }
     });
     EXPECT_GE(failures, 8);
+  }
+}
+
+// The removal writes to the registry store only: each of those writes failing in turn leaves
+// the final text saying that something was left, never that everything was removed.
+TEST_F(WriteFailure, ARemovalThatCouldNotTakeEverythingBackSaysSo) {
+  ASSERT_TRUE(InstallPass());
+  Save();
+  for (const int error : {ENOSPC, EIO}) {
+    int failures = 0;
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE("store write " + std::to_string(n) + " fails: " + std::strerror(error));
+      Restore();
+      const fs::path remover = RemoverPath(state);
+      fs::create_directories(remover.parent_path());
+      CopyFile(Installed("SETUP.EXE"), remover);
+      state.Components.clear();
+      state.RemovalIncomplete = false;
+      state.Stages.ReadInstallRecord = [&](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
+      injected = {state.Settings.registryFolder.string() + "/", "\n", n, 0, error, false};
+      RunRemoval(state, 3);
+      const bool hit = injected.hit;
+      injected.below.clear();
+      if (!hit) {
+        EXPECT_FALSE(state.RemovalIncomplete);
+        EXPECT_FALSE(state.Registry.keyExists(platform::RootKey::LocalMachine, "Software\\DemoSettings"));
+        break;
+      }
+      ++failures;
+      EXPECT_TRUE(state.RemovalIncomplete);
+      if (HasFailure()) break;
+    }
+    EXPECT_GE(failures, 4);
   }
 }
 
