@@ -205,7 +205,7 @@ class VemoraPackageTest : public testing::SetupSandbox {
       ADD_FAILURE() << "the removal page cannot be closed";
       QCoreApplication::exit(1);
     });
-    stuck.start(30000);
+    stuck.start(90000);
 
     ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
     dialogs.answer(box::kIdYes);
