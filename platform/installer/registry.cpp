@@ -370,6 +370,7 @@ ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& 
 
 ErrorCode Registry::failedChange(ErrorCode code) {
     ++failedChanges_;
+    lastFailedChange_ = code;
     return code;
 }
 

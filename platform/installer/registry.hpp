@@ -118,6 +118,7 @@ public:
     // How many changes through this object could not be stored (a full disk, an I/O error, a
     // damaged store file); a key or value that is not there to change does not count.
     std::size_t failedChanges() const { return failedChanges_; }
+    ErrorCode lastFailedChange() const { return lastFailedChange_; }  // why the last one failed
 
     // For tests: called while a change is being written, after half of the temporary file
     // is on disk and before it replaces the store file (a test ends the process there).
@@ -132,6 +133,7 @@ private:
     std::filesystem::path folder_;
     std::function<void()> interruption_;
     std::size_t failedChanges_ = 0;
+    ErrorCode lastFailedChange_ = error::kSuccess;
 };
 
 }  // namespace setup::platform

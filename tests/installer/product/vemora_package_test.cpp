@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "installer/companion/component_resource.hpp"
@@ -132,9 +133,15 @@ class VemoraPackageTest : public testing::SetupSandbox {
         start->setChecked(false);
         Click(page, 1);
       });
+    } else {
+      // A finish page after a failure fails the test (and is closed, so that the run ends).
+      script.Then(213, [](QWidget* page) {
+        ADD_FAILURE() << "the finish page follows a failed installation";
+        Click(page, 1);
+      });
     }
     ASSERT_EQ(RunSetup(install, (media / "setup").string(), {"ZORPFINST", package.string()}), 0);
-    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Done(), completes);
     std::vector<int> pages{199, 204, 205, 208, 209, 210};
     if (completes) pages.push_back(213);
     EXPECT_EQ(script.Shown(), pages);
@@ -467,6 +474,37 @@ TEST_F(VemoraPackageTest, ARemoverThatCannotBeCopiedStopsTheRemoval) {
   if (mounted) {
     EXPECT_TRUE(platform::listDirectory(temp).empty());
   }
+}
+
+// The registry store lies on a full file system: the installation cannot be registered, and
+// the run ends with the reason instead of the finish page. Its files and record stay, and the
+// removal by the record takes them back once there is room again.
+TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPage) {
+  const fs::path store = state.Settings.registryFolder;
+  const fs::path saved = root / "store";
+  fs::copy(store, saved, fs::copy_options::recursive);
+  if (::mount("tmpfs", store.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no right to mount a file system";
+  struct Unmount {
+    const fs::path& store;
+    ~Unmount() { ::umount2(store.c_str(), MNT_DETACH); }
+  } unmount{store};
+  fs::copy(saved, store, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  {
+    std::ofstream filler(store / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
+  }
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", false);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  const std::string message = dialogs.shown()[0].text;
+  EXPECT_NE(message.find(platform::systemErrorText(platform::fromErrno(ENOSPC))), std::string::npos) << message;
+  EXPECT_NE(message.find(store.string()), std::string::npos) << message;
+  EXPECT_TRUE(fs::exists(target / "Vemora"));
+
+  fs::remove(store / "filler");
+  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_FALSE(fs::exists(target));
 }
 
 // An installation whose record was damaged afterwards cannot be removed: the user is told so,
