@@ -61,7 +61,7 @@ void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
     if (!state.SrcDir.empty()) StartRemover(state, false);
   } else if (state.PageNo == 14 && choice == 2) {
     const int kind = StartRemover(state, true);
-    if (kind != 3) {
+    if (kind != 3 && kind != kRemovalStopped) {
       window.reset();
       state.MainWindow = nullptr;
       state.PageDialog = nullptr;
@@ -108,10 +108,12 @@ namespace {
 
 int RunSetupSteps(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
   // A store file that cannot be read is named once here; it is left as it is for the user
-  // to look at (nothing is recorded in it).
+  // to look at (nothing is recorded in it). A removal names it itself, with the damaged line,
+  // when it stops before taking anything away.
+  const bool removalRun = !arguments.empty() && arguments[0] == "ZORPREMOVE";
   for (const RootKey root : {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users,
                              RootKey::CurrentConfig, RootKey::DynData}) {
-    if (state.Registry.isDamaged(root))
+    if (!removalRun && state.Registry.isDamaged(root))
       state.Dialogs->messageBox(nullptr, "The registry store file is damaged and is left as it is:\n" +
                                              state.Registry.fileOf(root).string(),
                                 platform::kSetupCaption, box::kIconError);
@@ -155,6 +157,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   if (line.Run == RunKind::RemoveConfirm) {
     if (!ConfirmRemoval(state)) return 0;
     const int kind = StartRemover(state, true);
+    if (kind == kRemovalStopped) return 1;
     if (kind == 3) return 0;
     state.RemovalKind = kind;
   }

@@ -35,6 +35,9 @@ enum class RunKind {
 // extraction, registration, removal, install record). RunSetup and the folder check call
 // them through here; an empty entry means the stage is not part of this build and is skipped
 // with the neutral answer given beside it.
+// The answer of StartRemover when a removal cannot begin; the user has been told why.
+inline constexpr int kRemovalStopped = -1;
+
 struct SetupStages {
   std::function<void(SetupState&, QWidget* owner)> NextDlg;                   // start the page machine
   std::function<bool(SetupState&)> CheckPreviousInstall;                       // true: go on
@@ -119,6 +122,7 @@ struct SetupState {
   std::vector<std::string> DirsToRemove;
   bool RemovalIncomplete = false;
   std::int64_t RemovalStageTime = 0;  // when the last removal stage began (steady clock, ms)
+  std::size_t StoreFailuresBefore = 0;  // the store's failed changes when the removal began
 
   // The installation folder and its check.
   bool InstallDirAccepted = false;

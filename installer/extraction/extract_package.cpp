@@ -8,6 +8,7 @@
 #include "installer/components/component_model.hpp"
 #include "installer/companion/exports.h"
 #include "installer/placeholders.hpp"
+#include "installer/record/install_record.hpp"
 #include "installer/registration/registration.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/services.hpp"
@@ -173,12 +174,11 @@ std::string PackageExtraction::FileFailure(ErrorCode code, const std::string& pa
   return text;
 }
 
-void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& target) {
-  // Without the source there is nothing to copy (opening the program copy reports that); a
-  // copy that fails half-way (disk full) must not go unnoticed.
-  if (!platform::fileExists(source)) return;
+void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& target, const std::string& shownAs) {
+  // A copy that fails half-way (disk full) must not go unnoticed; the user is told the name
+  // the file will have, not the one it is written under until the pass is done.
   if (const ErrorCode code = platform::copyFile(source, target, false); code != error::kSuccess)
-    Fail(FileFailure(code, target));
+    Fail(FileFailure(code, shownAs));
 }
 
 void PackageExtraction::ProcessEvents() {
@@ -253,10 +253,17 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       state_.AskReadOnly = true;
       if (ownFiles) {
         const int levels = ForceDirectories(state_.InstallDir);
+        // The installer and its record are written beside an earlier installation's and take
+        // their places only when the pass is done: until then that installation stays
+        // removable by its own record.
         const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
-        CopyOwnFile(ownProgram, exe);
-        CopyOwnFile(ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL"));
-        if (const ErrorCode code = record_.Begin(exe, static_cast<std::int16_t>(levels), InstallRecordBound(state_));
+        const std::string newExe = exe + kPendingSuffix;
+        for (const auto& [from, to] : {std::pair{&ownProgram, exe}, std::pair{&ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL")}}) {
+          if (!platform::fileExists(*from)) continue;  // opening the program copy reports a missing one
+          pendingCopies_.push_back(to + kPendingSuffix);
+          CopyOwnFile(*from, pendingCopies_.back(), to);
+        }
+        if (const ErrorCode code = record_.Begin(newExe, static_cast<std::int16_t>(levels), InstallRecordBound(state_));
             code != error::kSuccess)
           Fail(FileFailure(code, exe));
       }
@@ -291,7 +298,13 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   mapping_.close();
   package.close();
   library.unload();
-  record_.Finish(state_);
+  if (record_.Active()) {
+    if (const ErrorCode code = record_.Finish(state_); code != error::kSuccess && result) {
+      Warn(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
+      result = false;
+    }
+  }
+  if (!pendingCopies_.empty() && !PlacePendingCopies(result) && result) result = false;
   if (measuring_) {
     if (preparation && Pages.ClosePreparation) Pages.ClosePreparation();
     state_.MeasureResult = result;
@@ -302,6 +315,26 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   return result;
 }
 
+bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
+  const std::vector<std::string> copies = std::exchange(pendingCopies_, {});
+  const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
+  // A failed pass keeps an earlier record; without one, the record of what this pass wrote
+  // (when it could be closed) is the only way to take it back.
+  if (!passSucceeded && (CarriesInstallRecord(exe) || !CarriesInstallRecord(copies.front()))) {
+    for (const std::string& copy : copies) platform::deleteFile(copy);
+    return false;
+  }
+  // The library first: the installer that takes its place is the one that reads it.
+  for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
+    const std::string target = copy->substr(0, copy->size() - std::string_view(kPendingSuffix).size());
+    if (const ErrorCode code = platform::moveFile(*copy, target, true); code != error::kSuccess) {
+      if (passSucceeded) Warn(platform::systemErrorText(code) + "\n" + target);
+      return false;
+    }
+  }
+  return true;
+}
+
 void PackageExtraction::RunComponentLoop() {
   ProgressDone = 0;
   if (!SelectSetupTypeTree(state_)) return;
@@ -309,26 +342,27 @@ void PackageExtraction::RunComponentLoop() {
   UpdateSpaceTotals(state_, -1);
   const auto& nodes = state_.TypeTree.Nodes;
   std::size_t node = 1;
-  bool written = false;
+  bool extracted = false;  // the current node's component is done, its entry not yet written
   try {
     for (; node < nodes.size(); ++node) {
-      written = false;
+      extracted = false;
       TComponentItem* item = ComponentOf(state_, static_cast<int>(node));
       if (item == nullptr) Fail("The setup type names a component that does not exist.");
       const bool taken = measuring_ || state_.TypeTree.FixedSelection || (item->State & state_.SelectionMask) != 0;
       if (taken) ExtractComponent(*item, nodes[node].Component + 1u);
-      written = true;
+      extracted = taken;
       if (const ErrorCode code = record_.AddComponent(*item, taken); code != error::kSuccess)
-        Fail(platform::systemErrorText(code));
+        Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
     }
   } catch (const Failure&) {
-    // The record stays readable: the component that failed keeps the files it handled, the
-    // ones after it are recorded as not installed.
+    // The record stays readable: the component that failed keeps the files it handled (as
+    // does one whose entry could not be written), the ones after it are recorded as not
+    // installed.
     if (record_.Active()) {
       for (bool first = true; node < nodes.size(); ++node, first = false) {
         TComponentItem* item = ComponentOf(state_, static_cast<int>(node));
-        if (item == nullptr || (first && written)) continue;
-        record_.AddComponent(*item, first && current_ == item);
+        if (item == nullptr) continue;
+        record_.AddComponent(*item, first && (extracted || current_ == item));
       }
     }
     throw;
@@ -413,7 +447,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
   sourceVersion_ = ~std::uint64_t{0};
   TCabinetError error{};
   if (loose) {
-    if (!CopySourceFiles(directory, error)) RaiseCabinetError(error);
+    if (!CopySourceFiles(directory, error) || pending_) RaiseCabinetError(error);
   } else {
     const PackageEntry& entry = entries_[static_cast<std::size_t>(item.CabinetIndex)];
     const auto view = mapping_.view(entry.Offset, entry.Size);
@@ -424,7 +458,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
     const int ok = library_.DecompressCab(nullptr, NotifyThunk, ProgressThunk, &error, directory.c_str());
     activeExtraction = nullptr;
     targets_.clear();  // files the library left unfinished
-    if (ok == 0) RaiseCabinetError(error);
+    if (ok == 0 || pending_) RaiseCabinetError(error);
   }
   if (item.InstalledFiles[0] == 0) Fail(Companion(1028));
   while (item.InstalledFiles[0] < files_.size()) CountFile(true);
@@ -471,6 +505,7 @@ intptr_t PackageExtraction::CabinetNotify(int kind, TCabinetNotification& record
 }
 
 intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
+  if (pending_) return -1;
   SkipCountedOnly();
   const std::string stored = record.name != nullptr ? record.name : "";
   if (currentNode_ >= files_.size()) {
@@ -606,8 +641,12 @@ intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
   found->second.file.close();
   const std::string path = found->second.path;
   targets_.erase(found);
-  if (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kText))
-    ExpandFilePlaceholders(state_, path);
+  if (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kText)) {
+    // The library goes on after a close; the failure ends the pass at the next file or after
+    // the last one.
+    if (const ErrorCode code = ExpandFilePlaceholders(state_, path); code != error::kSuccess && !pending_)
+      pending_ = Failure{platform::systemErrorText(code) + "\n" + path};
+  }
   ++currentNode_;
   return 1;
 }

@@ -98,6 +98,9 @@ class PackageExtraction {
   };
 
   void RunComponentLoop();
+  // Puts the installer's new copies in place of the old ones (true), or drops them when the
+  // pass failed and an earlier record is there to keep.
+  bool PlacePendingCopies(bool passSucceeded);
   void ExtractComponent(TComponentItem& item, std::uint32_t number);
   bool CopySourceFiles(const std::string& directory, TCabinetError& error);
   bool CopyFileData(platform::File& source, platform::File& target, std::uint64_t size, std::size_t chunk);
@@ -111,7 +114,7 @@ class PackageExtraction {
   [[noreturn]] void Fail(std::string text, bool shown = false);
   // The system's text of `code` and the file it concerns.
   static std::string FileFailure(platform::ErrorCode code, const std::string& path);
-  void CopyOwnFile(const std::string& source, const std::string& target);
+  void CopyOwnFile(const std::string& source, const std::string& target, const std::string& shownAs);
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);
   void ProcessEvents();
@@ -134,6 +137,7 @@ class PackageExtraction {
   platform::CabinetLibrary library_;
   platform::MappedFile mapping_;
   InstallRecordWriter record_;
+  std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
 };
 
 // Creates the missing folders of `path`; returns how many levels it created.

@@ -180,7 +180,17 @@ int PerformStepTransition(SetupState& state, int from, int to) {
         state.SelectionMask = 3;
         return 2;
       }
+      const std::size_t storeFailures = state.Registry.failedChanges();
       if (state.Stages.RegisterInstallation) state.Stages.RegisterInstallation(state, 0, modify ? 2 : 3);
+      if (state.Registry.failedChanges() > storeFailures) {
+        // Registered in part: the finish page would report a success. The files stay, with
+        // their record, for a removal.
+        state.Dialogs->messageBox(state.MainWindow,
+                                  platform::systemErrorText(state.Registry.lastFailedChange()) + "\n" +
+                                      state.Registry.folder().string() + "\n\nThe installation could not be registered.",
+                                  platform::kSetupCaption, box::kIconError);
+        return 2;
+      }
     }
   }
   state.SelectionMask = 3;

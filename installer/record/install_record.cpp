@@ -97,11 +97,23 @@ platform::ErrorCode InstallRecordWriter::AddComponent(const TComponentItem& item
       for (std::size_t w = 1; w <= (count + 15u) / 16; ++w) PutU16(bytes, w < words.size() ? words[w] : 0);
     }
   }
-  return file_.write(bytes.data(), bytes.size());
+  return WriteWhole(bytes);
 }
 
-void InstallRecordWriter::Finish(const SetupState& state) {
-  if (!Active()) return;
+platform::ErrorCode InstallRecordWriter::WriteWhole(const std::vector<std::uint8_t>& bytes) {
+  // Bytes of a write that failed half-way are cut off again: they would shift every field
+  // behind them.
+  std::uint64_t at = 0;
+  if (const platform::ErrorCode code = file_.seek(0, platform::Origin::Current, &at); code != platform::error::kSuccess)
+    return code;
+  const platform::ErrorCode code = file_.write(bytes.data(), bytes.size());
+  if (code == platform::error::kSuccess) return code;
+  if (file_.seek(static_cast<std::int64_t>(at), platform::Origin::Begin) == platform::error::kSuccess) file_.setEndOfFile();
+  return code;
+}
+
+platform::ErrorCode InstallRecordWriter::Finish(const SetupState& state) {
+  if (!Active()) return platform::error::kSuccess;
   std::vector<std::uint8_t> bytes;
   std::uint16_t links = state.MenuLinks ? 0xFFFF : 0;
   if (state.DesktopLinks && !state.LinkChoiceHidden) links |= 2;
@@ -115,9 +127,45 @@ void InstallRecordWriter::Finish(const SetupState& state) {
   file_.seek(0, platform::Origin::End, &position);
   const auto length = static_cast<std::uint32_t>(position + bytes.size() + 4 - start_);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
-  file_.write(bytes.data(), bytes.size());
-  file_.setEndOfFile();  // gives back the space reserved beyond the record
+  // Without these fields nothing of the record can be read: a passing fault gets a second try.
+  platform::ErrorCode code = WriteWhole(bytes);
+  if (code != platform::error::kSuccess) code = WriteWhole(bytes);
+  if (code == platform::error::kSuccess) file_.setEndOfFile();  // gives back the space reserved beyond the record
   file_.close();
+  return code;
+}
+
+namespace {
+
+// The last 8 bytes of a record (setup type, component count, length) of an open file; nothing
+// when they are not a record's.
+struct RecordTail {
+  std::uint16_t type = 0;
+  std::uint16_t components = 0;
+  std::uint32_t length = 0;
+};
+std::optional<RecordTail> ReadRecordTail(platform::File& file) {
+  using namespace platform;
+  const std::uint64_t size = file.size().value_or(0);
+  std::uint8_t tail[8];
+  std::size_t got = 0;
+  if (size < 8 || file.seek(-8, Origin::End) != error::kSuccess || file.read(tail, 8, got) != error::kSuccess ||
+      got != 8)
+    return std::nullopt;
+  RecordTail found{static_cast<std::uint16_t>(tail[0] | tail[1] << 8),
+                   static_cast<std::uint16_t>(tail[2] | tail[3] << 8), U32At(tail + 4)};
+  if (found.type < 501 || found.type > 503) return std::nullopt;
+  // At least the levels field, link word and folder length in front of the last 8 bytes.
+  if (found.length < 8 + 6 || found.length > size) return std::nullopt;
+  return found;
+}
+
+}  // namespace
+
+bool CarriesInstallRecord(const std::filesystem::path& path) {
+  platform::File file;
+  return file.open(path, platform::Access::Read, platform::Disposition::OpenExisting) == platform::error::kSuccess &&
+         ReadRecordTail(file).has_value();
 }
 
 int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& path) {
@@ -128,18 +176,12 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
   {
     File file;
     if (file.open(path, Access::Read, Disposition::OpenExisting) != error::kSuccess) return -1;
-    const std::uint64_t size = file.size().value_or(0);
-    std::uint8_t tail[8];
+    const auto tail = ReadRecordTail(file);
+    if (!tail) return -1;
+    recordType = tail->type;
+    componentCount = tail->components;
+    const std::uint32_t length = tail->length;
     std::size_t got = 0;
-    if (size < 8 || file.seek(-8, Origin::End) != error::kSuccess || file.read(tail, 8, got) != error::kSuccess ||
-        got != 8)
-      return -1;
-    recordType = static_cast<std::uint16_t>(tail[0] | tail[1] << 8);
-    if (recordType < 501 || recordType > 503) return -1;
-    componentCount = static_cast<std::uint16_t>(tail[2] | tail[3] << 8);
-    const std::uint32_t length = U32At(tail + 4);
-    // At least the levels field, link word and folder length in front of the last 8 bytes.
-    if (length < 8 + 6 || length > size) return -1;
     buffer.resize(length - 8);
     if (file.seek(-static_cast<std::int64_t>(length), Origin::End) != error::kSuccess ||
         file.read(buffer.data(), buffer.size(), got) != error::kSuccess || got != buffer.size())

@@ -19,6 +19,10 @@
 
 namespace setup {
 
+// The name ending of the installer's new copies ("SETUP.EXE.new", "SETUP.DLL.new") while an
+// install pass writes them beside an earlier installation's.
+inline constexpr const char* kPendingSuffix = ".new";
+
 inline constexpr std::int16_t kRecordNoFilesSkipped = -3;
 inline constexpr std::int16_t kRecordSkipped = -2;
 inline constexpr std::int16_t kRecordNoFilesInstalled = -1;
@@ -33,10 +37,14 @@ class InstallRecordWriter {
   // The entry of one node; `taken`: the component was chosen for this pass.
   platform::ErrorCode AddComponent(const TComponentItem& item, bool taken);
   // The closing fields (program folder and shortcut choices, setup type, component count);
-  // closes the file. Nothing when no record was begun.
-  void Finish(const SetupState& state);
+  // closes the file. Nothing when no record was begun. A failed write is returned: the
+  // record is not readable then.
+  platform::ErrorCode Finish(const SetupState& state);
 
  private:
+  // Writes at the current position; nothing of a failed write stays in the file.
+  platform::ErrorCode WriteWhole(const std::vector<std::uint8_t>& bytes);
+
   platform::File file_;
   std::uint64_t start_ = 0;
 };
@@ -55,5 +63,9 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
 // for each file of its list, and the closing fields.
 std::uint64_t InstallRecordBound(const SetupState& state);
 int ReadInstallRecord(SetupState& state, int kind);
+
+// True when `file` ends in a record's closing fields (a setup type of 501..503 and a length
+// that fits the file); the entries are not read and nothing is changed.
+bool CarriesInstallRecord(const std::filesystem::path& file);
 
 }  // namespace setup

@@ -231,6 +231,8 @@ void WriteInstallKey(SetupState& state, int level) {
 }
 
 void FinishRemovalPage(SetupState& state) {
+  // An entry of the store that could not be taken back is left behind as a file would be.
+  if (state.Registry.failedChanges() > state.StoreFailuresBefore) state.RemovalIncomplete = true;
   auto& dirs = state.DirsToRemove;
   for (std::size_t i = 0; i < dirs.size();) {
     if (platform::removeDirectory(dirs[i]) == platform::error::kSuccess || !platform::fileExists(dirs[i]))
@@ -366,9 +368,21 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
   if (remove && mode >= 2 && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
 }
 
+void EndRemovalPage(SetupState& state, int level) {
+  FinishRemovalPage(state);
+  FinishPerUserProgress(state, level);
+  HandRemovalPageToUser(state);
+}
+
 void RegisterInstallation(SetupState& state, bool remove, int level) {
   const auto found = SetupTypeComponents(state);
-  if (!found) return;
+  if (!found) {
+    if (remove) {
+      state.RemovalIncomplete = true;  // the registration cannot be taken back
+      EndRemovalPage(state, level);
+    }
+    return;
+  }
   const std::vector<TypeComponent>& nodes = *found;
 
   if (!remove && state.ProgressPage != nullptr) {
@@ -407,9 +421,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, BuildProductKey(state), 2);
       DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state), 2);
     }
-    FinishRemovalPage(state);
-    FinishPerUserProgress(state, level);
-    HandRemovalPageToUser(state);
+    EndRemovalPage(state, level);
     return;
   }
 

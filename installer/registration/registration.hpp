@@ -39,6 +39,10 @@ std::optional<std::vector<TypeComponent>> SetupTypeComponents(SetupState& state)
 // Install (level 3 after a full install pass, 2 after an add/remove pass, 1 for the
 // re-registration of a maintenance run) or remove (the removal kind; ends the removal page).
 void RegisterInstallation(SetupState& state, bool remove, int level);
+// The end of every removal (`level` its kind): the folders left are tried once more, the
+// final text says whether anything stayed (702) or all is gone (701), and the page is the
+// user's to close.
+void EndRemovalPage(SetupState& state, int level);
 
 // Reads the product's ".INSTALL" key: bits 0-1 the level (1 when the key or its "TYPE"
 // cannot be read), bit 2 set when both were read. With `withLinks` also ProgramFolder,

@@ -13,6 +13,7 @@
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
+#include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
 #include "installer/registration/page_items.hpp"
 #include "installer/registration/registration.hpp"
@@ -95,6 +96,27 @@ void ScheduleInWininit(SetupState& state, const std::string& exe, const std::opt
   platform::writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(updated.data()), updated.size()});
 }
 
+// The store files a removal reads and changes, checked before anything is taken away: a
+// damaged one would be read as empty, and the removal would go by what it does not see.
+std::optional<std::string> DamagedStore(const SetupState& state) {
+  for (const RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine}) {
+    const auto damage = state.Registry.damage(root);
+    if (!damage) continue;
+    if (damage->line == 0)
+      return "The registry store file cannot be read:\n" + damage->file.string();
+    return "The registry store file is damaged in line " + std::to_string(damage->line) + ":\n" +
+           damage->file.string();
+  }
+  return std::nullopt;
+}
+
+// Before a removal begins there is no page yet (the main window, when there is one, owns the
+// message); the remover has its removal page.
+void ReportRemovalStopped(SetupState& state, QWidget* owner, const std::string& reason) {
+  state.Dialogs->messageBox(owner, reason + "\n\nNothing was removed.", platform::kSetupCaption,
+                            platform::box::kIconError);
+}
+
 }  // namespace
 
 std::string RemoverPath(const SetupState& state) {
@@ -154,38 +176,63 @@ std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, s
 }
 
 int StartRemover(SetupState& state, bool copy) {
+  // Without copying, this run has put no clean-up program into the temporary folder. One found
+  // there was left by another run (an earlier removal leaves its remover, which carries that
+  // installation's record): started with this run's folder it would remove files it never
+  // installed. Nothing is started then.
+  if (!copy) return 0;
+  if (const auto damaged = DamagedStore(state)) {
+    ReportRemovalStopped(state, state.MainWindow, *damaged);
+    return kRemovalStopped;
+  }
+  const int key = ReadInstallKey(state, false);
+  int level = key & 3;
+  // An install pass that failed registers nothing, but the record it wrote lists what it put
+  // on the disk: that is removed as after a full installation.
+  if (!(key & 4) && CarriesInstallRecord(state.ProgramPath)) level = kLevelAdmin;
+  if (level != kLevelAdmin) {
+    if (level != kLevelRegistry) DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
+    return level;
+  }
+
   const std::string remover = RemoverPath(state);
   const std::string library = RemoverLibraryPath(state);
-  if (copy) {
-    const int level = ReadInstallKey(state, false) & 3;
-    if (level != kLevelRegistry) DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
-    if (level != kLevelAdmin) return level;
-    // A stale remover (or a file someone else put there) is never run: the copy replaces it.
+  // A stale remover (or a file someone else put there) is never run: the copy replaces it.
+  // Nothing is taken away before both copies are in place.
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(remover).parent_path(), ec);
+  platform::deleteFile(remover);
+  platform::deleteFile(library);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{state.ProgramPath, remover},
+                                 {CompanionPathFor(state.ProgramPath).string(), library}}) {
+    const platform::ErrorCode code = platform::copyFile(from, to, false);
+    if (code == platform::error::kSuccess && (to == library || platform::isPrivateFile(to))) continue;
     platform::deleteFile(remover);
     platform::deleteFile(library);
-    platform::copyFile(state.ProgramPath, remover, false);
-    platform::copyFile(CompanionPathFor(state.ProgramPath), library, false);
+    const platform::ErrorCode reason = code == platform::error::kSuccess ? platform::error::kAccessDenied : code;
+    ReportRemovalStopped(state, state.MainWindow, platform::systemErrorText(reason) + "\n" + to);
+    return kRemovalStopped;
   }
-  // Without copying, the remover is whatever the package's start-up placed in the temporary
-  // folder. Where nothing placed one (our packages carry none), there is nothing to clean up:
-  // telling the user "file not found" after every successful install would only alarm.
-  if (!copy && !platform::fileExists(remover)) return 0;
-  if (!platform::isPrivateFile(remover)) {
-    ShowSystemError(state, nullptr, platform::fileExists(remover) ? platform::error::kAccessDenied
-                                                                  : platform::error::kFileNotFound);
-  } else {
-    const std::vector<std::string> argv{remover, "ZORPREMOVE", state.SupportDir,
-                                        std::to_string(platform::currentProcessId())};
-    const platform::ErrorCode started = platform::startDetached(argv, std::filesystem::path(remover).parent_path());
-    if (started != platform::error::kSuccess) ShowSystemError(state, nullptr, started);
+  const std::vector<std::string> argv{remover, "ZORPREMOVE", state.SupportDir,
+                                      std::to_string(platform::currentProcessId())};
+  const platform::ErrorCode started = platform::startDetached(argv, std::filesystem::path(remover).parent_path());
+  if (started != platform::error::kSuccess) {
+    // The installation stays as it is, its uninstall entry included.
+    platform::deleteFile(remover);
+    platform::deleteFile(library);
+    ShowSystemError(state, nullptr, started);
+    return kLevelAdmin;
   }
+  DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
+  // The remover deletes its own files when it is done; should it not get so far, the next
+  // start of the installer does.
   if (state.Settings.family == platform::Family::NT) {
     platform::moveFileAtRestart(state.Registry, remover, "");
-    if (copy) platform::moveFileAtRestart(state.Registry, library, "");
+    platform::moveFileAtRestart(state.Registry, library, "");
   } else {
-    ScheduleInWininit(state, remover, copy ? std::optional<std::string>(library) : std::nullopt);
+    ScheduleInWininit(state, remover, library);
   }
-  return copy ? kLevelAdmin : 0;
+  return kLevelAdmin;
 }
 
 void RunRemovalWithProgress(SetupState& state, int kind) {
@@ -196,11 +243,34 @@ void RunRemovalWithProgress(SetupState& state, int kind) {
   ProcessPendingMessages();
   RunRemoval(state, kind);
   if (state.PageDialog != nullptr) QApplication::exec();  // until the user closes the page
+  if (kind == kLevelAdmin) RemoveOwnCopy(state);
+}
+
+void RemoveOwnCopy(SetupState& state) {
+  // Only the remover copy in the temporary folder deletes itself, never an installed
+  // installer. A running program's file (and its loaded library) can go on this system; the
+  // deletions scheduled for the restart are not needed then.
+  std::error_code ec;
+  if (state.ProgramPath.empty() || !std::filesystem::equivalent(state.ProgramPath, RemoverPath(state), ec)) return;
+  for (const std::string& path : {RemoverPath(state), RemoverLibraryPath(state)}) {
+    // Not through the layer, which keeps a running program's file as in use.
+    if (!std::filesystem::remove(path, ec) && platform::fileExists(path)) continue;
+    if (state.Settings.family == platform::Family::NT) platform::cancelMoveAtRestart(state.Registry, path);
+  }
 }
 
 void RunRemoval(SetupState& state, int kind) {
+  state.StoreFailuresBefore = state.Registry.failedChanges();
   const int levels = state.Stages.ReadInstallRecord ? state.Stages.ReadInstallRecord(state, kind) : -1;
-  if (levels < 0) return;
+  if (levels < 0) {
+    // Without the record nothing is known to be this installation's: nothing is removed, and
+    // the page says so and is left to the user.
+    const std::string record = kind == kLevelSystem ? state.InstallDir + "/SETUP.EXE" : state.ProgramPath;
+    ReportRemovalStopped(state, state.PageDialog, "The record of the installation cannot be read:\n" + record);
+    state.RemovalIncomplete = true;
+    EndRemovalPage(state, kind);
+    return;
+  }
   ShowRemovalStage(state, 0);
   RemoveCleanupEntries(state, kind);
   if (kind != kLevelRegistry) RemoveInstalledFiles(state, kind, levels);
@@ -311,8 +381,11 @@ void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
     if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, 721);
   }
   if (kind == kLevelAdmin) {
-    DeleteInstalledFile(state, state.InstallDir + "/SETUP.EXE");
-    DeleteInstalledFile(state, state.InstallDir + "/SETUP.DLL");
+    for (const char* name : {"SETUP.EXE", "SETUP.DLL"}) {
+      DeleteInstalledFile(state, state.InstallDir + "/" + name);
+      // New copies that an install pass had not yet put in place when it was cut short.
+      DeleteInstalledFile(state, state.InstallDir + "/" + name + kPendingSuffix);
+    }
     if (levels > 0) {
       const bool wasIncomplete = state.RemovalIncomplete;
       if (RemoveDirectoryLevels(state, state.InstallDir, static_cast<std::uint32_t>(levels)) > 0)

@@ -19,11 +19,14 @@ inline constexpr const char* kRemoverName = "ZORPRFD.EXE";
 std::string RemoverPath(const SetupState& state);
 std::string RemoverLibraryPath(const SetupState& state);
 
-// With `copy`: reads the registration level; takes the uninstall entry away unless it is 1;
-// below 3 returns it (the caller removes in this process). Level 3 (and without `copy`
-// always): starts the remover in the temporary folder with ZORPREMOVE, the installation
-// folder and this process's id, and schedules its files for deletion at the next restart.
-// Returns 3 when the remover was started (the caller ends), 0 without `copy`.
+// With `copy`: reads the registration level (3 also when no registration was made but the
+// running program carries an install record); takes the uninstall entry away unless it is 1;
+// below 3 returns it (the caller removes in this process). Level 3: copies the running program
+// and its companion library into the temporary folder, starts the copy (the remover) with
+// ZORPREMOVE, the installation folder and this process's id, takes the uninstall entry away
+// and schedules the copies for deletion at the next restart; returns 3 (the caller ends).
+// A damaged registry store or a copy that fails is reported and returns kRemovalStopped (state.hpp) with
+// nothing changed. Without `copy` nothing is started (this run placed no remover): 0.
 int StartRemover(SetupState& state, bool copy);
 
 // Adds the "NUL=<path>" lines that delete the remover's files at the next restart to the
@@ -31,8 +34,12 @@ int StartRemover(SetupState& state, bool copy);
 // are there already are not added again.
 std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, std::optional<std::string_view> dllEntry);
 
-// Shows the removal page and runs the removal under it, then leaves the page to the user.
+// Shows the removal page and runs the removal under it, then leaves the page to the user;
+// the remover copy deletes its own files once the user has closed it.
 void RunRemovalWithProgress(SetupState& state, int kind);
+// Deletes the running program's files when it is the remover copy in the temporary folder,
+// and the deletions scheduled for them at the restart.
+void RemoveOwnCopy(SetupState& state);
 
 // The removal itself: nothing happens when the install record cannot be read.
 void RunRemoval(SetupState& state, int kind);

@@ -269,6 +269,7 @@ std::vector<std::string_view> fields(std::string_view line) {
 
 struct Registry::Tree {
     Node root;
+    std::size_t lines = 0;  // lines read by the last parse: a damaged file fails at the last one
 
     // The file text; nothing when it would be larger than a store may be.
     std::optional<std::string> serialize() const {
@@ -283,6 +284,7 @@ struct Registry::Tree {
 
     bool parse(std::string_view text) {
         root = Node{};
+        lines = 0;
         if (text.size() > kMaxStoreBytes) return false;
         std::size_t pos = 0, records = 0;
         bool header = false, ended = false;
@@ -291,6 +293,7 @@ struct Registry::Tree {
         // many values is not scanned once per value.
         std::unordered_map<std::string, std::size_t> valueIndex;
         while (pos < text.size()) {
+            ++lines;
             const std::size_t nl = text.find('\n', pos);
             if (nl == std::string_view::npos || ended) return false;  // unterminated line or data after the end
             const std::string_view line = text.substr(pos, nl - pos);
@@ -335,6 +338,7 @@ struct Registry::Tree {
                 return false;
             }
         }
+        if (!(header && ended)) ++lines;  // the end record is missing: the line after the last
         // What was read must also be writable again: a file whose keys, each written with its
         // full path, would pass the bound is refused now rather than at the next change.
         return header && ended && serialize().has_value();
@@ -349,11 +353,12 @@ namespace {
 // Returned by an edit that leaves the tree as it was: nothing needs writing.
 constexpr ErrorCode kUnchanged = 0xFFFFFFFFu;
 
-// An flock on the root's lock file for the lifetime of the object.
+// An flock on the store's folder for the lifetime of the object. The folder itself is locked,
+// so that the store leaves no lock files behind.
 class StoreLock {
 public:
-    StoreLock(const std::filesystem::path& file, bool exclusive) {
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    StoreLock(const std::filesystem::path& folder, bool exclusive) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;
         while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
             if (errno != EINTR) {
@@ -398,38 +403,57 @@ ErrorCode Registry::load(RootKey root, Tree& tree) const {
 ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& edit) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    if (ec) return fail(fromErrno(ec.value()));
+    if (ec) return failedChange(fail(fromErrno(ec.value())));
     const auto file = fileOf(root);
-    StoreLock lock(file.string() + ".lock", true);
-    if (!lock.held()) return failFromErrno();
+    StoreLock lock(folder_, true);
+    if (!lock.held()) return failedChange(failFromErrno());
     // Temporary files left by a writer that died before its rename are of no use now.
     const std::string stale = "." + file.filename().string() + ".";
     for (const auto& name : listDirectory(folder_))
         if (name.rfind(stale, 0) == 0) std::filesystem::remove(folder_ / name, ec);
     Tree tree;
-    if (ErrorCode e = load(root, tree)) return e;
+    if (ErrorCode e = load(root, tree)) return failedChange(e);
+    // The edit's own answer (no such key or value) is not a failed change.
     if (ErrorCode e = edit(tree)) return e == kUnchanged ? error::kSuccess : fail(e);
     const auto text = tree.serialize();
-    if (!text) return fail(error::kNotEnoughMemory);  // the store would grow beyond what it may hold
-    return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()},
-                               interruption_ ? &interruption_ : nullptr, 0600);
+    if (!text) return failedChange(fail(error::kNotEnoughMemory));  // the store would grow beyond what it may hold
+    const ErrorCode written = writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text->data()), text->size()},
+                                                  interruption_ ? &interruption_ : nullptr, 0600);
+    return written == error::kSuccess ? written : failedChange(written);
+}
+
+ErrorCode Registry::failedChange(ErrorCode code) {
+    ++failedChanges_;
+    lastFailedChange_ = code;
+    return code;
+}
+
+std::optional<StoreDamage> Registry::damage(RootKey root) const {
+    const auto file = fileOf(root);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    StoreLock lock(folder_, false);
+    const auto bytes = readWholeFile(file);
+    if (!bytes) return StoreDamage{file, 0};
+    Tree tree;
+    if (tree.parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) return std::nullopt;
+    return StoreDamage{file, tree.lines};
 }
 
 namespace {
 // Runs a read under the shared lock (no lock when the store does not exist yet).
 template <class F>
-auto withTree(const Registry& registry, RootKey root, F&& read, auto fallback) {
-    const auto file = registry.fileOf(root);
+auto withTree(const Registry& registry, [[maybe_unused]] RootKey root, F&& read, auto fallback) {
     std::error_code ec;
     if (!std::filesystem::exists(registry.folder(), ec)) return fallback;
-    StoreLock lock(file.string() + ".lock", false);
+    StoreLock lock(registry.folder(), false);
     return read();
 }
 }  // namespace
 
 bool Registry::isDamaged(RootKey root) const {
     std::error_code ec;
-    if (!std::filesystem::exists(fileOf(root), ec)) return false;  // nothing written yet: no lock file made
+    if (!std::filesystem::exists(fileOf(root), ec)) return false;  // nothing written yet
     return withTree(*this, root, [&] {
         Tree t;
         return load(root, t) == error::kBadDatabase;

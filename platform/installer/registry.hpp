@@ -9,8 +9,8 @@
 // it, one written without reads back without.
 //
 // Storage: one file per root ("HKEY_LOCAL_MACHINE.keys", ...) in the store's folder (see
-// settings.hpp). Every change re-reads the file under an exclusive lock (flock on
-// "<root>.lock"), applies itself, writes the whole file to a temporary file beside it,
+// settings.hpp). Every change re-reads the file under an exclusive lock (flock on the store's
+// folder), applies itself, writes the whole file to a temporary file beside it,
 // flushes it to disk (fsync) and renames it over the old one, then flushes the folder: a
 // crash at any point leaves either the old or the new content, never a mixture. Reads take
 // the shared lock. A file that does not parse (damaged by hand) is reported as
@@ -79,6 +79,13 @@ std::optional<std::uint32_t> asDword(const RegistryValue& value);
 // Expands %NAME% references with the environment (names not set stay as they are).
 std::string expandEnvironmentStrings(std::string_view text);
 
+// Where a store file that cannot be read is damaged: the file and the number of its first
+// line that does not fit (counted from 1; 0 when the file cannot be read at all).
+struct StoreDamage {
+    std::filesystem::path file;
+    std::size_t line = 0;
+};
+
 class Registry {
 public:
     explicit Registry(std::filesystem::path folder);
@@ -114,6 +121,15 @@ public:
     std::filesystem::path fileOf(RootKey root) const;
     // True when the root's file exists but cannot be read as a store (kBadDatabase).
     bool isDamaged(RootKey root) const;
+    // Nothing when the root's file reads (or is not there yet); else where it is damaged. The
+    // reads above take a damaged file for an empty one: a caller that must not act on
+    // missing entries asks here first.
+    std::optional<StoreDamage> damage(RootKey root) const;
+
+    // How many changes through this object could not be stored (a full disk, an I/O error, a
+    // damaged store file); a key or value that is not there to change does not count.
+    std::size_t failedChanges() const { return failedChanges_; }
+    ErrorCode lastFailedChange() const { return lastFailedChange_; }  // why the last one failed
 
     // For tests: called while a change is being written, after half of the temporary file
     // is on disk and before it replaces the store file (a test ends the process there).
@@ -123,9 +139,12 @@ private:
     struct Tree;
     ErrorCode load(RootKey root, Tree& tree) const;
     ErrorCode change(RootKey root, const std::function<ErrorCode(Tree&)>& edit);
+    ErrorCode failedChange(ErrorCode code);  // counts it
 
     std::filesystem::path folder_;
     std::function<void()> interruption_;
+    std::size_t failedChanges_ = 0;
+    ErrorCode lastFailedChange_ = error::kSuccess;
 };
 
 }  // namespace setup::platform

@@ -88,6 +88,20 @@ ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const
                                 });
 }
 
+ErrorCode cancelMoveAtRestart(Registry& registry, const std::string& source) {
+    // Read and rewritten under the store's one lock, like every other change of the list.
+    return registry.updateValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue,
+                                [&](const std::optional<RegistryValue>& list) -> std::optional<RegistryValue> {
+                                    if (!list) return std::nullopt;
+                                    auto pairs = parsePairs(list->data);
+                                    const auto before = pairs.size();
+                                    std::erase_if(pairs, [&](const auto& pair) { return pair.first == source; });
+                                    if (pairs.size() == before) return list;
+                                    if (pairs.empty()) return std::nullopt;
+                                    return pairsValue(pairs);
+                                });
+}
+
 fs::path wininitPath(const Settings& settings) { return fs::path(settings.folders.windows) / "WININIT.INI"; }
 
 std::string wininitField(std::string_view path) {
@@ -287,6 +301,13 @@ ErrorCode publishSpecialFolders(Registry& registry, const Settings& settings) {
         if (settings.family == Family::NT)
             keep(publish(registry, RootKey::CurrentUser, userShellFolders, name, expandStringValue(*path)));
     }
+    // The keys an installation adds its entries below: they belong to the system, so that
+    // taking the entries back leaves the store as it was before.
+    const std::string_view systemKeys[] = {"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+                                           "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                                           "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", kSessionManagerKey};
+    for (const std::string_view key : systemKeys)
+        if (!registry.keyExists(RootKey::LocalMachine, key)) keep(registry.createKey(RootKey::LocalMachine, key));
     return result;
 }
 

@@ -39,6 +39,8 @@ inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\Curre
 
 // The NT family's move at the restart: `target` empty deletes `source` then.
 ErrorCode moveFileAtRestart(Registry& registry, const std::string& source, const std::string& target);
+// Takes `source`'s entries off the registry list (its file was dealt with before the restart).
+ErrorCode cancelMoveAtRestart(Registry& registry, const std::string& source);
 // The renames the registry list holds, in order (source, target).
 std::vector<std::pair<std::string, std::string>> pendingRenames(const Registry& registry);
 
@@ -85,8 +87,10 @@ inline constexpr std::string_view kRestartNotice =
 // Writes the values of the registry that the system itself would hold and that the installer
 // reads: HKEY_LOCAL_MACHINE "Software\Microsoft\Windows\CurrentVersion" "ProgramFilesDir" and
 // "CommonFilesDir", HKEY_CURRENT_USER "...\Explorer\Shell Folders" and "...\User Shell
-// Folders" "Desktop", "Programs" and "Fonts", from the settings' folders. Values that hold
-// the same already are left alone.
+// Folders" "Desktop", "Programs" and "Fonts", from the settings' folders; and the keys of
+// HKEY_LOCAL_MACHINE that installations add their entries below ("...\CurrentVersion\App
+// Paths", "...\Uninstall", "...\SharedDLLs", the Session Manager key). Values that hold the
+// same already and keys that exist are left alone.
 ErrorCode publishSpecialFolders(Registry& registry, const Settings& settings);
 
 }  // namespace setup::platform

@@ -7,10 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "installer/companion/component_resource.hpp"
@@ -120,6 +122,137 @@ class VemoraPackageTest : public testing::SetupSandbox {
         });
   }
 
+  // The wizard as a user goes through it to install `package` into `target` in the run
+  // `install`, with the menu and desktop entries. With `completes` the pass succeeds and the
+  // finish page follows (the program is not started); else the run ends after the copy page.
+  void Install(SetupState& install, const fs::path& target, const fs::path& package, bool completes) {
+    const auto extraction = Prepare(install, package.string());
+    PageScript script;
+    ToTheFolder(script, target)
+        .Then(208, [](QWidget* page) {
+          EXPECT_EQ(Text(page, 301), "Vemora");
+          for (int id : {302, 303})
+            if (!qobject_cast<QAbstractButton*>(testing::ItemOf(page, id))->isChecked()) Click(page, id);
+          Click(page, 1);
+        })
+        .Then(209, [](QWidget* page) { Click(page, 1); })
+        .Then(210, [](QWidget*) {});
+    if (completes) {
+      script.Then(213, [](QWidget* page) {
+        // The program is there to be started; it is not started here.
+        auto* start = qobject_cast<QAbstractButton*>(testing::ItemOf(page, 521));
+        EXPECT_TRUE(start->isVisibleTo(page));
+        EXPECT_EQ(start->text().indexOf('%'), -1) << start->text().toStdString();
+        start->setChecked(false);
+        Click(page, 1);
+      });
+    } else {
+      // A finish page after a failure fails the test (and is closed, so that the run ends).
+      script.Then(213, [](QWidget* page) {
+        ADD_FAILURE() << "the finish page follows a failed installation";
+        Click(page, 1);
+      });
+    }
+    ASSERT_EQ(RunSetup(install, (media / "setup").string(), {"ZORPFINST", package.string()}), 0);
+    EXPECT_EQ(script.Done(), completes);
+    std::vector<int> pages{199, 204, 205, 208, 209, 210};
+    if (completes) pages.push_back(213);
+    EXPECT_EQ(script.Shown(), pages);
+  }
+  void Install(const fs::path& target, const fs::path& package, bool completes) {
+    SetupState install;
+    Install(install, target, package, completes);
+  }
+
+  // The package as a damaged download leaves it: bytes in the middle of its second cabinet
+  // (the R407C data folder) overwritten.
+  fs::path DamagedPackage() {
+    std::string bytes = Read(media / "vemora.pkg");
+    auto u32 = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                        static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                        static_cast<unsigned char>(bytes[at + 3]) << 24);
+    };
+    const std::uint32_t entries = u32(bytes.size() - 4) - 3;
+    EXPECT_EQ(entries, 2u);
+    const std::size_t second = bytes.size() - 4 - 12 * entries + 12;
+    const std::size_t offset = u32(second), size = u32(second + 8);
+    for (std::size_t i = offset + size / 2; i < offset + size / 2 + 256; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    const fs::path damaged = root / "download" / "vemora.pkg";
+    fs::create_directories(damaged.parent_path());
+    WriteFile(damaged, bytes);
+    return damaged;
+  }
+
+  // The removal from the uninstall entry's command, confirmed by the user. That run starts
+  // the remover copy: a program that writes down its arguments stands in for the installed
+  // installer (with the installed file's record at its end), and the copy then runs here with
+  // the installed file's bytes, as that process would. Returns the final text of the removal
+  // page once the user can close it (701 all removed, 702 something left), 0 when no removal
+  // page could be closed.
+  int RemoveFromEntry(const fs::path& target) {
+    const fs::path installed = target / "SETUP.EXE";
+    const fs::path kept = media / "SETUP.EXE.kept";
+    const fs::path dump = media / "argv";
+    const fs::path remover = fs::path(state.Settings.folders.temp) / kRemoverName;
+    CopyFile(installed, kept);
+    std::string standIn = Read(kProgramDir / "setup_platform_argv_dump");
+    if (CarriesInstallRecord(kept)) {
+      const std::string real = Read(kept);
+      const std::string tail = real.substr(real.size() - 4);
+      std::uint32_t length = 0;
+      for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<unsigned char>(tail[static_cast<std::size_t>(i)]);
+      standIn += real.substr(real.size() - length);
+    }
+    WriteFile(installed, standIn);
+    fs::permissions(installed, fs::perms::owner_all, fs::perm_options::add);
+
+    // The user closes the removal page as soon as it lets them; one that never does fails here.
+    int finalText = 0;
+    QTimer closeWhenDone;
+    QWidget* const* page = nullptr;
+    QObject::connect(&closeWhenDone, &QTimer::timeout, [&] {
+      QWidget* shown = page != nullptr ? *page : nullptr;
+      auto* ok = shown ? qobject_cast<QAbstractButton*>(FindDialogItem(shown, 1)) : nullptr;
+      if (ok == nullptr || !ok->isEnabled()) return;
+      finalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702 : -1;
+      ok->click();
+    });
+    closeWhenDone.start(20);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "the removal page cannot be closed";
+      QCoreApplication::exit(1);
+    });
+    stuck.start(90000);
+
+    ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
+    dialogs.answer(box::kIdYes);
+    SetupState confirm;
+    Prepare(confirm, {});
+    page = &confirm.PageDialog;
+    RunSetup(confirm, installed.string(), {"ZORPREMOVE"});
+    page = nullptr;
+    ::unsetenv("SETUP_ARGV_DUMP");
+    CopyFile(kept, installed);
+    fs::remove(kept);
+    for (int i = 0; i < 300 && !fs::exists(dump) && fs::exists(remover); ++i) QTest::qWait(10);
+    if (!fs::exists(dump)) return finalText;
+    fs::remove(dump);
+    fs::remove(remover);  // the stand-in may not have ended yet
+    CopyFile(installed, remover);
+
+    SetupState removal;
+    Prepare(removal, {});
+    // This process has to stand in for the copy's own file, which holds the install record.
+    removal.Stages.ReadInstallRecord = [&](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
+    page = &removal.PageDialog;
+    // The process the copy waits for is the uninstall entry's run, which has ended.
+    RunSetup(removal, remover.string(), {"ZORPREMOVE", target.string(), "4194304"});
+    return finalText;
+  }
+
   fs::path media;
   std::vector<unsigned> launched;
 };
@@ -166,28 +299,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   const fs::path target = root / "opt" / "Vemora";
 
   SetupState install;
-  const auto extraction = Prepare(install, (media / "vemora.pkg").string());
-  PageScript script;
-  ToTheFolder(script, target)
-      .Then(208, [](QWidget* page) {
-        EXPECT_EQ(Text(page, 301), "Vemora");
-        for (int id : {302, 303})
-          if (!qobject_cast<QAbstractButton*>(testing::ItemOf(page, id))->isChecked()) Click(page, id);
-        Click(page, 1);
-      })
-      .Then(209, [](QWidget* page) { Click(page, 1); })
-      .Then(210, [](QWidget*) {})
-      .Then(213, [](QWidget* page) {
-        // The program is there to be started; it is not started here.
-        auto* start = qobject_cast<QAbstractButton*>(testing::ItemOf(page, 521));
-        EXPECT_TRUE(start->isVisibleTo(page));
-        EXPECT_EQ(start->text().indexOf('%'), -1) << start->text().toStdString();
-        start->setChecked(false);
-        Click(page, 1);
-      });
-  ASSERT_EQ(RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()}), 0);
-  EXPECT_TRUE(script.Done());
-  EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 208, 209, 210, 213}));
+  Install(install, target, media / "vemora.pkg", true);
   // No message at all: these media put no clean-up program into the temporary folder, and a
   // successful install does not end with an error about one.
   EXPECT_TRUE(dialogs.shown().empty());
@@ -402,6 +514,184 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// An earlier full removal leaves its remover in the temporary folder (until the restart):
+// an install run has not put it there and never starts it.
+TEST_F(VemoraPackageTest, AnInstallNeverStartsACleanUpProgramLeftByAnotherRun) {
+  const fs::path temp = state.Settings.folders.temp;
+  CopyFile(kProgramDir / "setup_platform_argv_dump", temp / kRemoverName);
+  WriteFile(temp / "ZORPRFD.DLL", "companion");
+  const fs::path dump = root / "argv";
+  ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
+  const auto mediaBefore = Snapshot(media, {});
+  Install(root / "opt" / "Vemora", media / "vemora.pkg", true);
+  QTest::qWait(300);
+  ::unsetenv("SETUP_ARGV_DUMP");
+  EXPECT_FALSE(fs::exists(dump)) << Read(dump);
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_EQ(Snapshot(media, {}), mediaBefore);
+}
+
+// A first install from a damaged download fails part-way and registers nothing; what it
+// wrote is still taken away by the record it left.
+TEST_F(VemoraPackageTest, AFailedFirstInstallIsRemovedByItsRecord) {
+  const fs::path target = root / "opt" / "Vemora";
+  const auto before = Snapshot(root, {media});
+  Install(target, DamagedPackage(), false);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_NE(dialogs.shown()[0].text.find("beschädigt"), std::string::npos) << dialogs.shown()[0].text;
+  ASSERT_TRUE(fs::exists(target / "Vemora"));
+  ASSERT_FALSE(fs::exists(target / "SETUP.EXE.new"));
+
+  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(dialogs.shown().size(), 2u);  // the question, nothing after it
+  fs::remove_all(root / "download");
+  EXPECT_EQ(Snapshot(root, {media}), before);
+}
+
+// A reinstall that fails part-way keeps the first installation's record until its own would
+// be complete: the first installation stays removable, all of it.
+TEST_F(VemoraPackageTest, AFailedReinstallLeavesTheFirstInstallationRemovable) {
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  ASSERT_TRUE(dialogs.shown().empty());
+  const std::string record = Read(target / "SETUP.EXE");
+  dialogs.answer(box::kIdNo);  // installed already: do not stop
+  Install(target, DamagedPackage(), false);
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_TRUE(Read(target / "SETUP.EXE") == record);
+  EXPECT_FALSE(fs::exists(target / "SETUP.EXE.new"));
+
+  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// A damaged line in a registry store file stops the removal before anything changes, and the
+// user learns which file and line.
+TEST_F(VemoraPackageTest, ADamagedStoreFileStopsTheRemovalAndIsNamed) {
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  const fs::path store = state.Registry.fileOf(RootKey::CurrentUser);
+  std::string text = Read(store);
+  const std::size_t third = text.find('\n', text.find('\n') + 1) + 1;
+  text.insert(third, "K :Software\\%G0\n");
+  WriteFile(store, text);
+  const auto before = Snapshot(root, {media});
+
+  EXPECT_EQ(RemoveFromEntry(target), 0);
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  const std::string message = dialogs.shown()[1].text;
+  EXPECT_NE(message.find(store.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+  EXPECT_EQ(Snapshot(root, {media}), before);
+}
+
+// In a fresh sandbox the temporary folder does not exist yet: the removal makes it.
+TEST_F(VemoraPackageTest, TheRemovalMakesTheTemporaryFolderItNeeds) {
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  fs::remove_all(state.Settings.folders.temp);
+  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// The remover cannot be copied (its folder is on a full file system): the removal stops with
+// the reason before anything is taken away, the uninstall entry included.
+TEST_F(VemoraPackageTest, ARemoverThatCannotBeCopiedStopsTheRemoval) {
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  const fs::path temp = state.Settings.folders.temp;
+  const bool mounted = ::mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=16k") == 0;
+  struct Unmount {
+    const fs::path& temp;
+    bool mounted;
+    ~Unmount() {
+      if (mounted) ::umount2(temp.c_str(), MNT_DETACH);
+    }
+  } unmount{temp, mounted};
+  if (!mounted) {
+    // Without the right to mount, a file in place of the folder makes the copy fail as well.
+    fs::remove_all(temp);
+    WriteFile(temp.string().substr(0, temp.string().size() - 1), "in the way");
+  }
+  const auto before = Snapshot(root, {media, temp});
+
+  EXPECT_EQ(RemoveFromEntry(target), 0);
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  const std::string message = dialogs.shown()[1].text;
+  EXPECT_NE(message.find(kRemoverName), std::string::npos) << message;
+  EXPECT_NE(message.find(platform::systemErrorText(mounted ? platform::fromErrno(ENOSPC) : platform::fromErrno(ENOTDIR))),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(Snapshot(root, {media, temp}), before);
+  if (mounted) {
+    EXPECT_TRUE(platform::listDirectory(temp).empty());
+  }
+}
+
+// The registry store lies on a full file system: the installation cannot be registered, and
+// the run ends with the reason instead of the finish page. Its files and record stay, and the
+// removal by the record takes them back once there is room again.
+TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPage) {
+  const fs::path store = state.Settings.registryFolder;
+  const fs::path saved = root / "store";
+  fs::copy(store, saved, fs::copy_options::recursive);
+  if (::mount("tmpfs", store.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no right to mount a file system";
+  struct Unmount {
+    const fs::path& store;
+    ~Unmount() { ::umount2(store.c_str(), MNT_DETACH); }
+  } unmount{store};
+  fs::copy(saved, store, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  {
+    std::ofstream filler(store / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
+  }
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", false);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  const std::string message = dialogs.shown()[0].text;
+  EXPECT_NE(message.find(platform::systemErrorText(platform::fromErrno(ENOSPC))), std::string::npos) << message;
+  EXPECT_NE(message.find(store.string()), std::string::npos) << message;
+  EXPECT_TRUE(fs::exists(target / "Vemora"));
+
+  fs::remove(store / "filler");
+  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// An installation whose record was damaged afterwards cannot be removed: the user is told so,
+// and the removal page ends with the text that something was left, ready to be closed.
+TEST_F(VemoraPackageTest, ARemovalWithoutItsRecordEndsOnAPageTheUserCanClose) {
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  // The record's folder length no longer fits its folder name.
+  std::string bytes = Read(target / "SETUP.EXE");
+  bytes[bytes.size() - 8 - std::string("Vemora").size() - 2] += 1;
+  WriteFile(target / "SETUP.EXE", bytes);
+
+  EXPECT_EQ(RemoveFromEntry(target), 702);
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_NE(dialogs.shown()[1].text.find("cannot be read"), std::string::npos) << dialogs.shown()[1].text;
+  EXPECT_TRUE(fs::exists(target / "Vemora"));
+}
+
+// A clean install and removal on a machine where the installer has never run: after the
+// removal the store and the folders are as the installer's first start left them; no lock
+// file and no remover copy stay behind.
+TEST_F(VemoraPackageTest, ACleanInstallAndRemovalLeaveNothingBehind) {
+  fs::remove_all(state.Settings.registryFolder);
+  platform::publishSpecialFolders(state.Registry, state.Settings);
+  const auto before = Snapshot(root, {media});
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_EQ(Snapshot(root, {media}), before);
+  for (const std::string& name : platform::listDirectory(state.Settings.registryFolder))
+    EXPECT_EQ(fs::path(name).extension(), ".keys") << name;
 }
 
 }  // namespace

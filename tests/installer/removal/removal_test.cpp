@@ -291,6 +291,8 @@ TEST_F(StartRemoverTest, FullInstallationStartsTheCopyAndSchedulesItsFiles) {
   fs::create_directories(state.Settings.folders.windows);
   for (int run = 0; run < 2; ++run) {
     fs::remove(dump);
+    // A remover that still runs is not replaced: the first one has ended before the second.
+    for (int i = 0; i < 1000 && platform::isInUse(remover); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(StartRemover(state, true), 3);
     EXPECT_EQ(Started().at(2), "ZORPREMOVE");  // and done writing before the sandbox goes
   }
@@ -308,26 +310,45 @@ TEST_F(StartRemoverTest, LowerLevelsRemoveInProcess) {
   EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
 }
 
-TEST_F(StartRemoverTest, ARemoverThatOthersCouldChangeIsNotStarted) {
+TEST_F(StartRemoverTest, ARemoverThisRunDidNotPlaceIsNeverStarted) {
   const std::string remover = state.TempDir + "ZORPRFD.EXE";
   EXPECT_EQ(StartRemover(state, false), 0);  // not there: nothing to clean up, nothing said
   EXPECT_TRUE(dialogs.shown().empty());
+  // Left by another run, whoever could change it: not started, and nothing is said.
   CopyFile(state.ProgramPath, remover);
-  ::chmod(remover.c_str(), 0777);
-  EXPECT_EQ(StartRemover(state, false), 0);
+  for (const fs::perms mode : {fs::perms::all, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec}) {
+    fs::permissions(remover, mode);
+    EXPECT_EQ(StartRemover(state, false), 0);
+    state.TempDir.clear();  // started before the folders are gathered: the same place
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(fs::exists(dump));
-  ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text, platform::systemErrorText(platform::error::kAccessDenied));
-  // Started before the folders are gathered (no companion library): the same place.
-  ::chmod(remover.c_str(), 0755);
-  state.TempDir.clear();
-  EXPECT_EQ(StartRemover(state, false), 0);
-  EXPECT_EQ(Started().at(1), remover);
-  fs::remove(dump);
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
   // Copied by the installer itself, the same place is fine.
   Register("ADMIN");
   EXPECT_EQ(StartRemover(state, true), 3);
   EXPECT_EQ(Started().at(2), "ZORPREMOVE");
+}
+
+TEST_F(StartRemoverTest, TheRemoverDeletesItsOwnFilesWhileItRuns) {
+  const std::string remover = state.TempDir + "ZORPRFD.EXE";
+  const std::string library = state.TempDir + "ZORPRFD.DLL";
+  CopyFile("/bin/sleep", remover);
+  WriteFile(library, "companion");
+  platform::moveFileAtRestart(state.Registry, remover, "");
+  platform::moveFileAtRestart(state.Registry, library, "");
+  ASSERT_EQ(platform::startDetached({remover, "3"}, state.TempDir), platform::error::kSuccess);
+  for (int i = 0; i < 500 && !platform::isInUse(remover); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(platform::isInUse(remover));
+  // An installed installer never deletes itself.
+  RemoveOwnCopy(state);
+  EXPECT_TRUE(fs::exists(remover));
+  state.ProgramPath = remover;
+  RemoveOwnCopy(state);
+  EXPECT_FALSE(fs::exists(remover));
+  EXPECT_FALSE(fs::exists(library));
+  EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
 }
 
 TEST_F(RemovalTest, MissingRecordRemovesNothing) {

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "sandbox.hpp"
 
 namespace setup::platform {
@@ -146,17 +148,28 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedAndNeverOverwritten) {
     ASSERT_EQ(r.setValue(RootKey::CurrentUser, "Software\\K", "V", stringValue("value")), 0u);
     const auto file = r.fileOf(RootKey::CurrentUser);
     std::string text = read(file);
-    const std::string cases[] = {
-        text.substr(0, text.size() / 2),             // cut short
-        text.substr(0, text.rfind("end")),           // no end record
-        "not a store\n",                             // foreign file
-        text.substr(0, text.find("V ")) + "V 1 :V :4\n" + text.substr(text.find("end")),  // odd hex data
+    EXPECT_FALSE(r.damage(RootKey::CurrentUser));
+    EXPECT_FALSE(r.damage(RootKey::LocalMachine));  // not written yet
+    const std::string cut = text.substr(0, text.size() / 2);
+    const struct {
+        std::string damaged;
+        std::size_t line;  // the first line that does not fit
+    } cases[] = {
+        {cut, std::size_t(std::count(cut.begin(), cut.end(), '\n')) + 1},   // cut short in a line
+        {text.substr(0, text.rfind("end")), 6},                             // no end record
+        {"not a store\n", 1},                                                // foreign file
+        {text.substr(0, text.find("V ")) + "V 1 :V :4\n" + text.substr(text.find("end")), 5},  // odd hex data
+        {text + "K :More\n", 7},                                             // data after the end
     };
-    for (const auto& damaged : cases) {
+    for (const auto& [damaged, line] : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
         EXPECT_FALSE(r.value(RootKey::CurrentUser, "Software\\K", "V"));
         EXPECT_EQ(r.setValue(RootKey::CurrentUser, "Software\\K", "W", dwordValue(1)), error::kBadDatabase);
         EXPECT_EQ(read(file), damaged);
+        const auto damage = r.damage(RootKey::CurrentUser);
+        ASSERT_TRUE(damage) << damaged;
+        EXPECT_EQ(damage->file, file);
+        EXPECT_EQ(damage->line, line) << damaged;
     }
 }
 
