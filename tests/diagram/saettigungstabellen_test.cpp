@@ -27,7 +27,9 @@ TEST(Saettigungstabellen, ZeilenzahlGitterUndSteigenderDruck) {
         SCOPED_TRACE(t.name);
         EXPECT_EQ(t.tabelle.anzahl(), t.anzahl);
         EXPECT_EQ(t.tabelle.tAnfang.has_value(), !std::isnan(t.tAnfang));
-        if (t.tabelle.tAnfang) EXPECT_EQ(*t.tabelle.tAnfang, t.tAnfang);
+        if (t.tabelle.tAnfang) {
+            EXPECT_EQ(*t.tabelle.tAnfang, t.tAnfang);
+        }
         EXPECT_GT(t.tabelle.zeile(1).p, 0);
         for (int k = 2; k <= t.anzahl; ++k) ASSERT_GT(t.tabelle.zeile(k).p, t.tabelle.zeile(k - 1).p) << "row " << k;
     }

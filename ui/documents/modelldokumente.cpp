@@ -98,7 +98,7 @@ std::string datenblattZahl(double wert, int stellen) {
     char puffer[48];
     std::snprintf(puffer, sizeof puffer, "%.*f", stellen, wert);
     std::string text = puffer;
-    if (text == "-0" || text.starts_with("-0.") && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    if (text == "-0" || (text.starts_with("-0.") && text.find_first_not_of("-0.") == std::string::npos)) text.erase(0, 1);
     return text;
 }
 

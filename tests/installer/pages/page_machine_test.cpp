@@ -265,8 +265,9 @@ TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
     EXPECT_EQ(state.FinishOptions, c.options);
     const auto value = state.Registry.value(RootKey::LocalMachine, platform::kRunKey, "Demo-Setup");
     ASSERT_EQ(value.has_value(), c.runValue);
-    if (value)
+    if (value) {
       EXPECT_EQ(platform::asString(*value), "\"/media/my disk/setup\" \"ZORPFINISH\" \"" + state.InstallDir + "\"");
+    }
   }
 }
 

@@ -271,7 +271,9 @@ TEST_F(FilesTest, MappedViewsStayInsideTheFile) {
     for (const auto& c : cases) {
         auto v = map.view(c.offset, c.length);
         ASSERT_EQ(v.has_value(), c.bytes != nullptr) << c.offset << '+' << c.length;
-        if (v) EXPECT_EQ(std::string(v->begin(), v->end()), c.bytes);
+        if (v) {
+            EXPECT_EQ(std::string(v->begin(), v->end()), c.bytes);
+        }
     }
     MappedFile empty;
     ASSERT_EQ(empty.open(file("empty.bin", "")), 0u);

@@ -392,8 +392,9 @@ TEST_F(Hauptfenster, MenueFokusBilderUndAuswahlliste) {
         EXPECT_LE(metrik.width(name, liste.font), liste.width - 60) << std::string(name);
     for (vf::PictureBox* spalte : {&p.anz.bez11, &p.anz.bez15})
         for (const auto& op : spalte->canvasRaw().ops())
-            if (op.kind == vf::Canvas::Op::Text)
+            if (op.kind == vf::Canvas::Op::Text) {
                 EXPECT_LE(op.text.x + metrik.width(op.text.text, op.text.font), spalte->props().width) << op.text.text;
+            }
 }
 
 }  // namespace
