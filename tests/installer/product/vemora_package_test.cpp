@@ -378,6 +378,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
             (std::vector<std::string>{"ZORPREMOVE", target.string()}));
   EXPECT_EQ(Read(removerLibrary), Read(target / "SETUP.DLL"));
   CopyFile(kept, installed);
+  fs::remove(remover);  // the stand-in may still be running from it: a new file, not a rewrite
   CopyFile(kept, remover);
 
   SetupState removal;
