@@ -125,8 +125,8 @@ struct Hauptfenster : testing::Test {
                 if (x != &c && x->kind() == vf::ControlKind::Shape && lage(*x).enthaelt(lage(c))) return lage(*x);
             return std::nullopt;
         };
-        // Overlaps that the window's layout itself gives (places from the specification of the
-        // window, the result panel and the diagram):
+        // Overlaps that the window's own layout gives (the fixed places of the window, the
+        // result panel and the diagram):
         // - each field's frame and mouse label, and the field's fixed texts and display inside;
         // - the result panel's caption reaches 15 twips into the capacity field and the input
         //   legend above it and into the columns below it; the four columns overlap their
