@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    vemora::r407c::leseStoffdaten(in, "fuzz");
-  } catch (const vemora::r407c::Stoffwertfehler&) {
+    vemora::r407c::readFluidData(in, "fuzz");
+  } catch (const vemora::r407c::PropertyError&) {
   }
   return 0;
 }

@@ -17,98 +17,98 @@
 namespace vemora::r407c {
 namespace {
 
-struct Bibliothek {
-    std::string ordner;  // with a trailing '/', empty until set
-    std::map<std::string, std::unique_ptr<Zustandsgleichung>> geladen;  // by path of the data file
-    const Zustandsgleichung* aktuell = nullptr;                        // the one of the last call
-    std::string aktuellerStoff;
+struct Library {
+    std::string folder;  // with a trailing '/', empty until set
+    std::map<std::string, std::unique_ptr<EquationOfState>> loaded;  // by path of the data file
+    const EquationOfState* current = nullptr;                        // the one of the last call
+    std::string currentFluid;
     // Counts the changes of the data folder; the equation of the last call belongs to the
-    // folder of stand aktuellerStand.
-    unsigned long ordnerStand = 0, aktuellerStand = 0;
+    // folder of version currentVersion.
+    unsigned long folderVersion = 0, currentVersion = 0;
 
     // The last dew pressure and bubble temperature, reused when the same one is asked for
     // again (a caller checking a value before taking it, a liquid state at the same pressure).
-    struct Letzter {
-        const Zustandsgleichung* gleichung = nullptr;
-        double argument = 0, wert = 0;
+    struct Last {
+        const EquationOfState* equation = nullptr;
+        double argument = 0, value = 0;
     };
-    Letzter taudruck, siedetemperatur;
+    Last dewPressure, bubbleTemperature;
 
-    Fehlerart fehler = Fehlerart::keiner;
-    std::string fehlertext;
+    ErrorKind error = ErrorKind::none;
+    std::string errorText;
 };
 
-Bibliothek& bibliothek() {
-    static Bibliothek b;
+Library& library() {
+    static Library b;
     return b;
 }
 
-bool gueltigerName(const char* stoff) {
-    const std::size_t n = std::strlen(stoff);
+bool validName(const char* fluid) {
+    const std::size_t n = std::strlen(fluid);
     if (n == 0 || n > 32) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        const char c = stoff[i];
+        const char c = fluid[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
             return false;
     }
     return true;
 }
 
-const Zustandsgleichung& gleichung(Bibliothek& b, const char* stoff) {
+const EquationOfState& equation(Library& b, const char* fluid) {
     // The fluid of the last call from the same folder: its name was checked then.
-    if (b.aktuell && stoff && b.aktuellerStand == b.ordnerStand && std::strcmp(stoff, b.aktuellerStoff.c_str()) == 0)
-        return *b.aktuell;
-    if (!stoff || !gueltigerName(stoff))
-        throw Stoffwertfehler(Fehlerart::unbekannterStoff, std::string("invalid fluid name '") + (stoff ? stoff : "") + "'");
-    if (b.ordner.empty()) throw Stoffwertfehler(Fehlerart::ordnerFehlt, "no data folder set");
+    if (b.current && fluid && b.currentVersion == b.folderVersion && std::strcmp(fluid, b.currentFluid.c_str()) == 0)
+        return *b.current;
+    if (!fluid || !validName(fluid))
+        throw PropertyError(ErrorKind::unknownFluid, std::string("invalid fluid name '") + (fluid ? fluid : "") + "'");
+    if (b.folder.empty()) throw PropertyError(ErrorKind::folderMissing, "no data folder set");
 
-    const std::string pfad = b.ordner + stoff + ".fld";
-    auto it = b.geladen.find(pfad);
-    if (it == b.geladen.end()) {
-        std::ifstream ein(pfad);
-        if (!ein) throw Stoffwertfehler(Fehlerart::dateiFehlt, "data file " + pfad + " cannot be opened");
-        Stoffdaten daten = leseStoffdaten(ein, pfad);
-        if (daten.name != stoff)
-            throw Stoffwertfehler(Fehlerart::dateiFehlerhaft, "data file " + pfad + " holds fluid " + daten.name);
-        it = b.geladen.emplace(pfad, std::make_unique<Zustandsgleichung>(std::move(daten))).first;
+    const std::string path = b.folder + fluid + ".fld";
+    auto it = b.loaded.find(path);
+    if (it == b.loaded.end()) {
+        std::ifstream in(path);
+        if (!in) throw PropertyError(ErrorKind::fileMissing, "data file " + path + " cannot be opened");
+        FluidData data = readFluidData(in, path);
+        if (data.name != fluid)
+            throw PropertyError(ErrorKind::fileMalformed, "data file " + path + " holds fluid " + data.name);
+        it = b.loaded.emplace(path, std::make_unique<EquationOfState>(std::move(data))).first;
     }
-    b.aktuell = it->second.get();
-    b.aktuellerStoff = stoff;
-    b.aktuellerStand = b.ordnerStand;
-    return *b.aktuell;
+    b.current = it->second.get();
+    b.currentFluid = fluid;
+    b.currentVersion = b.folderVersion;
+    return *b.current;
 }
 
 // f(argument) of the equation, or the value kept from the same call before.
-template <class Rechnung>
-double gemerkt(Bibliothek::Letzter& letzter, const Zustandsgleichung& g, double argument, Rechnung rechnung) {
-    if (letzter.gleichung == &g && letzter.argument == argument) return letzter.wert;
-    const double wert = rechnung();
-    letzter = {&g, argument, wert};
-    return wert;
+template <class Computation>
+double cached(Library::Last& last, const EquationOfState& g, double argument, Computation computation) {
+    if (last.equation == &g && last.argument == argument) return last.value;
+    const double value = computation();
+    last = {&g, argument, value};
+    return value;
 }
 
-void loescheFehler(Bibliothek& b) {
-    b.fehler = Fehlerart::keiner;
-    b.fehlertext.clear();
+void clearError(Library& b) {
+    b.error = ErrorKind::none;
+    b.errorText.clear();
 }
 
-void setzeFehler(Bibliothek& b, Fehlerart art, const std::string& text) {
-    b.fehler = art;
-    b.fehlertext = text;
+void setError(Library& b, ErrorKind kind, const std::string& text) {
+    b.error = kind;
+    b.errorText = text;
 }
 
 // Runs one routine: clears the last error, and turns a failure into an error and the result 0.
-template <class Rechnung>
-double rufe(const char* stoff, Rechnung rechnung) {
-    Bibliothek& b = bibliothek();
-    loescheFehler(b);
+template <class Computation>
+double run(const char* fluid, Computation computation) {
+    Library& b = library();
+    clearError(b);
     try {
-        const Zustandsgleichung& g = gleichung(b, stoff);
-        return rechnung(g);
-    } catch (const Stoffwertfehler& e) {
-        setzeFehler(b, e.art(), e.what());
+        const EquationOfState& g = equation(b, fluid);
+        return computation(g);
+    } catch (const PropertyError& e) {
+        setError(b, e.kind(), e.what());
     } catch (const std::exception& e) {
-        setzeFehler(b, Fehlerart::keineKonvergenz, e.what());
+        setError(b, ErrorKind::noConvergence, e.what());
     }
     return 0;
 }
@@ -120,91 +120,91 @@ using namespace vemora::r407c;
 
 extern "C" {
 
-int ILK_Set_Fluids(const char* ordner) {
-    Bibliothek& b = bibliothek();
-    loescheFehler(b);
+int ILK_Set_Fluids(const char* folder) {
+    Library& b = library();
+    clearError(b);
     // The folder set already (with or without its trailing '/'): nothing to do.
-    const std::string_view gegeben = ordner ? ordner : "", gesetzt = b.ordner;
-    if (!gesetzt.empty() && (gegeben == gesetzt || gegeben == gesetzt.substr(0, gesetzt.size() - 1))) return 1;
-    std::string neu = ordner ? ordner : "";
-    if (!neu.empty() && neu.back() != '/') neu += '/';
-    if (neu == b.ordner && !neu.empty()) return 1;
+    const std::string_view given = folder ? folder : "", setAlready = b.folder;
+    if (!setAlready.empty() && (given == setAlready || given == setAlready.substr(0, setAlready.size() - 1))) return 1;
+    std::string next = folder ? folder : "";
+    if (!next.empty() && next.back() != '/') next += '/';
+    if (next == b.folder && !next.empty()) return 1;
     struct stat st;
-    if (neu.empty() || ::stat(neu.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        b.ordner.clear();
-        ++b.ordnerStand;
-        setzeFehler(b, Fehlerart::ordnerFehlt, "data folder '" + neu + "' does not exist");
+    if (next.empty() || ::stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        b.folder.clear();
+        ++b.folderVersion;
+        setError(b, ErrorKind::folderMissing, "data folder '" + next + "' does not exist");
         return 0;
     }
-    b.ordner = neu;
-    ++b.ordnerStand;
+    b.folder = next;
+    ++b.folderVersion;
     return 1;
 }
 
-int ILK_p_D(const char* stoff, double T, double* p) {
+int ILK_p_D(const char* fluid, double T, double* p) {
     bool ok = false;
-    const double wert = rufe(stoff, [&](const Zustandsgleichung& g) {
-        const double pd = gemerkt(bibliothek().taudruck, g, T, [&] { return g.taudruck(T); });
+    const double value = run(fluid, [&](const EquationOfState& g) {
+        const double pd = cached(library().dewPressure, g, T, [&] { return g.dewPressure(T); });
         ok = true;
         return pd;
     });
-    if (p) *p = wert;
+    if (p) *p = value;
     return ok ? 1 : 0;
 }
 
-double P_D(const char* stoff, double T) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return gemerkt(bibliothek().taudruck, g, T, [&] { return g.taudruck(T); });
+double P_D(const char* fluid, double T) {
+    return run(fluid, [&](const EquationOfState& g) {
+        return cached(library().dewPressure, g, T, [&] { return g.dewPressure(T); });
     });
 }
 
-double T_B(const char* stoff, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return gemerkt(bibliothek().siedetemperatur, g, p, [&] { return g.siedetemperatur(p); });
+double T_B(const char* fluid, double p) {
+    return run(fluid, [&](const EquationOfState& g) {
+        return cached(library().bubbleTemperature, g, p, [&] { return g.bubbleTemperature(p); });
     });
 }
 
-double T_D(const char* stoff, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) { return g.tautemperatur(p); });
+double T_D(const char* fluid, double p) {
+    return run(fluid, [&](const EquationOfState& g) { return g.dewTemperature(p); });
 }
 
-double H_L(const char* stoff, double T) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) {
-        const double p = g.siededruck(T);
-        return g.enthalpie(T, g.fluessigdichte(T, p)) / g.daten().molmasse;
+double H_L(const char* fluid, double T) {
+    return run(fluid, [&](const EquationOfState& g) {
+        const double p = g.bubblePressure(T);
+        return g.enthalpy(T, g.liquidDensity(T, p)) / g.data().molarMass;
     });
 }
 
-double H_TP(const char* stoff, double T, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.enthalpie(T, g.dampfdichte(T, p)) / g.daten().molmasse;
+double H_TP(const char* fluid, double T, double p) {
+    return run(fluid, [&](const EquationOfState& g) {
+        return g.enthalpy(T, g.vapourDensity(T, p)) / g.data().molarMass;
     });
 }
 
-double V_TP(const char* stoff, double T, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) { return 1 / (g.dampfdichte(T, p) * g.daten().molmasse); });
+double V_TP(const char* fluid, double T, double p) {
+    return run(fluid, [&](const EquationOfState& g) { return 1 / (g.vapourDensity(T, p) * g.data().molarMass); });
 }
 
-double S_TP(const char* stoff, double T, double p) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.eigenschaften(T, g.dampfdichte(T, p)).s / g.daten().molmasse;
+double S_TP(const char* fluid, double T, double p) {
+    return run(fluid, [&](const EquationOfState& g) {
+        return g.properties(T, g.vapourDensity(T, p)).s / g.data().molarMass;
     });
 }
 
-double T_PS(const char* stoff, double p, double s) {
-    return rufe(stoff, [&](const Zustandsgleichung& g) {
-        return g.dampftemperaturAusEntropie(p, s * g.daten().molmasse);
+double T_PS(const char* fluid, double p, double s) {
+    return run(fluid, [&](const EquationOfState& g) {
+        return g.vapourTemperatureFromEntropy(p, s * g.data().molarMass);
     });
 }
 
-int ILK_Error(char* text, int groesse) {
-    const Bibliothek& b = bibliothek();
-    if (text && groesse > 0) {
-        const std::size_t n = std::min<std::size_t>(b.fehlertext.size(), static_cast<std::size_t>(groesse) - 1);
-        std::memcpy(text, b.fehlertext.data(), n);
+int ILK_Error(char* text, int capacity) {
+    const Library& b = library();
+    if (text && capacity > 0) {
+        const std::size_t n = std::min<std::size_t>(b.errorText.size(), static_cast<std::size_t>(capacity) - 1);
+        std::memcpy(text, b.errorText.data(), n);
         text[n] = '\0';
     }
-    return static_cast<int>(b.fehler);
+    return static_cast<int>(b.error);
 }
 
 }  // extern "C"

@@ -8,113 +8,113 @@
 namespace vemora::r407c {
 namespace {
 
-class Leser {
+class Reader {
 public:
-    Leser(const std::string& quelle) : quelle_(quelle) {}
+    Reader(const std::string& source) : source_(source) {}
 
-    [[noreturn]] void fehler(const std::string& text) const {
-        throw Stoffwertfehler(Fehlerart::dateiFehlerhaft,
-                              "malformed data file " + quelle_ + ", line " + std::to_string(zeile_) + ": " + text);
+    [[noreturn]] void error(const std::string& text) const {
+        throw PropertyError(ErrorKind::fileMalformed,
+                              "malformed data file " + source_ + ", line " + std::to_string(line_) + ": " + text);
     }
 
-    void naechsteZeile(int nummer) { zeile_ = nummer; }
+    void nextLine(int lineNumber) { line_ = lineNumber; }
 
-    // The numbers after the keyword; exactly `anzahl` of them, each finite.
-    std::vector<double> zahlen(std::istringstream& rest, const std::string& schluessel, std::size_t anzahl) const {
-        std::vector<double> werte;
-        std::string wort;
-        while (rest >> wort) {
-            double wert = 0;
-            auto [ende, ec] = std::from_chars(wort.data(), wort.data() + wort.size(), wert);
-            if (ec != std::errc() || ende != wort.data() + wort.size() || !std::isfinite(wert))
-                fehler("'" + wort + "' after " + schluessel + " is not a number");
-            werte.push_back(wert);
+    // The numbers after the keyword; exactly `count` of them, each finite.
+    std::vector<double> numbers(std::istringstream& words, const std::string& keyword, std::size_t count) const {
+        std::vector<double> values;
+        std::string word;
+        while (words >> word) {
+            double value = 0;
+            auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+                error("'" + word + "' after " + keyword + " is not a number");
+            values.push_back(value);
         }
-        if (werte.size() != anzahl)
-            fehler(schluessel + " takes " + std::to_string(anzahl) + " numbers, found " + std::to_string(werte.size()));
-        return werte;
+        if (values.size() != count)
+            error(keyword + " takes " + std::to_string(count) + " numbers, found " + std::to_string(values.size()));
+        return values;
     }
 
 private:
-    std::string quelle_;
-    int zeile_ = 0;
+    std::string source_;
+    int line_ = 0;
 };
 
-int ganzzahl(const Leser& leser, double wert, int bis) {
-    if (wert != std::floor(wert) || wert < 0 || wert > bis)
-        leser.fehler("exponent " + std::to_string(wert) + " is not a whole number from 0 to " + std::to_string(bis));
-    return static_cast<int>(wert);
+int wholeNumber(const Reader& reader, double value, int upTo) {
+    if (value != std::floor(value) || value < 0 || value > upTo)
+        reader.error("exponent " + std::to_string(value) + " is not a whole number from 0 to " + std::to_string(upTo));
+    return static_cast<int>(value);
 }
 
 }  // namespace
 
-Stoffdaten leseStoffdaten(std::istream& ein, const std::string& quelle) {
-    Leser leser(quelle);
-    Stoffdaten d;
-    std::map<std::string, int> gesehen;
-    std::string zeile;
-    int nummer = 0;
-    while (std::getline(ein, zeile)) {
-        leser.naechsteZeile(++nummer);
-        if (auto k = zeile.find('#'); k != std::string::npos) zeile.erase(k);
-        std::istringstream rest(zeile);
+FluidData readFluidData(std::istream& in, const std::string& source) {
+    Reader reader(source);
+    FluidData d;
+    std::map<std::string, int> seen;
+    std::string lineText;
+    int lineNumber = 0;
+    while (std::getline(in, lineText)) {
+        reader.nextLine(++lineNumber);
+        if (auto k = lineText.find('#'); k != std::string::npos) lineText.erase(k);
+        std::istringstream words(lineText);
         std::string s;
-        if (!(rest >> s)) continue;
-        const bool wiederholbar = s == "ideal_power" || s == "ideal_planck" || s == "residual" ||
+        if (!(words >> s)) continue;
+        const bool repeatable = s == "ideal_power" || s == "ideal_planck" || s == "residual" ||
                                   s == "bubble_pressure" || s == "dew_pressure";
-        if (++gesehen[s] > 1 && !wiederholbar) leser.fehler(s + " appears twice");
+        if (++seen[s] > 1 && !repeatable) reader.error(s + " appears twice");
 
         if (s == "fluid") {
-            if (!(rest >> d.name)) leser.fehler("fluid needs a name");
-            std::string mehr;
-            if (rest >> mehr) leser.fehler("fluid takes one name");
+            if (!(words >> d.name)) reader.error("fluid needs a name");
+            std::string more;
+            if (words >> more) reader.error("fluid takes one name");
         } else if (s == "molar_mass") {
-            d.molmasse = leser.zahlen(rest, s, 1)[0];
+            d.molarMass = reader.numbers(words, s, 1)[0];
         } else if (s == "gas_constant") {
-            d.gaskonstante = leser.zahlen(rest, s, 1)[0];
+            d.gasConstant = reader.numbers(words, s, 1)[0];
         } else if (s == "reducing") {
-            auto w = leser.zahlen(rest, s, 3);
+            auto w = reader.numbers(words, s, 3);
             d.tR = w[0], d.rhoR = w[1], d.pKrit = w[2];
         } else if (s == "limits") {
-            auto w = leser.zahlen(rest, s, 3);
+            auto w = reader.numbers(words, s, 3);
             d.tMin = w[0], d.tMax = w[1], d.pMax = w[2];
         } else if (s == "ideal_lead") {
-            auto w = leser.zahlen(rest, s, 2);
+            auto w = reader.numbers(words, s, 2);
             d.a1 = w[0], d.a2 = w[1];
         } else if (s == "ideal_log_tau") {
-            d.logTau = leser.zahlen(rest, s, 1)[0];
+            d.logTau = reader.numbers(words, s, 1)[0];
         } else if (s == "ideal_power" || s == "ideal_planck") {
-            auto w = leser.zahlen(rest, s, 2);
-            (s == "ideal_power" ? d.idealPotenz : d.idealPlanck).push_back({w[0], w[1]});
+            auto w = reader.numbers(words, s, 2);
+            (s == "ideal_power" ? d.idealPower : d.idealPlanck).push_back({w[0], w[1]});
         } else if (s == "residual") {
-            auto w = leser.zahlen(rest, s, 4);
-            d.rest.push_back({w[0], w[1], ganzzahl(leser, w[2], 12), ganzzahl(leser, w[3], 6)});
+            auto w = reader.numbers(words, s, 4);
+            d.residual.push_back({w[0], w[1], wholeNumber(reader, w[2], 12), wholeNumber(reader, w[3], 6)});
         } else if (s == "bubble_pressure_reducing" || s == "dew_pressure_reducing") {
-            auto w = leser.zahlen(rest, s, 2);
-            auto& linie = s == "bubble_pressure_reducing" ? d.siedelinie : d.taulinie;
-            linie.tR = w[0], linie.pR = w[1];
+            auto w = reader.numbers(words, s, 2);
+            auto& line = s == "bubble_pressure_reducing" ? d.bubbleLine : d.dewLine;
+            line.tR = w[0], line.pR = w[1];
         } else if (s == "bubble_pressure" || s == "dew_pressure") {
-            auto w = leser.zahlen(rest, s, 2);
-            (s == "bubble_pressure" ? d.siedelinie : d.taulinie).terme.push_back({w[0], w[1]});
+            auto w = reader.numbers(words, s, 2);
+            (s == "bubble_pressure" ? d.bubbleLine : d.dewLine).terms.push_back({w[0], w[1]});
         } else {
-            leser.fehler("unknown keyword " + s);
+            reader.error("unknown keyword " + s);
         }
     }
-    if (ein.bad()) leser.fehler("read error");
+    if (in.bad()) reader.error("read error");
 
-    leser.naechsteZeile(nummer);
-    for (const char* pflicht : {"fluid", "molar_mass", "gas_constant", "reducing", "limits", "ideal_lead",
+    reader.nextLine(lineNumber);
+    for (const char* required : {"fluid", "molar_mass", "gas_constant", "reducing", "limits", "ideal_lead",
                                 "ideal_log_tau", "residual", "bubble_pressure_reducing", "bubble_pressure",
                                 "dew_pressure_reducing", "dew_pressure"})
-        if (!gesehen.count(pflicht)) leser.fehler(std::string("keyword ") + pflicht + " is missing");
-    if (d.molmasse <= 0 || d.gaskonstante <= 0 || d.tR <= 0 || d.rhoR <= 0 || d.pKrit <= 0)
-        leser.fehler("molar mass, gas constant and reducing state must be positive");
+        if (!seen.count(required)) reader.error(std::string("keyword ") + required + " is missing");
+    if (d.molarMass <= 0 || d.gasConstant <= 0 || d.tR <= 0 || d.rhoR <= 0 || d.pKrit <= 0)
+        reader.error("molar mass, gas constant and reducing state must be positive");
     if (!(0 < d.tMin && d.tMin < d.tR && d.tR < d.tMax) || d.pMax <= 0)
-        leser.fehler("limits must enclose the reducing temperature");
-    for (const Drucklinie* linie : {&d.siedelinie, &d.taulinie})
-        if (linie->tR <= d.tMin || linie->pR <= 0) leser.fehler("saturation-pressure reducing values out of range");
+        reader.error("limits must enclose the reducing temperature");
+    for (const PressureLine* line : {&d.bubbleLine, &d.dewLine})
+        if (line->tR <= d.tMin || line->pR <= 0) reader.error("saturation-pressure reducing values out of range");
     for (const auto& p : d.idealPlanck)
-        if (p.t <= 0) leser.fehler("ideal_planck exponents must be positive");
+        if (p.t <= 0) reader.error("ideal_planck exponents must be positive");
     return d;
 }
 

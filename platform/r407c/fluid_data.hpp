@@ -10,60 +10,60 @@
 namespace vemora::r407c {
 
 // Why a property routine failed; the numbers are what the library reports to its caller.
-enum class Fehlerart : int {
-    keiner = 0,
-    ordnerFehlt = 1,        // the data folder does not exist or was never set
-    dateiFehlt = 2,         // the fluid's data file cannot be opened
-    dateiFehlerhaft = 3,    // the data file is malformed
-    unbekannterStoff = 4,   // a fluid name the library has no data for
-    ausserhalbBereich = 5,  // a state outside the range of the equation
-    keineDampfloesung = 6,  // no vapour (or liquid) density for the state
-    keineKonvergenz = 7,    // an iteration did not settle within its bound
+enum class ErrorKind : int {
+    none = 0,
+    folderMissing = 1,        // the data folder does not exist or was never set
+    fileMissing = 2,         // the fluid's data file cannot be opened
+    fileMalformed = 3,    // the data file is malformed
+    unknownFluid = 4,   // a fluid name the library has no data for
+    outOfRange = 5,  // a state outside the range of the equation
+    noVapourSolution = 6,  // no vapour (or liquid) density for the state
+    noConvergence = 7,    // an iteration did not settle within its bound
 };
 
-class Stoffwertfehler : public std::runtime_error {
+class PropertyError : public std::runtime_error {
 public:
-    Stoffwertfehler(Fehlerart art, const std::string& text) : std::runtime_error(text), art_(art) {}
-    Fehlerart art() const noexcept { return art_; }
+    PropertyError(ErrorKind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+    ErrorKind kind() const noexcept { return kind_; }
 
 private:
-    Fehlerart art_;
+    ErrorKind kind_;
 };
 
-struct Potenzterm {
+struct PowerTerm {
     double n, t;
 };
 
-struct Restterm {
+struct ResidualTerm {
     double n, t;
     int d, l;  // delta exponent; exponent inside exp(-delta^l), 0 for none
 };
 
 // A saturation-pressure equation p = pR · exp(TR/T · Σ n·(1 − T/TR)^t).
-struct Drucklinie {
+struct PressureLine {
     double tR = 0, pR = 0;
-    std::vector<Potenzterm> terme;
+    std::vector<PowerTerm> terms;
 };
 
-struct Stoffdaten {
+struct FluidData {
     std::string name;
-    double molmasse = 0;       // kg/mol
-    double gaskonstante = 0;   // J/(mol K)
+    double molarMass = 0;       // kg/mol
+    double gasConstant = 0;   // J/(mol K)
     double tR = 0, rhoR = 0;   // reducing temperature (K) and molar density (mol/m3)
     double pKrit = 0;          // pressure at the reducing state, Pa
     double tMin = 0, tMax = 0, pMax = 0;
     double a1 = 0, a2 = 0, logTau = 0;  // ideal part: ln δ + a1 + a2·τ + logTau·ln τ
-    std::vector<Potenzterm> idealPotenz;  // Σ n·τ^t
-    std::vector<Potenzterm> idealPlanck;  // Σ n·ln(1 − exp(−t·τ))
-    std::vector<Restterm> rest;
-    Drucklinie siedelinie;  // bubble pressure
-    Drucklinie taulinie;    // dew pressure
+    std::vector<PowerTerm> idealPower;  // Σ n·τ^t
+    std::vector<PowerTerm> idealPlanck;  // Σ n·ln(1 − exp(−t·τ))
+    std::vector<ResidualTerm> residual;
+    PressureLine bubbleLine;  // bubble pressure
+    PressureLine dewLine;    // dew pressure
 };
 
-// Reads a data file; `quelle` names it in error messages. Throws Stoffwertfehler
-// (dateiFehlerhaft) for an unknown keyword, a missing or repeated one, a wrong count of
+// Reads a data file; `source` names it in error messages. Throws PropertyError
+// (fileMalformed) for an unknown keyword, a missing or repeated one, a wrong count of
 // numbers, a number that is not finite, or values that make no sense (non-positive
 // constants, an empty range).
-Stoffdaten leseStoffdaten(std::istream& ein, const std::string& quelle);
+FluidData readFluidData(std::istream& in, const std::string& source);
 
 }  // namespace vemora::r407c
