@@ -155,7 +155,7 @@ EquationOfState::Residual EquationOfState::residual(const TemperaturePart& tt, d
     return {ar, d, dd, t, tt2, dt};
 }
 
-// The same sums as rest() for the two derivatives alone, term by term in the same order.
+// The same sums as residual() for the two derivatives alone, term by term in the same order.
 EquationOfState::ResidualPressure EquationOfState::residualPressure(const TemperaturePart& tt, double delta) const {
     const Powers& p = powers(delta);
     double d = 0, dd = 0;
@@ -199,7 +199,7 @@ EquationOfState::Properties EquationOfState::properties(const TemperaturePart& t
     return e;
 }
 
-// The same sums as rest() for the two derivatives the enthalpy needs, term by term in the same order.
+// The same sums as residual() for the two derivatives the enthalpy needs, term by term in the same order.
 EquationOfState::ResidualEnthalpy EquationOfState::residualEnthalpy(const TemperaturePart& tt, double delta) const {
     const Powers& p = powers(delta);
     double d = 0, t = 0;
