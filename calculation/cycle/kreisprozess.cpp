@@ -7,7 +7,7 @@
 #include "calculation/compressors/anlagendaten.hpp"
 #include "calculation/properties/r407c.hpp"
 #include "calculation/properties/stoffwerte.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
 #include "platform/forms/format.hpp"
 
@@ -102,7 +102,7 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
                           "Verdichtungsende: keine Konvergenz / discharge state: no convergence "
                           "(tc = %.1f °C, s1 = %.4f kJ/(kg K))",
                           tKond - nullpunkt, s1);
-            throw Laufzeitfehler(fehlerKeineKonvergenz, text);
+            throw forms::RuntimeError(fehlerKeineKonvergenz, text);
         }
         rechnung.temperatur(tK);
         rechnung.dampfOhneEnthalpie();

@@ -1,11 +1,22 @@
 #pragma once
 // The runtime's numbered run-time errors, and the way a handler skips a failing statement.
 #include <exception>
+#include <stdexcept>
 #include <string>
 
-#include "common/fehler.hpp"
-
 namespace vemora::forms {
+
+// A run-time error with a number and a text, as the runtime and the program's own procedures
+// (the calculation among them) raise them. It ends the running procedure and travels to the
+// handler that started it.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+    int number() const noexcept { return number_; }
+
+private:
+    int number_;
+};
 
 namespace fehler {
 inline constexpr int typUnvertraeglich = 13;
@@ -39,8 +50,8 @@ int resumeNext(Statement&& statement) {
     try {
         statement();
         return 0;
-    } catch (const Laufzeitfehler& e) {
-        return e.nummer();
+    } catch (const RuntimeError& e) {
+        return e.number();
     } catch (const std::exception&) {
         return 51;
     }

@@ -82,10 +82,10 @@ void Application::setEnglish(bool english) {
     host_->languageChanged(english);
 }
 
-std::string Application::errorMessage(const Laufzeitfehler& error) const {
+std::string Application::errorMessage(const RuntimeError& error) const {
     // The runtime's own texts are given in the program's language; a text of the program's
     // own stays as it was raised.
-    if (english_ && error.what() == errorText(error.nummer())) return errorText(error.nummer(), true);
+    if (english_ && error.what() == errorText(error.number())) return errorText(error.number(), true);
     return error.what();
 }
 
@@ -95,9 +95,9 @@ bool Application::handle(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const ProgramEnded&) {
-    } catch (const Laufzeitfehler& e) {
+    } catch (const RuntimeError& e) {
         try {
-            msgBox((english_ ? "Run-time error '" : "Laufzeitfehler '") + std::to_string(e.nummer()) + "':\n\n" +
+            msgBox((english_ ? "Run-time error '" : "Laufzeitfehler '") + std::to_string(e.number()) + "':\n\n" +
                        errorMessage(e),
                    msgbox::critical);
         } catch (...) {

@@ -205,7 +205,7 @@ public:
     void setEnglish(bool english);
     bool english() const { return english_; }
     // The text of a run-time error in the program's language.
-    std::string errorMessage(const Laufzeitfehler& error) const;
+    std::string errorMessage(const RuntimeError& error) const;
 
     // Runs an event handler the way the event loop must: no exception leaves it. A run-time
     // error that the handler did not handle is shown in a message box (number and text) and

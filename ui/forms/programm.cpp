@@ -198,7 +198,7 @@ UebersichtForm::UebersichtForm(forms::Application& app) : Form(app, "Form1") {
 namespace {
 
 [[noreturn]] void keinSteuerelement(std::string_view name) {
-    throw Laufzeitfehler(340, "Steuerelement nicht vorhanden: " + std::string(name));
+    throw forms::RuntimeError(340, "Steuerelement nicht vorhanden: " + std::string(name));
 }
 
 }  // namespace

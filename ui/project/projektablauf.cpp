@@ -14,8 +14,8 @@ namespace fehler = forms::fehler;
 constexpr forms::Colour hellblau = forms::rgb(0, 0, 255);
 
 // An error by its number followed directly by its text.
-void meldeFehler(Auswahlprogramm& p, const Laufzeitfehler& e) {
-    p.app.msgBox(std::to_string(e.nummer()) + p.app.errorMessage(e), forms::msgbox::exclamation, "Hinweis");
+void meldeFehler(Auswahlprogramm& p, const forms::RuntimeError& e) {
+    p.app.msgBox(std::to_string(e.number()) + p.app.errorMessage(e), forms::msgbox::exclamation, "Hinweis");
 }
 
 // Sets a bar from a project: its change handling runs as for any change.
@@ -84,8 +84,8 @@ void speichereProjektUnter(Auswahlprogramm& p, const Tagesquelle& heute) {
             f.setCaption(std::string(titelNachSpeichern(z.kaeltemittelNr, z.sprache)) + z.projekt.projektPfad);
             z.projekt.fensterTitel = f.caption();
             return;
-        } catch (const Laufzeitfehler& e) {
-            switch (e.nummer()) {
+        } catch (const forms::RuntimeError& e) {
+            switch (e.number()) {
                 case fehler::abgebrochen: return;
                 case fehler::zugriffVerweigert:
                     p.app.msgBox(schreibschutzHinweis(z.sprache), forms::msgbox::exclamation, "Hinweis");
@@ -117,9 +117,9 @@ bool oeffneProjekt(Auswahlprogramm& p) {
             satz = leseProjektdatei(dialog.fileName);
             pruefeProjektwerte(satz);
             break;
-        } catch (const Laufzeitfehler& e) {
+        } catch (const forms::RuntimeError& e) {
             z.projekt.projektPfad = gemerkterPfad;
-            switch (e.nummer()) {
+            switch (e.number()) {
                 case fehler::abgebrochen: return false;
                 // A name that leads nowhere: the user may choose another one.
                 case fehler::dateinameFalsch:
@@ -147,7 +147,7 @@ bool oeffneProjekt(Auswahlprogramm& p) {
         z.projekt.fensterTitel = f.caption();
         stelleWiederHer(p, satz);
         p.berechne();
-    } catch (const Laufzeitfehler& e) {
+    } catch (const forms::RuntimeError& e) {
         meldeFehler(p, e);
         return false;
     }

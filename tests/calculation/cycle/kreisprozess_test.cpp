@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calculation/properties/stoffwerte.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
 #include "platform/forms/format.hpp"
 #include "tests/support/recording_window.hpp"
@@ -467,13 +467,13 @@ TEST(Kreisprozess, AnErrorLeavesTheWindowCleanAndGoesToTheCaller) {
     class FehlerFenster : public RecordingWindow {
     public:
         int wert(std::string_view name) const override {
-            if (name == "tc") throw Laufzeitfehler(fehlerKeineKonvergenz, "test");
+            if (name == "tc") throw forms::RuntimeError(fehlerKeineKonvergenz, "test");
             return RecordingWindow::wert(name);
         }
     };
     Programmzustand zustand;
     FehlerFenster f;
-    EXPECT_THROW(berechneKreisprozess(zustand, f), Laufzeitfehler);
+    EXPECT_THROW(berechneKreisprozess(zustand, f), forms::RuntimeError);
     EXPECT_EQ(f.pointers, std::vector<int>({11, 0}));
     for (const char* m : menues) EXPECT_FALSE(f.enabled.at(m)) << m;
 }

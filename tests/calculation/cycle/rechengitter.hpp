@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "calculation/cycle/kreisprozess.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "platform/forms/format.hpp"
 #include "tests/support/recording_window.hpp"
 #include "ui/forms/ergebnisgroessen.hpp"
@@ -210,8 +210,8 @@ inline std::string rechengitter(const std::string& programmPfad) {
             g.zeile("punkt", kopf.str());
             try {
                 berechneKreisprozess(zustand, fenster);
-            } catch (const Laufzeitfehler& e) {
-                g.zeile("fehler", std::to_string(e.nummer()) + " " + e.what());
+            } catch (const forms::RuntimeError& e) {
+                g.zeile("fehler", std::to_string(e.number()) + " " + e.what());
             }
             schreibeFenster(g, fenster);
             schreibeZustand(g, zustand);

@@ -9,7 +9,7 @@
 
 #include "calculation/cycle/kreisprozess.hpp"
 #include "calculation/properties/r407c.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "tests/support/recording_window.hpp"
 
 namespace fs = std::filesystem;
@@ -188,8 +188,8 @@ TEST(R407CBindung, MissingLibraryOrBrokenDataEndsTheCalculation) {
         try {
             berechneVerfluessigungsdruckR407C(z);
             ADD_FAILURE() << f.ordner << ": no error";
-        } catch (const Laufzeitfehler& e) {
-            EXPECT_EQ(e.nummer(), f.nummer) << f.ordner;
+        } catch (const forms::RuntimeError& e) {
+            EXPECT_EQ(e.number(), f.nummer) << f.ordner;
             EXPECT_NE(std::string(e.what()).find(f.imText), std::string::npos) << e.what();
         }
         EXPECT_EQ(z.kreis.verfluessigungsdruck, -1) << f.ordner;
@@ -220,8 +220,8 @@ TEST(R407CBindung, TheMainCalculationFillsTheOverviewOrPassesTheErrorOn) {
     try {
         berechneKreisprozess(ohne, f);
         ADD_FAILURE() << "no error";
-    } catch (const Laufzeitfehler& e) {
-        EXPECT_EQ(e.nummer(), fehlerR407CBibliothekFehlt);
+    } catch (const forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), fehlerR407CBibliothekFehlt);
     }
     EXPECT_EQ(f.texts.count("Form1.pc"), 0u);
     fs::remove_all(leer);
@@ -230,9 +230,9 @@ TEST(R407CBindung, TheMainCalculationFillsTheOverviewOrPassesTheErrorOn) {
 TEST(R407CBindung, AStateOutsideTheRangeEndsTheCalculation) {
     Programmzustand z = r407cZustand();
     z.kreis.verfluessigungstemperatur = 90;  // above the pseudo-critical 86.2 °C
-    EXPECT_THROW(berechneVerfluessigungsdruckR407C(z), Laufzeitfehler);
+    EXPECT_THROW(berechneVerfluessigungsdruckR407C(z), forms::RuntimeError);
     z.kreis.verdampfungstemperatur = -80;  // below 200 K
-    EXPECT_THROW(berechneVerdampfungsdruckR407C(z), Laufzeitfehler);
+    EXPECT_THROW(berechneVerdampfungsdruckR407C(z), forms::RuntimeError);
 }
 
 }  // namespace

@@ -368,11 +368,11 @@ TEST_F(Sitzung, WindowAccessReportsUnknownControls) {
     try {
         zugang.setzeText("Gibtsnicht", "x");
         FAIL();
-    } catch (const Laufzeitfehler& e) {
-        EXPECT_EQ(e.nummer(), 340);
+    } catch (const forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 340);
     }
-    EXPECT_THROW(zugang.wert("Text14"), Laufzeitfehler);
-    EXPECT_THROW(zugang.setzeText("Keinform.Text1", "x"), Laufzeitfehler);
+    EXPECT_THROW(zugang.wert("Text14"), forms::RuntimeError);
+    EXPECT_THROW(zugang.setzeText("Keinform.Text1", "x"), forms::RuntimeError);
     zugang.setzeAktiviert("mnuBild", false);
     EXPECT_FALSE(programm->f.mnuBild.props().enabled);
     zugang.setzeText("Form1.TempA", "1,00");
