@@ -7,7 +7,7 @@
 
 #include "platform/desktop/fenster_x11.hpp"
 #include "platform/desktop/pdfshell.hpp"
-#include "platform/forms/gebietsschema.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/documents/dokumente.hpp"
 #include "ui/forms/programm.hpp"
@@ -37,7 +37,7 @@ int main() {
     vemora::setzeDokumentdienste(dienste, pdfshell);
     vemora::Auswahlprogramm programm(app, std::move(dienste), &fenster);
     // Numbers on screen and on the printed sheet follow the user's regional settings.
-    programm.zustand.gebietsschema = vemora::forms::gebietsschemaDesSystems();
+    programm.zustand.gebietsschema = vemora::forms::systemRegionalSettings();
     programm.starte();
     return runtime.exec();
 }

@@ -18,20 +18,20 @@ private:
     int number_;
 };
 
-namespace fehler {
-inline constexpr int typUnvertraeglich = 13;
-inline constexpr int dateinameFalsch = 52;
-inline constexpr int dateiNichtGefunden = 53;
-inline constexpr int geraeteFehler = 57;
-inline constexpr int datentraegerVoll = 61;
-inline constexpr int hinterDateiende = 62;
-inline constexpr int zugriffVerweigert = 75;
-inline constexpr int pfadNichtGefunden = 76;
-inline constexpr int eigenschaftswertUngueltig = 380;
-inline constexpr int bildUngueltig = 481;
-inline constexpr int dateinameUngueltig = 20477;
-inline constexpr int abgebrochen = 32755;
-}  // namespace fehler
+namespace errors {
+inline constexpr int typeMismatch = 13;
+inline constexpr int badFileName = 52;
+inline constexpr int fileNotFound = 53;
+inline constexpr int deviceIoError = 57;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEndOfFile = 62;
+inline constexpr int pathFileAccessError = 75;
+inline constexpr int pathNotFound = 76;
+inline constexpr int invalidPropertyValue = 380;
+inline constexpr int invalidPicture = 481;
+inline constexpr int invalidFileName = 20477;
+inline constexpr int cancelled = 32755;
+}  // namespace errors
 
 // The runtime's text of an error number ("Datei nicht gefunden" for 53; in English "File not
 // found").

@@ -9,7 +9,7 @@ namespace vemora {
 
 namespace {
 
-namespace fehler = forms::fehler;
+namespace fehler = forms::errors;
 
 constexpr forms::Colour hellblau = forms::rgb(0, 0, 255);
 
@@ -62,7 +62,7 @@ void speichereProjektUnter(Auswahlprogramm& p, const Tagesquelle& heute) {
     HauptForm& f = p.f;
     Programmzustand& z = p.zustand;
     forms::CommonDialog& dialog = f.dialog;
-    dialog.flags = forms::dateiflags::ueberschreibenFragen | forms::dateiflags::schreibgeschuetztVerbergen;
+    dialog.flags = forms::fileflags::overwritePrompt | forms::fileflags::hideReadOnly;
     for (;;) {
         try {
             dialog.filter = std::string(speichernFilter(z.kaeltemittelNr));
@@ -86,11 +86,11 @@ void speichereProjektUnter(Auswahlprogramm& p, const Tagesquelle& heute) {
             return;
         } catch (const forms::RuntimeError& e) {
             switch (e.number()) {
-                case fehler::abgebrochen: return;
-                case fehler::zugriffVerweigert:
+                case fehler::cancelled: return;
+                case fehler::pathFileAccessError:
                     p.app.msgBox(schreibschutzHinweis(z.sprache), forms::msgbox::exclamation, "Hinweis");
                     return;
-                case fehler::dateinameUngueltig: break;
+                case fehler::invalidFileName: break;
                 default: meldeFehler(p, e); break;
             }
             dialog.fileName.clear();
@@ -102,7 +102,7 @@ bool oeffneProjekt(Auswahlprogramm& p) {
     HauptForm& f = p.f;
     Programmzustand& z = p.zustand;
     forms::CommonDialog& dialog = f.dialog;
-    dialog.flags = forms::dateiflags::schreibgeschuetztVerbergen;
+    dialog.flags = forms::fileflags::hideReadOnly;
     const std::string gemerkterPfad = z.projekt.projektPfad;
     const std::string gemerkterName = z.projekt.projektDateiname;
     Projektdatensatz satz;
@@ -120,12 +120,12 @@ bool oeffneProjekt(Auswahlprogramm& p) {
         } catch (const forms::RuntimeError& e) {
             z.projekt.projektPfad = gemerkterPfad;
             switch (e.number()) {
-                case fehler::abgebrochen: return false;
+                case fehler::cancelled: return false;
                 // A name that leads nowhere: the user may choose another one.
-                case fehler::dateinameFalsch:
-                case fehler::dateiNichtGefunden:
-                case fehler::pfadNichtGefunden:
-                case fehler::dateinameUngueltig:
+                case fehler::badFileName:
+                case fehler::fileNotFound:
+                case fehler::pathNotFound:
+                case fehler::invalidFileName:
                     meldeFehler(p, e);
                     dialog.fileName.clear();
                     break;

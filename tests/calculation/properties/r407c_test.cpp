@@ -132,7 +132,7 @@ TEST(R407CKreis, SubcoolingLeavesTheBubblePointAlone) {
 
 TEST(R407CUebersicht, FillsTheSixteenBoxesOfForm1) {
     Programmzustand z = r407cZustand();
-    z.gebietsschema = forms::Gebietsschema::englisch();
+    z.gebietsschema = forms::RegionalSettings::english();
     rechneKreis(z, -10, 40, 10, 5);
     test::RecordingWindow fenster;
     zeigeUebersichtR407C(z, fenster);
@@ -153,7 +153,7 @@ TEST(R407CUebersicht, FillsTheSixteenBoxesOfForm1) {
                           Feld{"EnthB", z.r407c.enthalpieB}, Feld{"Enth2", z.kreis.enthalpie2}})
         EXPECT_NEAR(zahl(f.name), f.wert, 0.005) << f.name;
     // German settings write a decimal comma.
-    z.gebietsschema = forms::Gebietsschema::deutsch();
+    z.gebietsschema = forms::RegionalSettings::german();
     zeigeUebersichtR407C(z, fenster);
     EXPECT_EQ(fenster.texts.at("Form1.TempB"), "40,00");
 }

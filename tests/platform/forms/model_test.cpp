@@ -151,9 +151,9 @@ TEST_F(Model, ValueOutsideTheEndsIsError380AndChangesNothing) {
 }
 
 TEST_F(Model, LinesAreSolidAtDesignAndTakeOnlyKnownStyles) {
-    EXPECT_EQ(form.line.borderStyle(), vf::linieDurchgezogen);
-    form.line.setBorderStyle(vf::liniePunktiert);
-    EXPECT_EQ(form.line.borderStyle(), vf::liniePunktiert);
+    EXPECT_EQ(form.line.borderStyle(), vf::lineSolid);
+    form.line.setBorderStyle(vf::lineDot);
+    EXPECT_EQ(form.line.borderStyle(), vf::lineDot);
     for (int bad : {-1, 7}) {
         try {
             form.line.setBorderStyle(bad);
@@ -162,9 +162,9 @@ TEST_F(Model, LinesAreSolidAtDesignAndTakeOnlyKnownStyles) {
             EXPECT_EQ(e.number(), 380);
         }
     }
-    EXPECT_EQ(form.line.borderStyle(), vf::liniePunktiert);
+    EXPECT_EQ(form.line.borderStyle(), vf::lineDot);
     ASSERT_TRUE(form.unload());
-    EXPECT_EQ(form.line.props().borderStyle, vf::linieDurchgezogen);
+    EXPECT_EQ(form.line.props().borderStyle, vf::lineSolid);
 }
 
 TEST_F(Model, DraggingScrollsAndChangesOnceAtTheEnd) {

@@ -139,8 +139,8 @@ TEST_F(Sitzung, WelcomeToMainWindowWithItsFirstCalculation) {
     EXPECT_EQ(app.mousePointer(), 0);
     // the guide lines and the sketch's pressure and enthalpy lines are dotted, the cycle solid
     for (auto* l : {&f.linie1, &f.linie2, &f.linie3, &f.linie4, &f.linie5, &f.linie6, &f.linie7, &f.linie8, &f.linie9})
-        EXPECT_EQ(l->props().borderStyle, forms::liniePunktiert) << l->name();
-    for (auto* l : {&f.kond, &f.vapor, &f.expan, &f.komp}) EXPECT_EQ(l->props().borderStyle, forms::linieDurchgezogen) << l->name();
+        EXPECT_EQ(l->props().borderStyle, forms::lineDot) << l->name();
+    for (auto* l : {&f.kond, &f.vapor, &f.expan, &f.komp}) EXPECT_EQ(l->props().borderStyle, forms::lineSolid) << l->name();
 }
 
 TEST_F(Sitzung, EveryRefrigerantLoadsAndCalculates) {
