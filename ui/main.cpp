@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/desktop/fenster_x11.hpp"
+#include "platform/desktop/x11_windows.hpp"
 #include "platform/desktop/pdfshell.hpp"
 #include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/runtime.hpp"
@@ -32,7 +32,7 @@ int main() {
     app.setPath(programmordner());
     vemora::forms::QtRuntime runtime(app);
     vemora::desktop::Pdfshell pdfshell;
-    vemora::desktop::X11Fenster fenster;
+    vemora::desktop::X11Windows fenster;
     vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
     vemora::setzeDokumentdienste(dienste, pdfshell);
     vemora::Auswahlprogramm programm(app, std::move(dienste), &fenster);

@@ -498,8 +498,8 @@ void HauptForm::schliessenAbfragen(int& cancel, forms::UnloadMode mode) {
 void HauptForm::entladen() {
     auto& projekt = p_.zustand.projekt;
     if (projekt.readerFenster != 0) {
-        auto titel = p_.fensterdienst.titel(projekt.readerFenster);
-        if (titel && (*titel == readerTitel1 || *titel == readerTitel2)) p_.fensterdienst.schliesseFenster(projekt.readerFenster);
+        auto titel = p_.fensterdienst.title(projekt.readerFenster);
+        if (titel && (*titel == readerTitel1 || *titel == readerTitel2)) p_.fensterdienst.closeWindow(projekt.readerFenster);
         projekt.readerFenster = 0;
     }
     p_.anz.unload();

@@ -23,24 +23,24 @@ using forms::msgbox::no;
 using forms::msgbox::yes;
 
 // Windows of a reader program, by title; a title may change while pending events run.
-class Lesefenster : public Fensterdienst {
+class Lesefenster : public WindowService {
 public:
     std::map<Handle, std::string> fenster;
     std::map<Handle, std::string> titelNachEreignissen;  // applied on the first title check
     std::vector<Handle> geschlossen;
 
-    std::optional<Handle> findeFenster(std::string_view titel) override {
+    std::optional<Handle> findWindow(std::string_view titel) override {
         for (auto& [h, t] : fenster)
             if (t == titel) return h;
         return std::nullopt;
     }
-    std::optional<std::string> titel(Handle h) override {
+    std::optional<std::string> title(Handle h) override {
         if (auto it = titelNachEreignissen.find(h); it != titelNachEreignissen.end()) fenster[h] = it->second;
         auto it = fenster.find(h);
         if (it == fenster.end()) return std::nullopt;
         return it->second;
     }
-    void schliesseFenster(Handle h) override {
+    void closeWindow(Handle h) override {
         geschlossen.push_back(h);
         fenster.erase(h);
     }
@@ -470,7 +470,7 @@ TEST_F(Sitzung, ClosingTheMainWindowAsks) {
     tue([&] { programm->f.userClose(); });
     EXPECT_TRUE(app.ended());
     EXPECT_TRUE(fs::exists(prot));
-    EXPECT_EQ(lesefenster.geschlossen, std::vector<Fensterdienst::Handle>{11});
+    EXPECT_EQ(lesefenster.geschlossen, std::vector<WindowService::Handle>{11});
     EXPECT_FALSE(programm->anz.isLoaded());
 }
 
