@@ -19,7 +19,7 @@ struct Programmzustand {
     KaeltemittelAuswahl kaeltemittelNr = 0;
     std::string sprache = "deutsch";
     // The regional settings that number texts on screen and paper follow.
-    forms::Gebietsschema gebietsschema;
+    forms::RegionalSettings gebietsschema;
     Eingabewerte eingabe;
 
     Stoffkonstanten konstanten;

@@ -26,7 +26,7 @@ void schreibe(forms::DrawingSurface& flaeche, double x, double y, const std::str
 }
 
 void zeichneDruckskala(const Diagrammrahmen& rahmen, Hauptfenster& fenster,
-                       const forms::Gebietsschema& gebietsschema) {
+                       const forms::RegionalSettings& gebietsschema) {
     auto& flaeche = fenster.zeichenflaeche();
     for (const Druckmarke& marke : rahmen.pMarken) {
         const double y = diagrammY(rahmen, marke.druck);
@@ -34,7 +34,7 @@ void zeichneDruckskala(const Diagrammrahmen& rahmen, Hauptfenster& fenster,
         if (marke.beschriftung == Beschriftung::keine) continue;
         const bool zahl = marke.beschriftung == Beschriftung::zahl;
         const std::string ziffern =
-            zahl ? dezimaltext(marke.druck) : forms::formatiereZahl(marke.druck, "#0.#", gebietsschema);
+            zahl ? dezimaltext(marke.druck) : forms::formatNumber(marke.druck, "#0.#", gebietsschema);
         // The digits end at textRechts; a number's blank (the place kept for a sign) lies before.
         schreibe(flaeche, marke.textRechts - flaeche.textWidth(ziffern), y - marke.textAbstand,
                  zahl ? " " + ziffern : ziffern);
@@ -97,7 +97,7 @@ std::optional<Diagrammwahl> diagrammwahlFuer(KaeltemittelAuswahl kaeltemittelNr)
 }
 
 void zeichneDiagramm(KaeltemittelAuswahl kaeltemittelNr, Hauptfenster& fenster,
-                     const forms::Gebietsschema& gebietsschema) {
+                     const forms::RegionalSettings& gebietsschema) {
     const auto wahl = diagrammwahlFuer(kaeltemittelNr);
     if (!wahl) return;
     const Diagrammrahmen& rahmen = wahl->rahmen;

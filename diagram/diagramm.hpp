@@ -30,7 +30,7 @@ std::optional<Diagrammwahl> diagrammwahlFuer(KaeltemittelAuswahl kaeltemittelNr)
 // of the axes. A value outside 0..10 changes nothing. The 0.5 bar label follows the regional
 // decimal separator.
 void zeichneDiagramm(KaeltemittelAuswahl kaeltemittelNr, Hauptfenster& fenster,
-                     const forms::Gebietsschema& gebietsschema);
+                     const forms::RegionalSettings& gebietsschema);
 // The same for the state's refrigerant and regional settings.
 void zeichneDiagramm(const Programmzustand& zustand, Hauptfenster& fenster);
 

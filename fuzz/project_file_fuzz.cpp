@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "ui/project/projektdatei.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto satz = vemora::leseProjekttext(std::string(reinterpret_cast<const char*>(data), size));
     vemora::pruefeProjektwerte(satz);
     vemora::gelesenesProjektDatum(satz);
-  } catch (const vemora::Laufzeitfehler&) {
+  } catch (const vemora::forms::RuntimeError&) {
     // the numbered run-time error the program reports
   }
   return 0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/desktop/fenster_x11.hpp"
+#include "platform/desktop/x11_windows.hpp"
 #include "platform/desktop/pdfshell.hpp"
-#include "platform/forms/gebietsschema.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/documents/dokumente.hpp"
 #include "ui/forms/programm.hpp"
@@ -32,12 +32,12 @@ int main() {
     app.setPath(programmordner());
     vemora::forms::QtRuntime runtime(app);
     vemora::desktop::Pdfshell pdfshell;
-    vemora::desktop::X11Fenster fenster;
+    vemora::desktop::X11Windows fenster;
     vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
     vemora::setzeDokumentdienste(dienste, pdfshell);
     vemora::Auswahlprogramm programm(app, std::move(dienste), &fenster);
     // Numbers on screen and on the printed sheet follow the user's regional settings.
-    programm.zustand.gebietsschema = vemora::forms::gebietsschemaDesSystems();
+    programm.zustand.gebietsschema = vemora::forms::systemRegionalSettings();
     programm.starte();
     return runtime.exec();
 }

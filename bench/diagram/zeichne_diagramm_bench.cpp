@@ -9,7 +9,7 @@ namespace {
 void ZeichneDiagrammNH3Bild(benchmark::State& state) {
     vemora::test::Bildfenster f;
     for (auto _ : state) {
-        vemora::zeichneDiagramm(0, f, vemora::forms::Gebietsschema::deutsch());
+        vemora::zeichneDiagramm(0, f, vemora::forms::RegionalSettings::german());
         benchmark::DoNotOptimize(f.bild.image().constBits());
     }
 }
@@ -18,7 +18,7 @@ BENCHMARK(ZeichneDiagrammNH3Bild)->Unit(benchmark::kMillisecond);
 void ZeichneDiagrammNH3Aufzeichnung(benchmark::State& state) {
     vemora::test::RecordingWindow f;
     for (auto _ : state) {
-        vemora::zeichneDiagramm(0, f, vemora::forms::Gebietsschema::deutsch());
+        vemora::zeichneDiagramm(0, f, vemora::forms::RegionalSettings::german());
         benchmark::DoNotOptimize(f.surface.lines.data());
     }
 }

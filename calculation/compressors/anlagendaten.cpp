@@ -114,7 +114,7 @@ void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
     const auto& v = zustand.verdichter;
     const auto& kreis = zustand.kreis;
     const auto& modell = v.modelle[v.verdichterNr];
-    auto zahl = [&](double wert) { return forms::formatiereZahl(wert, zahlenformat, zustand.gebietsschema); };
+    auto zahl = [&](double wert) { return forms::formatNumber(wert, zahlenformat, zustand.gebietsschema); };
     auto setze = [&](std::string_view feld, const std::string& wert) {
         std::string text(unterDenKoepfen);
         text += wert;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calculation/cycle/kreisprozess.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 
 namespace vemora {
 namespace {
@@ -24,8 +24,8 @@ void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::str
 void starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster) {
     try {
         berechneKreisprozess(zustand, fenster);
-    } catch (const Laufzeitfehler& e) {
-        meldeFehler(zustand, fenster, std::to_string(e.nummer()) + " " + e.what());
+    } catch (const forms::RuntimeError& e) {
+        meldeFehler(zustand, fenster, std::to_string(e.number()) + " " + e.what());
     } catch (const std::exception& e) {
         meldeFehler(zustand, fenster, e.what());
     }

@@ -7,7 +7,7 @@
 #include "calculation/compressors/anlagendaten.hpp"
 #include "calculation/properties/r407c.hpp"
 #include "calculation/properties/stoffwerte.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
 #include "platform/forms/format.hpp"
 
@@ -102,7 +102,7 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
                           "Verdichtungsende: keine Konvergenz / discharge state: no convergence "
                           "(tc = %.1f °C, s1 = %.4f kJ/(kg K))",
                           tKond - nullpunkt, s1);
-            throw Laufzeitfehler(fehlerKeineKonvergenz, text);
+            throw forms::RuntimeError(fehlerKeineKonvergenz, text);
         }
         rechnung.temperatur(tK);
         rechnung.dampfOhneEnthalpie();
@@ -246,7 +246,7 @@ void zeichneKreisprozess(const Programmzustand& zustand, Hauptfenster& fenster) 
     const double d = rahmen.hSkala * (k.enthalpie2 - k.enthalpie1);
     const bool druckeNah = rahmen.pSkala * (k.verfluessigungsdruck - k.verdampfungsdruck) < 700;
     auto zahl = [&](double wert, std::string_view muster) {
-        return forms::formatiereZahl(wert, muster, zustand.gebietsschema);
+        return forms::formatNumber(wert, muster, zustand.gebietsschema);
     };
 
     fenster.setzeLinie("kond", {f(x3), f(yc), f(x2), f(yc)});
@@ -313,7 +313,7 @@ void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fen
             werteText += "\r\n";
         }
         namenText += namen[i];
-        werteText += forms::formatiereZahl(werte[i], "####0.#0 ", zustand.gebietsschema);
+        werteText += forms::formatNumber(werte[i], "####0.#0 ", zustand.gebietsschema);
     }
     fenster.setzeText("Bezeichnung9", namenText);
     fenster.setzeText("Text2", werteText);

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "platform/r407c/aserep32.h"
 #include "platform/forms/format.hpp"
 
@@ -63,7 +63,7 @@ template <class Zeiger>
 void binde(R407CBibliothek& b, Zeiger& ziel, const char* name, const std::string& datei, bool englisch) {
     ziel = reinterpret_cast<Zeiger>(dlsym(b.handle, name));
     if (!ziel)
-        throw Laufzeitfehler(fehlerR407CRoutineFehlt,
+        throw forms::RuntimeError(fehlerR407CRoutineFehlt,
                              (englisch ? "Routine " : "Einsprungpunkt ") + std::string(name) +
                                  (englisch ? " not found in the R407C property library " : " in der R407C-Stoffwertbibliothek nicht gefunden: ") + datei);
 }
@@ -75,14 +75,14 @@ R407CBibliothek& bibliothek(Programmzustand& zustand) {
     const std::string ordner = programmordner(zustand);
     // Only ever a path: a bare file name would let the loader search the system's folders.
     if (ordner.empty())
-        throw Laufzeitfehler(fehlerR407CBibliothekFehlt, englisch ? "R407C property library: program folder unknown"
+        throw forms::RuntimeError(fehlerR407CBibliothekFehlt, englisch ? "R407C property library: program folder unknown"
                                                                   : "R407C-Stoffwertbibliothek: Programmordner unbekannt");
     const std::string datei = ordner + r407cBibliotheksname;
     auto b = std::make_shared<R407CBibliothek>();
     b->handle = dlopen(datei.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!b->handle) {
         const char* grund = dlerror();
-        throw Laufzeitfehler(fehlerR407CBibliothekFehlt,
+        throw forms::RuntimeError(fehlerR407CBibliothekFehlt,
                              (englisch ? "R407C property library cannot be loaded: " : "R407C-Stoffwertbibliothek kann nicht geladen werden: ") +
                                  std::string(grund ? grund : datei));
     }
@@ -133,7 +133,7 @@ private:
         if (b_.fehler(nullptr, 0) == 0) return;
         std::array<char, 512> text{};
         if (b_.fehler(text.data(), static_cast<int>(text.size())) != 0)
-            throw Laufzeitfehler(fehlerR407CStoffwert,
+            throw forms::RuntimeError(fehlerR407CStoffwert,
                                  (englisch_ ? "R407C properties: " : "R407C-Stoffwerte: ") + std::string(text.data()));
     }
 
@@ -242,7 +242,7 @@ void zeigeUebersichtR407C(Programmzustand& zustand, Hauptfenster& fenster) {
         {"Form1.Enth2", k.enthalpie2},
     };
     for (const auto& [name, wert] : felder)
-        fenster.setzeText(name, forms::formatiereZahl(wert, "####0.00", zustand.gebietsschema));
+        fenster.setzeText(name, forms::formatNumber(wert, "####0.00", zustand.gebietsschema));
 }
 
 R407CSaettigung berechneSaettigungR407C(Programmzustand& zustand, double druckBar) {

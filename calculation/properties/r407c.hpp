@@ -3,7 +3,7 @@
 // from the program folder at the first R407C operation, with its data folder REFLIBS beside it.
 // Each routine reads and writes the same state-point variables as the own-equation path of
 // the cycle. Every failure (library or routine missing, data folder or file missing or
-// malformed, a state outside the range of the equation) throws Laufzeitfehler; no routine
+// malformed, a state outside the range of the equation) throws forms::RuntimeError; no routine
 // stores a value the library could not compute.
 #include "common/fenster.hpp"
 #include "common/state.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "calculation/properties/konstanten.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 
 namespace vemora {
 namespace {
@@ -20,7 +20,7 @@ double kubikwurzel(double x) { return std::pow(x, drittel); }
     std::snprintf(text, sizeof text,
                   "%s %s: keine Konvergenz / no convergence (T = %.2f K, p = %.4f bar)", was,
                   stoff, z.temperaturK, z.saettigungsdruck);
-    throw Laufzeitfehler(fehlerKeineKonvergenz, text);
+    throw forms::RuntimeError(fehlerKeineKonvergenz, text);
 }
 
 // ---- vapour pressure and its slope --------------------------------------------------------

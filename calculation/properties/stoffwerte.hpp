@@ -14,7 +14,7 @@
 // The R22 slope reads the riedelTerm left by the R22 vapour pressure of the same T.
 //
 // The vapour-volume routines iterate; when an iteration does not settle within its step limit
-// they throw Laufzeitfehler(fehlerKeineKonvergenz, ...). At the critical point itself (T = tKrit
+// they throw forms::RuntimeError(fehlerKeineKonvergenz, ...). At the critical point itself (T = tKrit
 // and p = pKrit exactly) they return the critical volume without iterating.
 #include "common/stoffwerte.hpp"
 

@@ -3,39 +3,39 @@
 namespace vemora::desktop {
 
 namespace {
-constexpr std::string_view pdfTyp = "application/pdf";
-constexpr int startFehlgeschlagen = 8;
+constexpr std::string_view pdfType = "application/pdf";
+constexpr int startFailed = 8;
 
-bool istDatei(const std::string& pfad) {
-    std::error_code fehler;
-    return fs::is_regular_file(pfad, fehler);
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
 }
 }  // namespace
 
-std::optional<Anwendung> Pdfshell::reader() const {
-    return standardAnwendung(pdfTyp, orte_ ? *orte_ : XdgOrte::ausUmgebung());
+std::optional<DesktopEntry> Pdfshell::reader() const {
+    return defaultApplication(pdfType, folders_ ? *folders_ : XdgFolders::fromEnvironment());
 }
 
-Pdfshell::Programm Pdfshell::findeProgramm(const std::string& pdfDatei) {
-    if (!istDatei(pdfDatei)) return {dateiFehlt, {}};
-    std::optional<Anwendung> anwendung = reader();
-    if (!anwendung || anwendung->exec.empty()) return {keineZuordnung, {}};
-    std::optional<std::string> pfad = programmPfad(anwendung->exec.front());
-    if (!pfad) return {keineZuordnung, {}};
-    return {erfolg, *pfad};
+Pdfshell::Program Pdfshell::findProgram(const std::string& pdfFile) {
+    if (!isFile(pdfFile)) return {fileMissing, {}};
+    std::optional<DesktopEntry> application = reader();
+    if (!application || application->exec.empty()) return {noAssociation, {}};
+    std::optional<std::string> path = programPath(application->exec.front());
+    if (!path) return {noAssociation, {}};
+    return {success, *path};
 }
 
-std::optional<Dateiversion> Pdfshell::dateiversion(const std::string& programm) { return paketversion(programm); }
+std::optional<FileVersion> Pdfshell::fileVersion(const std::string& program) { return packageVersion(program); }
 
-int Pdfshell::oeffne(const std::string& dokument, const std::string& arbeitsordner) {
-    if (!istDatei(dokument)) return dateiFehlt;
-    std::optional<Anwendung> anwendung = reader();
-    if (!anwendung || anwendung->exec.empty()) return keineZuordnung;
-    std::vector<std::string> argv = befehlFuer(*anwendung, dokument);
-    std::optional<std::string> pfad = programmPfad(argv.front());
-    if (!pfad) return keineZuordnung;
-    argv.front() = *pfad;
-    return starteLosgeloest(argv, arbeitsordner) ? erfolg : startFehlgeschlagen;
+int Pdfshell::open(const std::string& document, const std::string& workingDir) {
+    if (!isFile(document)) return fileMissing;
+    std::optional<DesktopEntry> application = reader();
+    if (!application || application->exec.empty()) return noAssociation;
+    std::vector<std::string> argv = commandFor(*application, document);
+    std::optional<std::string> path = programPath(argv.front());
+    if (!path) return noAssociation;
+    argv.front() = *path;
+    return startDetached(argv, workingDir) ? success : startFailed;
 }
 
 }  // namespace vemora::desktop

@@ -6,36 +6,36 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop/anwendungen.hpp"
+#include "platform/desktop/applications.hpp"
 
 namespace vemora::desktop {
 
 class Pdfshell {
 public:
-    // Results below `erfolg` are failures, as the shell's own numbers are.
-    static constexpr int dateiFehlt = 2, keineZuordnung = 31, erfolg = 42;
-    struct Programm {
-        int ergebnis = keineZuordnung;
-        std::string pfad;  // the program's full path when ergebnis >= 32
+    // Results below `success` are failures, as the shell's own numbers are.
+    static constexpr int fileMissing = 2, noAssociation = 31, success = 42;
+    struct Program {
+        int result = noAssociation;
+        std::string path;  // the program's full path when result >= 32
     };
 
-    // Without `orte` the XDG folders of the environment at each call.
-    explicit Pdfshell(std::optional<XdgOrte> orte = std::nullopt) : orte_(std::move(orte)) {}
+    // Without `folders` the XDG folders of the environment at each call.
+    explicit Pdfshell(std::optional<XdgFolders> folders = std::nullopt) : folders_(std::move(folders)) {}
     virtual ~Pdfshell() = default;
 
     // The program associated with PDF documents, asked for an existing PDF document: 2 when
     // the document does not exist, 31 when no program is associated (or its program file is
     // not there).
-    virtual Programm findeProgramm(const std::string& pdfDatei);
+    virtual Program findProgram(const std::string& pdfFile);
     // The program's version (from the package database); nothing when none is known.
-    virtual std::optional<Dateiversion> dateiversion(const std::string& programm);
-    // Starts the associated program with the document in `arbeitsordner`: `erfolg`, or 2 when
+    virtual std::optional<FileVersion> fileVersion(const std::string& program);
+    // Starts the associated program with the document in `workingDir`: `success`, or 2 when
     // the document does not exist, 31 when no program is associated, 8 when it could not start.
-    virtual int oeffne(const std::string& dokument, const std::string& arbeitsordner);
+    virtual int open(const std::string& document, const std::string& workingDir);
 
 private:
-    std::optional<Anwendung> reader() const;
-    std::optional<XdgOrte> orte_;
+    std::optional<DesktopEntry> reader() const;
+    std::optional<XdgFolders> folders_;
 };
 
 }  // namespace vemora::desktop

@@ -23,11 +23,11 @@ inline constexpr int ok = 1, cancel = 2, yes = 6, no = 7;
 }  // namespace msgbox
 
 // Flags of the common file dialog that the runtime honours.
-namespace dateiflags {
-inline constexpr int schreibgeschuetztVerbergen = 0x4;  // no read-only check box
-inline constexpr int ueberschreibenFragen = 0x2;        // ask before replacing a file
-inline constexpr int dateiMussExistieren = 0x1000;
-}  // namespace dateiflags
+namespace fileflags {
+inline constexpr int hideReadOnly = 0x4;     // no read-only check box
+inline constexpr int overwritePrompt = 0x2;  // ask before replacing a file
+inline constexpr int fileMustExist = 0x1000;
+}  // namespace fileflags
 
 struct FileRequest {
     enum Kind { Open, Save } kind = Open;

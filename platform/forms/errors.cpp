@@ -46,6 +46,6 @@ std::string errorText(int number, bool english) {
     }
 }
 
-void raiseError(int number) { throw Laufzeitfehler(number, errorText(number)); }
+void raiseError(int number) { throw RuntimeError(number, errorText(number)); }
 
 }  // namespace vemora::forms

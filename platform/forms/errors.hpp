@@ -1,26 +1,37 @@
 #pragma once
 // The runtime's numbered run-time errors, and the way a handler skips a failing statement.
 #include <exception>
+#include <stdexcept>
 #include <string>
-
-#include "common/fehler.hpp"
 
 namespace vemora::forms {
 
-namespace fehler {
-inline constexpr int typUnvertraeglich = 13;
-inline constexpr int dateinameFalsch = 52;
-inline constexpr int dateiNichtGefunden = 53;
-inline constexpr int geraeteFehler = 57;
-inline constexpr int datentraegerVoll = 61;
-inline constexpr int hinterDateiende = 62;
-inline constexpr int zugriffVerweigert = 75;
-inline constexpr int pfadNichtGefunden = 76;
-inline constexpr int eigenschaftswertUngueltig = 380;
-inline constexpr int bildUngueltig = 481;
-inline constexpr int dateinameUngueltig = 20477;
-inline constexpr int abgebrochen = 32755;
-}  // namespace fehler
+// A run-time error with a number and a text, as the runtime and the program's own procedures
+// (the calculation among them) raise them. It ends the running procedure and travels to the
+// handler that started it.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+    int number() const noexcept { return number_; }
+
+private:
+    int number_;
+};
+
+namespace errors {
+inline constexpr int typeMismatch = 13;
+inline constexpr int badFileName = 52;
+inline constexpr int fileNotFound = 53;
+inline constexpr int deviceIoError = 57;
+inline constexpr int diskFull = 61;
+inline constexpr int inputPastEndOfFile = 62;
+inline constexpr int pathFileAccessError = 75;
+inline constexpr int pathNotFound = 76;
+inline constexpr int invalidPropertyValue = 380;
+inline constexpr int invalidPicture = 481;
+inline constexpr int invalidFileName = 20477;
+inline constexpr int cancelled = 32755;
+}  // namespace errors
 
 // The runtime's text of an error number ("Datei nicht gefunden" for 53; in English "File not
 // found").
@@ -39,8 +50,8 @@ int resumeNext(Statement&& statement) {
     try {
         statement();
         return 0;
-    } catch (const Laufzeitfehler& e) {
-        return e.nummer();
+    } catch (const RuntimeError& e) {
+        return e.number();
     } catch (const std::exception&) {
         return 51;
     }

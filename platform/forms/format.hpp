@@ -13,13 +13,13 @@
 namespace vemora::forms {
 
 // The regional settings that number texts follow. German by default.
-struct Gebietsschema {
-    char dezimaltrennzeichen = ',';
+struct RegionalSettings {
+    char decimalSeparator = ',';
 
-    static Gebietsschema deutsch() { return {','}; }
-    static Gebietsschema englisch() { return {'.'}; }
+    static RegionalSettings german() { return {','}; }
+    static RegionalSettings english() { return {'.'}; }
 };
 
-std::string formatiereZahl(double wert, std::string_view muster, const Gebietsschema& gebietsschema);
+std::string formatNumber(double value, std::string_view pattern, const RegionalSettings& settings);
 
 }  // namespace vemora::forms

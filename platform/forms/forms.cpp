@@ -22,7 +22,7 @@ std::pair<std::string_view, int> splitIndex(std::string_view qualified) {
 void requirePictureFile(const std::string& file) {
     if (file.empty()) return;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) raiseError(fehler::dateiNichtGefunden);
+    if (!std::filesystem::exists(file, ec)) raiseError(errors::fileNotFound);
 }
 
 }  // namespace
@@ -82,10 +82,10 @@ void Application::setEnglish(bool english) {
     host_->languageChanged(english);
 }
 
-std::string Application::errorMessage(const Laufzeitfehler& error) const {
+std::string Application::errorMessage(const RuntimeError& error) const {
     // The runtime's own texts are given in the program's language; a text of the program's
     // own stays as it was raised.
-    if (english_ && error.what() == errorText(error.nummer())) return errorText(error.nummer(), true);
+    if (english_ && error.what() == errorText(error.number())) return errorText(error.number(), true);
     return error.what();
 }
 
@@ -95,9 +95,9 @@ bool Application::handle(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const ProgramEnded&) {
-    } catch (const Laufzeitfehler& e) {
+    } catch (const RuntimeError& e) {
         try {
-            msgBox((english_ ? "Run-time error '" : "Laufzeitfehler '") + std::to_string(e.nummer()) + "':\n\n" +
+            msgBox((english_ ? "Run-time error '" : "Laufzeitfehler '") + std::to_string(e.number()) + "':\n\n" +
                        errorMessage(e),
                    msgbox::critical);
         } catch (...) {
@@ -195,7 +195,7 @@ CheckBox::CheckBox(Container& parent, std::string name, int index)
     : Control(parent, std::move(name), ControlKind::CheckBox, index) {}
 
 void CheckBox::setValue(int value) {
-    if (value < 0 || value > 2) raiseError(fehler::eigenschaftswertUngueltig);
+    if (value < 0 || value > 2) raiseError(errors::invalidPropertyValue);
     if (designing()) { p_.value = value; return; }
     touch();
     if (p_.value == value) return;
@@ -239,7 +239,7 @@ ScrollBar::ScrollBar(Container& parent, std::string name, bool vertical, int ind
     : Control(parent, std::move(name), vertical ? ControlKind::VScrollBar : ControlKind::HScrollBar, index) {}
 
 void ScrollBar::setValue(int value) {
-    if (value < lowest() || value > highest()) raiseError(fehler::eigenschaftswertUngueltig);
+    if (value < lowest() || value > highest()) raiseError(errors::invalidPropertyValue);
     if (designing()) { p_.value = value; return; }
     touch();
     if (p_.value == value) return;
@@ -326,11 +326,11 @@ void Image::setPicture(const std::string& file) {
 
 LineControl::LineControl(Container& parent, std::string name, int index)
     : Control(parent, std::move(name), ControlKind::Line, index) {
-    p_.borderStyle = linieDurchgezogen;
+    p_.borderStyle = lineSolid;
 }
 
 void LineControl::setBorderStyle(int style) {
-    if (style < linieUnsichtbar || style > linieInnen) raiseError(fehler::eigenschaftswertUngueltig);
+    if (style < lineTransparent || style > lineInsideSolid) raiseError(errors::invalidPropertyValue);
     set(p_.borderStyle, style);
 }
 
@@ -356,15 +356,15 @@ void CommonDialog::showFile(FileRequest::Kind kind) {
     touch();
     FileRequest request{kind, dialogTitle, filter, filterIndex, fileName, initDir, flags};
     auto answer = form().app().dialogs().fileDialog(request);
-    if (!answer) raiseError(fehler::abgebrochen);
-    if (answer->fileName.empty()) raiseError(fehler::dateinameUngueltig);
+    if (!answer) raiseError(errors::cancelled);
+    if (answer->fileName.empty()) raiseError(errors::invalidFileName);
     fileName = answer->fileName;
     filterIndex = answer->filterIndex;
 }
 
 void CommonDialog::showPrinter() {
     touch();
-    if (!form().app().dialogs().printerDialog(flags)) raiseError(fehler::abgebrochen);
+    if (!form().app().dialogs().printerDialog(flags)) raiseError(errors::cancelled);
 }
 
 void CommonDialog::endDesign() {

@@ -205,7 +205,7 @@ public:
     void setEnglish(bool english);
     bool english() const { return english_; }
     // The text of a run-time error in the program's language.
-    std::string errorMessage(const Laufzeitfehler& error) const;
+    std::string errorMessage(const RuntimeError& error) const;
 
     // Runs an event handler the way the event loop must: no exception leaves it. A run-time
     // error that the handler did not handle is shown in a message box (number and text) and
@@ -259,7 +259,7 @@ struct ControlProps {
     int min = 0, max = 32767, smallChange = 1, largeChange = 1;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends
     Alignment alignment = Alignment::Left;
-    int borderStyle = 0;                   // 0 none, 1 fixed single; lines: a LinienArt
+    int borderStyle = 0;                   // 0 none, 1 fixed single; lines: a LineStyle
     bool transparent = false;              // back style: transparent instead of opaque
     std::string picture;                   // picture file
     bool stretch = false;                  // image stretches its picture
@@ -491,14 +491,14 @@ public:
 };
 
 // How a line control is drawn (its BorderStyle).
-enum LinienArt {
-    linieUnsichtbar = 0,
-    linieDurchgezogen = 1,
-    linieGestrichelt = 2,
-    liniePunktiert = 3,
-    linieStrichPunkt = 4,
-    linieStrichPunktPunkt = 5,
-    linieInnen = 6,   // solid, inside the bounds: drawn as solid
+enum LineStyle {
+    lineTransparent = 0,
+    lineSolid = 1,
+    lineDash = 2,
+    lineDot = 3,
+    lineDashDot = 4,
+    lineDashDotDot = 5,
+    lineInsideSolid = 6,   // solid, inside the bounds: drawn as solid
 };
 
 class LineControl : public Control {
@@ -516,7 +516,7 @@ public:
     Colour borderColor() const { touch(); return p_.borderColor; }
     void setBorderColor(Colour c) { set(p_.borderColor, c); }
     void setBorderWidth(int w) { set(p_.borderWidth, w); }
-    // A LinienArt (solid at design); a value outside 0..6 is run-time error 380.
+    // A LineStyle (solid at design); a value outside 0..6 is run-time error 380.
     int borderStyle() const { touch(); return p_.borderStyle; }
     void setBorderStyle(int style);
 };

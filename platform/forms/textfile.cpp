@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 // The run-time error of a failed system call on a file.
 [[noreturn]] void raiseForErrno(int error) {
     switch (error) {
-        case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: raiseError(fehler::zugriffVerweigert);
-        case ENOENT: case ENOTDIR: raiseError(fehler::pfadNichtGefunden);
-        case ENAMETOOLONG: case EINVAL: raiseError(fehler::dateinameFalsch);
-        case ENOSPC: case EDQUOT: raiseError(fehler::datentraegerVoll);
-        default: raiseError(fehler::geraeteFehler);
+        case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: raiseError(errors::pathFileAccessError);
+        case ENOENT: case ENOTDIR: raiseError(errors::pathNotFound);
+        case ENAMETOOLONG: case EINVAL: raiseError(errors::badFileName);
+        case ENOSPC: case EDQUOT: raiseError(errors::diskFull);
+        default: raiseError(errors::deviceIoError);
     }
 }
 
@@ -32,13 +32,13 @@ namespace fs = std::filesystem;
     fs::path p(path);
     std::error_code ec;
     fs::path folder = p.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, ec)) raiseError(fehler::pfadNichtGefunden);
-    if (error == ENOENT) raiseError(fehler::dateiNichtGefunden);
+    if (!folder.empty() && !fs::is_directory(folder, ec)) raiseError(errors::pathNotFound);
+    if (error == ENOENT) raiseError(errors::fileNotFound);
     raiseForErrno(error);
 }
 
 void checkName(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) raiseError(fehler::dateinameFalsch);
+    if (path.empty() || path.find('\0') != std::string::npos) raiseError(errors::badFileName);
 }
 
 class Descriptor {
@@ -104,19 +104,19 @@ std::string zonedLine(const std::vector<ZoneItem>& items) {
 TextFileWriter::TextFileWriter(const std::string& path) : path_(path) {
     checkName(path);
     std::error_code ec;
-    if (fs::is_directory(path, ec)) raiseError(fehler::zugriffVerweigert);
+    if (fs::is_directory(path, ec)) raiseError(errors::pathFileAccessError);
     // A link is followed, so that the file it names is replaced and the link stays.
     if (fs::is_symlink(path, ec) && fs::exists(path, ec)) path_ = fs::canonical(path, ec).string();
     fs::path folder = fs::path(path_).parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) raiseError(fehler::pfadNichtGefunden);
+    if (!fs::is_directory(folder, ec)) raiseError(errors::pathNotFound);
     // The file is replaced by a new one in its folder: both must be writable.
     if (::access(folder.c_str(), W_OK | X_OK) != 0) raiseForErrno(errno);
     if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0) raiseForErrno(errno);
 }
 
 void TextFileWriter::writeLine(std::string_view line) {
-    if (closed_) raiseError(fehler::dateinameFalsch);
+    if (closed_) raiseError(errors::badFileName);
     text_.append(line);
     text_.append("\r\n");
 }
@@ -135,7 +135,7 @@ void TextFileWriter::close() {
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) raiseForErrno(errno);
     }
-    if (fd < 0) raiseError(fehler::geraeteFehler);
+    if (fd < 0) raiseError(errors::deviceIoError);
     Descriptor file(fd);
     int error = 0;
     if (replacing) {
@@ -168,7 +168,7 @@ TextFileReader::TextFileReader(const std::string& path) {
     Descriptor file(fd);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) raiseForErrno(errno);
-    if (!S_ISREG(info.st_mode)) raiseError(fehler::zugriffVerweigert);
+    if (!S_ISREG(info.st_mode)) raiseError(errors::pathFileAccessError);
     text_.resize(maxReadBytes);
     std::size_t read = 0;
     while (read < text_.size()) {
@@ -202,7 +202,7 @@ bool TextFileReader::atEnd() const {
 void TextFileReader::requireMore() {
     // Line ends before a field are passed over, as an empty line holds no field.
     while (pos_ < text_.size() && (isLineEnd(text_[pos_]) || text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (pos_ >= text_.size()) raiseError(fehler::hinterDateiende);
+    if (pos_ >= text_.size()) raiseError(errors::inputPastEndOfFile);
 }
 
 void TextFileReader::endField() {
@@ -234,7 +234,7 @@ long TextFileReader::readNumber() {
     long value = 0;
     const char* first = word.data() + (word[0] == '+' ? 1 : 0);
     auto [end, ec] = std::from_chars(first, word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) raiseError(fehler::typUnvertraeglich);
+    if (ec != std::errc() || end != word.data() + word.size()) raiseError(errors::typeMismatch);
     return value;
 }
 
@@ -257,7 +257,7 @@ std::string TextFileReader::readText() {
 }
 
 std::string TextFileReader::readLine() {
-    if (pos_ >= text_.size()) raiseError(fehler::hinterDateiende);
+    if (pos_ >= text_.size()) raiseError(errors::inputPastEndOfFile);
     std::size_t start = pos_;
     while (pos_ < text_.size() && !isLineEnd(text_[pos_])) ++pos_;
     std::string line = text_.substr(start, pos_ - start);

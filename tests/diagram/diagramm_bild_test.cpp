@@ -20,7 +20,7 @@ TEST(DiagrammBild, JedesKaeltemittelAufDemHauptfenster) {
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         Bildfenster f;
-        zeichneDiagramm(fall.nr, f, forms::Gebietsschema::deutsch());
+        zeichneDiagramm(fall.nr, f, forms::RegionalSettings::german());
         f.zeichneBildrahmen();
         const auto pfad = test::bilderOrdner() / (std::string("diagramm-") + fall.name + ".png");
         ASSERT_TRUE(f.bild.savePng(pfad.string()));

@@ -16,9 +16,9 @@ namespace {
 using test::RecordingSurface;
 using test::RecordingWindow;
 
-const forms::Gebietsschema deutsch = forms::Gebietsschema::deutsch();
+const forms::RegionalSettings deutsch = forms::RegionalSettings::german();
 
-RecordingWindow gezeichnet(int nr, const forms::Gebietsschema& gs = deutsch) {
+RecordingWindow gezeichnet(int nr, const forms::RegionalSettings& gs = deutsch) {
     RecordingWindow f;
     zeichneDiagramm(nr, f, gs);
     return f;
@@ -226,7 +226,7 @@ TEST(ZeichneDiagramm, BeschriftungenSitzenAnIhrenStrichen) {
 
 TEST(ZeichneDiagramm, HalbBarBeschriftungFolgtDemDezimaltrennzeichen) {
     for (int nr : {0, 2}) {
-        const auto englisch = gezeichnet(nr, forms::Gebietsschema::englisch());
+        const auto englisch = gezeichnet(nr, forms::RegionalSettings::english());
         EXPECT_EQ(englisch.surface.texts.front().text, "0.5");
         EXPECT_EQ(englisch.surface.texts.front().x, 70);
         EXPECT_EQ(gezeichnet(nr).surface.texts.front().text, "0,5");
@@ -285,7 +285,7 @@ TEST(ZeichneDiagramm, R507SiedelinieBeginntLinksDerDruckachse) {
 TEST(ZeichneDiagramm, ZustandsfassungNimmtKaeltemittelUndGebietsschema) {
     Programmzustand z;
     z.kaeltemittelNr = 6;
-    z.gebietsschema = forms::Gebietsschema::englisch();
+    z.gebietsschema = forms::RegionalSettings::english();
     RecordingWindow f;
     zeichneDiagramm(z, f);
     EXPECT_EQ(f.surface.texts.front().text, "0.5");

@@ -76,7 +76,7 @@ Readerurteil pruefeReader(std::string_view dateiname, std::optional<int> hauptve
     return *hauptversion >= 4 ? Readerurteil::geeignet : Readerurteil::ungeeignet;
 }
 
-std::string versionstext(const desktop::Dateiversion& v) {
+std::string versionstext(const desktop::FileVersion& v) {
     return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
 }
 
@@ -90,7 +90,7 @@ std::string readerHinweis(std::string_view sprache) {
 
 std::string dokumentFehlerText(std::string_view sprache, std::string_view dokument, int ergebnis) {
     const bool englisch = istEnglisch(std::string(sprache));
-    if (ergebnis == desktop::Pdfshell::dateiFehlt)
+    if (ergebnis == desktop::Pdfshell::fileMissing)
         return englisch ? "The document \"" + std::string(dokument) + "\" was not found in the program folder."
                         : "Das Dokument \"" + std::string(dokument) + "\" wurde im Programmordner nicht gefunden.";
     return englisch ? "The PDF reader could not be started for the document \"" + std::string(dokument) + "\"."
@@ -106,19 +106,19 @@ void leseVersionsinfo(Auswahlprogramm& p, desktop::Pdfshell& shell) {
     d.dateiVersion.clear();
     // Without a known version the field stays empty and the reader is accepted silently: a
     // box on every click of a menu entry would tell the user nothing they could change.
-    if (std::optional<desktop::Dateiversion> version = shell.dateiversion(d.browserPfad))
+    if (std::optional<desktop::FileVersion> version = shell.fileVersion(d.browserPfad))
         d.dateiVersion = versionstext(*version);
 }
 
 void sucheBrowser(Auswahlprogramm& p, desktop::Pdfshell& shell) {
     Dokumentzustand& d = p.zustand.dokumente;
-    const desktop::Pdfshell::Programm reader = shell.findeProgramm(imOrdner(p.zustand.projekt.programmPfad, "Vemora.pdf"));
-    if (reader.ergebnis < 32) {
+    const desktop::Pdfshell::Program reader = shell.findProgram(imOrdner(p.zustand.projekt.programmPfad, "Vemora.pdf"));
+    if (reader.result < 32) {
         d.browserOk = 0;
         meldung(p);
         return;
     }
-    d.browserPfad = ohneRand(reader.pfad);
+    d.browserPfad = ohneRand(reader.path);
     kuerzeNachExe(d.browserPfad);
     const std::string dateiname = d.browserPfad.substr(d.browserPfad.find_last_of('/') + 1);
     leseVersionsinfo(p, shell);
@@ -142,8 +142,8 @@ void zeigeDokument(Auswahlprogramm& p, desktop::Pdfshell& shell, Dokumentart art
     sucheBrowser(p, shell);
     if (p.zustand.dokumente.browserOk == 0) return;
     if (std::optional<std::string> name = dokumentname(p.zustand.verdichter, art)) {
-        const int ergebnis = shell.oeffne(p.dokument(*name + ".fdf"), p.zustand.projekt.dokumentPfad);
-        if (ergebnis != desktop::Pdfshell::erfolg) {
+        const int ergebnis = shell.open(p.dokument(*name + ".fdf"), p.zustand.projekt.dokumentPfad);
+        if (ergebnis != desktop::Pdfshell::success) {
             // Say why nothing opens, and look for no reader window that cannot come.
             p.app.msgBox(dokumentFehlerText(p.zustand.sprache, *name + ".fdf", ergebnis), forms::msgbox::exclamation,
                          istEnglisch(p.zustand.sprache) ? "Note" : "Hinweis");
@@ -155,16 +155,16 @@ void zeigeDokument(Auswahlprogramm& p, desktop::Pdfshell& shell, Dokumentart art
 
 void suchReaderfenster(Auswahlprogramm& p) {
     Projektzustand& projekt = p.zustand.projekt;
-    std::optional<Fensterdienst::Handle> fenster = p.fensterdienst.findeFenster(readerTitel1);
+    std::optional<WindowService::Handle> fenster = p.fensterdienst.findWindow(readerTitel1);
     projekt.readerFenster = fenster.value_or(0);
     p.app.doEvents();
     if (!fenster) {
-        fenster = p.fensterdienst.findeFenster(readerTitel2);
+        fenster = p.fensterdienst.findWindow(readerTitel2);
         projekt.readerFenster = fenster.value_or(0);
         p.app.doEvents();
         if (!fenster) return;
     }
-    if (projekt.readerFenster != 0) p.fensterdienst.minimiereFenster(projekt.readerFenster);
+    if (projekt.readerFenster != 0) p.fensterdienst.minimizeWindow(projekt.readerFenster);
     p.f.timer1.setEnabled(false);
 }
 

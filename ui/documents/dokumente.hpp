@@ -41,7 +41,7 @@ enum class Readerurteil { geeignet, veraltetMitHinweis, ungeeignet };
 Readerurteil pruefeReader(std::string_view dateiname, std::optional<int> hauptversion);
 
 // The four numbers of a version joined by dots ("10.0.0.0").
-std::string versionstext(const desktop::Dateiversion& version);
+std::string versionstext(const desktop::FileVersion& version);
 // The notice that a suitable reader is missing, in the program's language.
 std::string readerHinweis(std::string_view sprache);
 // Why a document could not be opened: it is missing, or the reader did not start.

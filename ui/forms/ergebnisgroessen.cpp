@@ -78,8 +78,8 @@ int anzahlAngehakt(const Anzeigeeinstellungen& anzeige) {
     return n;
 }
 
-void schreibeAnzeigeWert(std::optional<double> anzeigeWert, forms::DrawingSurface& dt, const forms::Gebietsschema& gebietsschema) {
-    std::string text = anzeigeWert ? forms::formatiereZahl(*anzeigeWert, "####0.00", gebietsschema) : std::string();
+void schreibeAnzeigeWert(std::optional<double> anzeigeWert, forms::DrawingSurface& dt, const forms::RegionalSettings& gebietsschema) {
+    std::string text = anzeigeWert ? forms::formatNumber(*anzeigeWert, "####0.00", gebietsschema) : std::string();
     dt.setCurrentX(620 - dt.textWidth(text));
     dt.print(text);
 }

@@ -45,7 +45,7 @@ void zeichneErgebnisse(const Programmzustand& zustand, const Ergebnisspalten& sp
 
 // Writes one value into the value column, right-aligned at 620 twips, and ends the line.
 // A value that cannot be shown leaves an empty line.
-void schreibeAnzeigeWert(std::optional<double> anzeigeWert, forms::DrawingSurface& dt, const forms::Gebietsschema& gebietsschema);
+void schreibeAnzeigeWert(std::optional<double> anzeigeWert, forms::DrawingSurface& dt, const forms::RegionalSettings& gebietsschema);
 
 // The number of ticked quantities, and the height of the panel's columns for it.
 int anzahlAngehakt(const Anzeigeeinstellungen& anzeige);

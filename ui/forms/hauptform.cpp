@@ -135,7 +135,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     linie(linie4, 2400, 2700, 1650, 4320, magenta);
     for (forms::LineControl* l : {&linie1, &linie2, &linie3, &linie4}) {
         l->setVisible(false);
-        l->setBorderStyle(forms::liniePunktiert);
+        l->setBorderStyle(forms::lineDot);
     }
     gestalte(befehl1, 1620, 60, 405, 285, " OK", fett, weiss);
     befehl1.setForeColor(dunkelrot);
@@ -152,7 +152,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     linie(linie7, 1200, 2800, 1200, 4000, grau);
     linie(linie8, 2300, 2800, 2300, 4000, grau);
     linie(linie9, 2500, 1500, 2500, 4000, grau);
-    for (forms::LineControl* l : {&linie5, &linie6, &linie7, &linie8, &linie9}) l->setBorderStyle(forms::liniePunktiert);
+    for (forms::LineControl* l : {&linie5, &linie6, &linie7, &linie8, &linie9}) l->setBorderStyle(forms::lineDot);
     const forms::Font punktSchrift{"Arial", 7, true, false};
     beschrifte(text10, 2330, 2800, 150, 180, "1", punktSchrift);
     beschrifte(text11, 2530, 1320, 150, 180, "2", punktSchrift);
@@ -428,7 +428,7 @@ void HauptForm::zehnKelvinWarnung() {
 }
 
 namespace {
-std::string halbe(int wert, const forms::Gebietsschema& g) { return forms::formatiereZahl(wert * 0.5, "##0.0", g); }
+std::string halbe(int wert, const forms::RegionalSettings& g) { return forms::formatNumber(wert * 0.5, "##0.0", g); }
 }  // namespace
 
 void HauptForm::zeigeUnterkuehlung() { textTu.setText(halbe(dTu.value(), p_.zustand.gebietsschema)); }
@@ -498,8 +498,8 @@ void HauptForm::schliessenAbfragen(int& cancel, forms::UnloadMode mode) {
 void HauptForm::entladen() {
     auto& projekt = p_.zustand.projekt;
     if (projekt.readerFenster != 0) {
-        auto titel = p_.fensterdienst.titel(projekt.readerFenster);
-        if (titel && (*titel == readerTitel1 || *titel == readerTitel2)) p_.fensterdienst.schliesseFenster(projekt.readerFenster);
+        auto titel = p_.fensterdienst.title(projekt.readerFenster);
+        if (titel && (*titel == readerTitel1 || *titel == readerTitel2)) p_.fensterdienst.closeWindow(projekt.readerFenster);
         projekt.readerFenster = 0;
     }
     p_.anz.unload();

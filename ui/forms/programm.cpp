@@ -12,7 +12,7 @@ using forms::resumeNext;
 
 // ---------------------------------------------------------------- program
 
-Auswahlprogramm::Auswahlprogramm(forms::Application& a, Programmdienste d, Fensterdienst* fd)
+Auswahlprogramm::Auswahlprogramm(forms::Application& a, Programmdienste d, WindowService* fd)
     : app(a), dienste(std::move(d)), fensterdienst(fd ? *fd : keineFenster_), start(*this), logo(*this), f(*this), anz(*this),
       abschluss(*this), form1(a) {
     app.setTitle(std::string(programmTitel));
@@ -81,12 +81,12 @@ void Auswahlprogramm::zeigeErgebnisspalten(bool sichtbar) {
 }
 
 void Auswahlprogramm::schliesseReaderFenster(std::string_view titel) {
-    std::optional<Fensterdienst::Handle> gefunden = fensterdienst.findeFenster(titel);
+    std::optional<WindowService::Handle> gefunden = fensterdienst.findWindow(titel);
     zustand.projekt.readerFenster = gefunden.value_or(0);
     app.doEvents();
     // The pending events may have closed the window or given its handle to another one: only
     // a window that still carries the title is asked to close.
-    if (gefunden && fensterdienst.titel(*gefunden) == std::string(titel)) fensterdienst.schliesseFenster(*gefunden);
+    if (gefunden && fensterdienst.title(*gefunden) == std::string(titel)) fensterdienst.closeWindow(*gefunden);
 }
 
 void Auswahlprogramm::berechne() { starteBerechnung(zustand, fenster); }
@@ -198,7 +198,7 @@ UebersichtForm::UebersichtForm(forms::Application& app) : Form(app, "Form1") {
 namespace {
 
 [[noreturn]] void keinSteuerelement(std::string_view name) {
-    throw Laufzeitfehler(340, "Steuerelement nicht vorhanden: " + std::string(name));
+    throw forms::RuntimeError(340, "Steuerelement nicht vorhanden: " + std::string(name));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 #include "common/fenster.hpp"
 #include "common/state.hpp"
-#include "platform/desktop/fenster.hpp"
+#include "platform/desktop/windows.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace vemora {
@@ -255,14 +255,14 @@ private:
 
 class Auswahlprogramm {
 public:
-    explicit Auswahlprogramm(forms::Application& app, Programmdienste dienste = {}, Fensterdienst* fenster = nullptr);
+    explicit Auswahlprogramm(forms::Application& app, Programmdienste dienste = {}, WindowService* fenster = nullptr);
     Auswahlprogramm(const Auswahlprogramm&) = delete;
     Auswahlprogramm& operator=(const Auswahlprogramm&) = delete;
 
     forms::Application& app;
     Programmzustand zustand;
     Programmdienste dienste;
-    Fensterdienst& fensterdienst;
+    WindowService& fensterdienst;
 
     StartForm start;
     LogoForm logo;
@@ -294,7 +294,7 @@ public:
     std::string dokument(std::string_view datei) const;
 
 private:
-    Fensterdienst keineFenster_;
+    WindowService keineFenster_;
 };
 
 }  // namespace vemora

@@ -69,10 +69,10 @@ std::string minimierterTitel(const std::string& projektDateiname, const std::str
     return klein(stelle == std::string::npos ? titel : titel.substr(stelle + 1));
 }
 
-Kaelteleistungstexte kaelteleistungstexte(int q10, int q1, int q00, const forms::Gebietsschema& gebietsschema) {
+Kaelteleistungstexte kaelteleistungstexte(int q10, int q1, int q00, const forms::RegionalSettings& gebietsschema) {
     Kaelteleistungstexte t;
     t.sollKaelteleistung = q10 * 10 + q1 + q00 * 0.1;
-    t.textq0 = forms::formatiereZahl(t.sollKaelteleistung, "##0.0", gebietsschema);
+    t.textq0 = forms::formatNumber(t.sollKaelteleistung, "##0.0", gebietsschema);
     t.text1 = std::to_string(q10);
     t.text3 = std::to_string(q1) + " ,";
     t.text4 = std::to_string(q00);

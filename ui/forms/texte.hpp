@@ -42,7 +42,7 @@ struct Kaelteleistungstexte {
     double sollKaelteleistung;
     std::string textq0, text1, text3, text4;
 };
-Kaelteleistungstexte kaelteleistungstexte(int q10, int q1, int q00, const forms::Gebietsschema& gebietsschema);
+Kaelteleistungstexte kaelteleistungstexte(int q10, int q1, int q00, const forms::RegionalSettings& gebietsschema);
 
 // dd.mm.yy of a day.
 std::string projektDatum(std::chrono::year_month_day tag);

@@ -38,7 +38,7 @@ public:
     forms::Printer& d;
     const Programmzustand& z;
 
-    std::string zahl(double wert) const { return forms::formatiereZahl(wert, zahlenmuster, z.gebietsschema); }
+    std::string zahl(double wert) const { return forms::formatNumber(wert, zahlenmuster, z.gebietsschema); }
 
     // Prints text without ending the line so that it ends at x.
     void rechtsbuendig(std::string_view text, double ende) {
@@ -141,7 +141,7 @@ void druckeProjekt(Auswahlprogramm& p) {
     });
     resumeNext([&] {
         const std::string& logo = p.f.image2.picture();
-        if (logo.empty()) forms::raiseError(forms::fehler::bildUngueltig);
+        if (logo.empty()) forms::raiseError(forms::errors::invalidPicture);
         d.paintPicture(logo, 154, 6, 24, 13);
     });
     resumeNext([&] {

@@ -9,13 +9,13 @@ namespace vemora {
 
 namespace {
 
-namespace fehler = forms::fehler;
+namespace fehler = forms::errors;
 
 constexpr forms::Colour hellblau = forms::rgb(0, 0, 255);
 
 // An error by its number followed directly by its text.
-void meldeFehler(Auswahlprogramm& p, const Laufzeitfehler& e) {
-    p.app.msgBox(std::to_string(e.nummer()) + p.app.errorMessage(e), forms::msgbox::exclamation, "Hinweis");
+void meldeFehler(Auswahlprogramm& p, const forms::RuntimeError& e) {
+    p.app.msgBox(std::to_string(e.number()) + p.app.errorMessage(e), forms::msgbox::exclamation, "Hinweis");
 }
 
 // Sets a bar from a project: its change handling runs as for any change.
@@ -62,7 +62,7 @@ void speichereProjektUnter(Auswahlprogramm& p, const Tagesquelle& heute) {
     HauptForm& f = p.f;
     Programmzustand& z = p.zustand;
     forms::CommonDialog& dialog = f.dialog;
-    dialog.flags = forms::dateiflags::ueberschreibenFragen | forms::dateiflags::schreibgeschuetztVerbergen;
+    dialog.flags = forms::fileflags::overwritePrompt | forms::fileflags::hideReadOnly;
     for (;;) {
         try {
             dialog.filter = std::string(speichernFilter(z.kaeltemittelNr));
@@ -84,13 +84,13 @@ void speichereProjektUnter(Auswahlprogramm& p, const Tagesquelle& heute) {
             f.setCaption(std::string(titelNachSpeichern(z.kaeltemittelNr, z.sprache)) + z.projekt.projektPfad);
             z.projekt.fensterTitel = f.caption();
             return;
-        } catch (const Laufzeitfehler& e) {
-            switch (e.nummer()) {
-                case fehler::abgebrochen: return;
-                case fehler::zugriffVerweigert:
+        } catch (const forms::RuntimeError& e) {
+            switch (e.number()) {
+                case fehler::cancelled: return;
+                case fehler::pathFileAccessError:
                     p.app.msgBox(schreibschutzHinweis(z.sprache), forms::msgbox::exclamation, "Hinweis");
                     return;
-                case fehler::dateinameUngueltig: break;
+                case fehler::invalidFileName: break;
                 default: meldeFehler(p, e); break;
             }
             dialog.fileName.clear();
@@ -102,7 +102,7 @@ bool oeffneProjekt(Auswahlprogramm& p) {
     HauptForm& f = p.f;
     Programmzustand& z = p.zustand;
     forms::CommonDialog& dialog = f.dialog;
-    dialog.flags = forms::dateiflags::schreibgeschuetztVerbergen;
+    dialog.flags = forms::fileflags::hideReadOnly;
     const std::string gemerkterPfad = z.projekt.projektPfad;
     const std::string gemerkterName = z.projekt.projektDateiname;
     Projektdatensatz satz;
@@ -117,15 +117,15 @@ bool oeffneProjekt(Auswahlprogramm& p) {
             satz = leseProjektdatei(dialog.fileName);
             pruefeProjektwerte(satz);
             break;
-        } catch (const Laufzeitfehler& e) {
+        } catch (const forms::RuntimeError& e) {
             z.projekt.projektPfad = gemerkterPfad;
-            switch (e.nummer()) {
-                case fehler::abgebrochen: return false;
+            switch (e.number()) {
+                case fehler::cancelled: return false;
                 // A name that leads nowhere: the user may choose another one.
-                case fehler::dateinameFalsch:
-                case fehler::dateiNichtGefunden:
-                case fehler::pfadNichtGefunden:
-                case fehler::dateinameUngueltig:
+                case fehler::badFileName:
+                case fehler::fileNotFound:
+                case fehler::pathNotFound:
+                case fehler::invalidFileName:
                     meldeFehler(p, e);
                     dialog.fileName.clear();
                     break;
@@ -147,7 +147,7 @@ bool oeffneProjekt(Auswahlprogramm& p) {
         z.projekt.fensterTitel = f.caption();
         stelleWiederHer(p, satz);
         p.berechne();
-    } catch (const Laufzeitfehler& e) {
+    } catch (const forms::RuntimeError& e) {
         meldeFehler(p, e);
         return false;
     }

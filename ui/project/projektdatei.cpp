@@ -60,12 +60,12 @@ Projektdatensatz leseProjekttext(std::string text) {
 }
 
 void pruefeProjektwerte(const Projektdatensatz& s) {
-    if (s.kaeltemittelNr < 0 || s.kaeltemittelNr > 10) forms::raiseError(forms::fehler::eigenschaftswertUngueltig);
+    if (s.kaeltemittelNr < 0 || s.kaeltemittelNr > 10) forms::raiseError(forms::errors::invalidPropertyValue);
     const Kaeltemittelgrenzen& g = grenzenFuer(static_cast<KaeltemittelAuswahl>(s.kaeltemittelNr));
     const bool gut = innerhalb(s.t0, g.t0Oben, g.t0Unten) && innerhalb(s.tc, g.tcOben, tcUnten) &&
                      innerhalb(s.dTh, 0, g.dThRechts) && innerhalb(s.dTu, 0, dTuMax) && innerhalb(s.q10, 0, q10Max) &&
                      innerhalb(s.q1, 0, ziffernMax) && innerhalb(s.q00, 0, ziffernMax);
-    if (!gut) forms::raiseError(forms::fehler::eigenschaftswertUngueltig);
+    if (!gut) forms::raiseError(forms::errors::invalidPropertyValue);
 }
 
 std::string gelesenesProjektDatum(const Projektdatensatz& s) {

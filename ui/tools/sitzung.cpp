@@ -18,7 +18,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/forms/gebietsschema.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
@@ -53,7 +53,7 @@ public:
         vemora::Programmdienste dienste = vemora::mitProjektdatei(vemora::mitDatenblatt({}));
         vemora::setzeDokumentdienste(dienste, pdfshell);
         programm = std::make_unique<Auswahlprogramm>(app, std::move(dienste));
-        programm->zustand.gebietsschema = forms::gebietsschemaDesSystems();
+        programm->zustand.gebietsschema = forms::systemRegionalSettings();
         programm->starte();
     }
     void tue(const std::function<void()>& aktion) {

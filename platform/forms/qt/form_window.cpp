@@ -58,14 +58,14 @@ int shiftOf(Qt::KeyboardModifiers m) {
 
 // The pen of a line control. Broken styles apply to one-pixel lines only; a wider line is
 // drawn solid. Patterns in pixels, on and off.
-QPen linienStift(const QColor& colour, int width, int style) {
+QPen linePen(const QColor& colour, int width, int style) {
     QPen pen(colour, width <= 1 ? 0 : width);
     if (width > 1) return pen;
     switch (style) {
-        case linieGestrichelt: pen.setDashPattern({6, 3}); break;
-        case liniePunktiert: pen.setDashPattern({2, 2}); break;
-        case linieStrichPunkt: pen.setDashPattern({6, 3, 2, 3}); break;
-        case linieStrichPunktPunkt: pen.setDashPattern({6, 3, 2, 3, 2, 3}); break;
+        case lineDash: pen.setDashPattern({6, 3}); break;
+        case lineDot: pen.setDashPattern({2, 2}); break;
+        case lineDashDot: pen.setDashPattern({6, 3, 2, 3}); break;
+        case lineDashDotDot: pen.setDashPattern({6, 3, 2, 3, 2, 3}); break;
         default: break;
     }
     return pen;
@@ -177,8 +177,8 @@ void SurfaceWidget::paintGraphical(QPainter& p, Control& c) {
         }
         case ControlKind::Line: {
             p.setRenderHint(QPainter::Antialiasing, false);
-            if (s.borderStyle == linieUnsichtbar) break;
-            p.setPen(linienStift(qtColour(s.borderColor), s.borderWidth, s.borderStyle));
+            if (s.borderStyle == lineTransparent) break;
+            p.setPen(linePen(qtColour(s.borderColor), s.borderWidth, s.borderStyle));
             p.drawLine(QPoint(px(s.x1), px(s.y1)), QPoint(px(s.x2), px(s.y2)));
             break;
         }

@@ -119,9 +119,9 @@ void QtPrinter::line(double x1, double y1, double x2, double y2) {
 
 void QtPrinter::paintPicture(const std::string& file, double x, double y, double width, double height) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) raiseError(fehler::dateiNichtGefunden);
+    if (!std::filesystem::exists(file, ec)) raiseError(errors::fileNotFound);
     QImage picture(QString::fromStdString(file));
-    if (picture.isNull()) raiseError(fehler::bildUngueltig);
+    if (picture.isNull()) raiseError(errors::invalidPicture);
     double d = dotsPerMm();
     painter().drawImage(QRectF(pageX(x) * d, pageY(y) * d, width * d, height * d), picture);
 }
@@ -198,8 +198,8 @@ std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
     bool save = request.kind == FileRequest::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save && !(request.flags & dateiflags::ueberschreibenFragen)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (request.flags & dateiflags::schreibgeschuetztVerbergen) dialog.setOption(QFileDialog::ReadOnly, false);
+    if (save && !(request.flags & fileflags::overwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (request.flags & fileflags::hideReadOnly) dialog.setOption(QFileDialog::ReadOnly, false);
     QStringList filters = nameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -341,9 +341,9 @@ void QtRuntime::languageChanged(bool english) {
     if (english) return;  // Qt's own texts are English
     // Qt's translations as the system ships them: the buttons and texts of message boxes and
     // of the file and printer dialogs.
-    const QString ordner = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qt", "_", ordner)) {
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qt", "_", folder)) {
         QCoreApplication::installTranslator(translator.get());
         translators_.push_back(std::move(translator));
     }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "calculation/cycle/berechnungsaufruf.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "tests/support/recording_window.hpp"
 
 namespace vemora {
@@ -17,7 +17,7 @@ class FehlerFenster : public test::RecordingWindow {
 public:
     bool laufzeitfehler = false;
     void zeigeErgebnisse() override {
-        if (laufzeitfehler) throw Laufzeitfehler(6, "Overflow");
+        if (laufzeitfehler) throw forms::RuntimeError(6, "Overflow");
         throw std::runtime_error("no memory for the result panel");
     }
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calculation/properties/stoffwerte.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
 #include "platform/forms/format.hpp"
 #include "tests/support/recording_window.hpp"
@@ -129,7 +129,7 @@ TEST_P(Betriebspunkte, StatePointsAndCycleQuantitiesAreConsistent) {
     EXPECT_FLOAT_EQ(*komp.y1, static_cast<float>(diagrammY(rahmen, k.verdampfungsdruck)));
     EXPECT_EQ(*komp.x2, *kond.x2);
     EXPECT_EQ(*komp.y2, *kond.y2);
-    EXPECT_EQ(fenster.text("Text17"), forms::formatiereZahl(k.enthalpie1, "####", zustand.gebietsschema));
+    EXPECT_EQ(fenster.text("Text17"), forms::formatNumber(k.enthalpie1, "####", zustand.gebietsschema));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +209,7 @@ TEST(Kreisprozess, SubcoolingShiftsPointThreeLeft) {
             EXPECT_NEAR(*fOhne.places.at(name).left - *fMit.places.at(name).left, verschiebung, 0.01) << name;
         EXPECT_EQ(*fOhne.lines.at("komp").x1, *fMit.lines.at("komp").x1);
         EXPECT_EQ(*fOhne.lines.at("kond").x2, *fMit.lines.at("kond").x2);
-        EXPECT_EQ(fMit.text("Text16"), forms::formatiereZahl(mit.kreis.enthalpie3 - dhu, "####", mit.gebietsschema));
+        EXPECT_EQ(fMit.text("Text16"), forms::formatNumber(mit.kreis.enthalpie3 - dhu, "####", mit.gebietsschema));
     }
 }
 
@@ -315,10 +315,10 @@ TEST(Skizze, PlacesEveryControlOnTheFrameOfTheRefrigerant) {
         lage("Text10", static_cast<float>(static_cast<double>(x1) + 30), y0);
         lage("Text12", x(240) - 200, static_cast<float>(static_cast<double>(yc) - 220));
         lage("Text16", x(240) - 150, {});
-        EXPECT_EQ(f.text("Text14"), forms::formatiereZahl(2, "#0.00", z.gebietsschema));
-        EXPECT_EQ(f.text("Text15"), forms::formatiereZahl(15, "##.00", z.gebietsschema));
-        EXPECT_EQ(f.text("Text16"), forms::formatiereZahl(240, "####", z.gebietsschema));
-        EXPECT_EQ(f.text("Text18"), forms::formatiereZahl(450, "####", z.gebietsschema));
+        EXPECT_EQ(f.text("Text14"), forms::formatNumber(2, "#0.00", z.gebietsschema));
+        EXPECT_EQ(f.text("Text15"), forms::formatNumber(15, "##.00", z.gebietsschema));
+        EXPECT_EQ(f.text("Text16"), forms::formatNumber(240, "####", z.gebietsschema));
+        EXPECT_EQ(f.text("Text18"), forms::formatNumber(450, "####", z.gebietsschema));
     }
 }
 
@@ -385,7 +385,7 @@ TEST(Eingabeuebersicht, EnglishOnlyForExactlyEnglish) {
         RecordingWindow f;
         schreibeEingabeuebersicht(z, f);
         EXPECT_EQ(f.text("Bezeichnung9"), namen) << '"' << sprache << '"';
-        auto zahl = [&](double w) { return forms::formatiereZahl(w, "####0.#0 ", z.gebietsschema); };
+        auto zahl = [&](double w) { return forms::formatNumber(w, "####0.#0 ", z.gebietsschema); };
         EXPECT_EQ(f.text("Text2"), zahl(2.5) + "\r\n" + zahl(40) + "\r\n" + zahl(10) + "\r\n" + zahl(-10) + "\r\n" + zahl(12.3));
     }
 }
@@ -429,7 +429,7 @@ TEST(Kreisprozess, EntryPreparesTheWindowAndSuperheatZeroIsSaturatedSuction) {
     const Stoffzustand satt = dampfBei(stoffR134a, zustand.konstanten, -10, zustand.kreis.verdampfungsdruck);
     EXPECT_NEAR(zustand.kreis.enthalpie1, satt.enthalpie, 1e-9);
     const std::string werte = f.text("Text2");
-    const std::string null = forms::formatiereZahl(0, "####0.#0 ", zustand.gebietsschema);
+    const std::string null = forms::formatNumber(0, "####0.#0 ", zustand.gebietsschema);
     EXPECT_NE(werte.find("\r\n" + null + "\r\n"), std::string::npos) << werte;
 }
 
@@ -467,13 +467,13 @@ TEST(Kreisprozess, AnErrorLeavesTheWindowCleanAndGoesToTheCaller) {
     class FehlerFenster : public RecordingWindow {
     public:
         int wert(std::string_view name) const override {
-            if (name == "tc") throw Laufzeitfehler(fehlerKeineKonvergenz, "test");
+            if (name == "tc") throw forms::RuntimeError(fehlerKeineKonvergenz, "test");
             return RecordingWindow::wert(name);
         }
     };
     Programmzustand zustand;
     FehlerFenster f;
-    EXPECT_THROW(berechneKreisprozess(zustand, f), Laufzeitfehler);
+    EXPECT_THROW(berechneKreisprozess(zustand, f), forms::RuntimeError);
     EXPECT_EQ(f.pointers, std::vector<int>({11, 0}));
     for (const char* m : menues) EXPECT_FALSE(f.enabled.at(m)) << m;
 }

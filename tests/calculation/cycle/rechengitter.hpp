@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "calculation/cycle/kreisprozess.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "platform/forms/format.hpp"
 #include "tests/support/recording_window.hpp"
 #include "ui/forms/ergebnisgroessen.hpp"
@@ -129,7 +129,7 @@ inline void schreibeErgebnisse(Gitterschreiber& g, const Programmzustand& z) {
     for (std::size_t i = 0; i < ergebnisgroessen.size(); ++i) {
         const std::optional<double> wert = ergebnisgroessen[i].quelle(z);
         g.zeile("ergebnis." + std::to_string(i + 1),
-                wert ? exakt(*wert) + " " + forms::formatiereZahl(*wert, "####0.00", z.gebietsschema)
+                wert ? exakt(*wert) + " " + forms::formatNumber(*wert, "####0.00", z.gebietsschema)
                      : std::string("-"));
     }
 }
@@ -178,12 +178,12 @@ inline void schreibeZahlentexte(Gitterschreiber& g) {
         const int dekade = i % 12 - 4;
         werte.push_back((i % 5 == 0 ? -1 : 1) * mantisse * std::pow(10.0, dekade));
     }
-    const auto deutsch = forms::Gebietsschema::deutsch();
+    const auto deutsch = forms::RegionalSettings::german();
     for (double w : werte) {
         std::string zeile = exakt(w);
         for (auto m : muster) {
             zeile += " |";
-            zeile += forms::formatiereZahl(w, m, deutsch);
+            zeile += forms::formatNumber(w, m, deutsch);
         }
         g.zeile("zahl", zeile);
     }
@@ -199,7 +199,7 @@ inline std::string rechengitter(const std::string& programmPfad) {
             Programmzustand zustand;
             zustand.kaeltemittelNr = nr;
             zustand.sprache = i % 2 ? "english" : "deutsch";
-            zustand.gebietsschema = forms::Gebietsschema::deutsch();
+            zustand.gebietsschema = forms::RegionalSettings::german();
             zustand.projekt.programmPfad = programmPfad;
             RecordingWindow fenster;
             fenster.values = {{"t0", p.t0}, {"tc", p.tc}, {"dTh", p.dTh}, {"dTu", p.dTu},
@@ -210,8 +210,8 @@ inline std::string rechengitter(const std::string& programmPfad) {
             g.zeile("punkt", kopf.str());
             try {
                 berechneKreisprozess(zustand, fenster);
-            } catch (const Laufzeitfehler& e) {
-                g.zeile("fehler", std::to_string(e.nummer()) + " " + e.what());
+            } catch (const forms::RuntimeError& e) {
+                g.zeile("fehler", std::to_string(e.number()) + " " + e.what());
             }
             schreibeFenster(g, fenster);
             schreibeZustand(g, zustand);

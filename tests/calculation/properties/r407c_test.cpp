@@ -9,7 +9,7 @@
 
 #include "calculation/cycle/kreisprozess.hpp"
 #include "calculation/properties/r407c.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 #include "tests/support/recording_window.hpp"
 
 namespace fs = std::filesystem;
@@ -132,7 +132,7 @@ TEST(R407CKreis, SubcoolingLeavesTheBubblePointAlone) {
 
 TEST(R407CUebersicht, FillsTheSixteenBoxesOfForm1) {
     Programmzustand z = r407cZustand();
-    z.gebietsschema = forms::Gebietsschema::englisch();
+    z.gebietsschema = forms::RegionalSettings::english();
     rechneKreis(z, -10, 40, 10, 5);
     test::RecordingWindow fenster;
     zeigeUebersichtR407C(z, fenster);
@@ -153,7 +153,7 @@ TEST(R407CUebersicht, FillsTheSixteenBoxesOfForm1) {
                           Feld{"EnthB", z.r407c.enthalpieB}, Feld{"Enth2", z.kreis.enthalpie2}})
         EXPECT_NEAR(zahl(f.name), f.wert, 0.005) << f.name;
     // German settings write a decimal comma.
-    z.gebietsschema = forms::Gebietsschema::deutsch();
+    z.gebietsschema = forms::RegionalSettings::german();
     zeigeUebersichtR407C(z, fenster);
     EXPECT_EQ(fenster.texts.at("Form1.TempB"), "40,00");
 }
@@ -188,8 +188,8 @@ TEST(R407CBindung, MissingLibraryOrBrokenDataEndsTheCalculation) {
         try {
             berechneVerfluessigungsdruckR407C(z);
             ADD_FAILURE() << f.ordner << ": no error";
-        } catch (const Laufzeitfehler& e) {
-            EXPECT_EQ(e.nummer(), f.nummer) << f.ordner;
+        } catch (const forms::RuntimeError& e) {
+            EXPECT_EQ(e.number(), f.nummer) << f.ordner;
             EXPECT_NE(std::string(e.what()).find(f.imText), std::string::npos) << e.what();
         }
         EXPECT_EQ(z.kreis.verfluessigungsdruck, -1) << f.ordner;
@@ -220,8 +220,8 @@ TEST(R407CBindung, TheMainCalculationFillsTheOverviewOrPassesTheErrorOn) {
     try {
         berechneKreisprozess(ohne, f);
         ADD_FAILURE() << "no error";
-    } catch (const Laufzeitfehler& e) {
-        EXPECT_EQ(e.nummer(), fehlerR407CBibliothekFehlt);
+    } catch (const forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), fehlerR407CBibliothekFehlt);
     }
     EXPECT_EQ(f.texts.count("Form1.pc"), 0u);
     fs::remove_all(leer);
@@ -230,9 +230,9 @@ TEST(R407CBindung, TheMainCalculationFillsTheOverviewOrPassesTheErrorOn) {
 TEST(R407CBindung, AStateOutsideTheRangeEndsTheCalculation) {
     Programmzustand z = r407cZustand();
     z.kreis.verfluessigungstemperatur = 90;  // above the pseudo-critical 86.2 °C
-    EXPECT_THROW(berechneVerfluessigungsdruckR407C(z), Laufzeitfehler);
+    EXPECT_THROW(berechneVerfluessigungsdruckR407C(z), forms::RuntimeError);
     z.kreis.verdampfungstemperatur = -80;  // below 200 K
-    EXPECT_THROW(berechneVerdampfungsdruckR407C(z), Laufzeitfehler);
+    EXPECT_THROW(berechneVerdampfungsdruckR407C(z), forms::RuntimeError);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "calculation/properties/konstanten.hpp"
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 
 namespace vemora {
 namespace {
@@ -200,8 +200,8 @@ TEST(Dampfvolumen, AnIterationThatDoesNotSettleThrows) {
         try {
             c.routine(z, k);
             ADD_FAILURE() << c.stoff->name << " returned";
-        } catch (const Laufzeitfehler& e) {
-            EXPECT_EQ(e.nummer(), fehlerKeineKonvergenz) << c.stoff->name;
+        } catch (const forms::RuntimeError& e) {
+            EXPECT_EQ(e.number(), fehlerKeineKonvergenz) << c.stoff->name;
             EXPECT_NE(std::string(e.what()).find(c.stoff->name), std::string::npos) << e.what();
         }
     }

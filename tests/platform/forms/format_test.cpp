@@ -10,20 +10,20 @@
 
 #include "platform/forms/format.hpp"
 
-using vemora::forms::formatiereZahl;
-using vemora::forms::Gebietsschema;
+using vemora::forms::formatNumber;
+using vemora::forms::RegionalSettings;
 
 namespace {
 
-struct Fall {
-    double wert;
-    const char* muster;
-    const char* deutsch;
+struct Case {
+    double value;
+    const char* pattern;
+    const char* german;
 };
 
 // The patterns the program's windows and the printed sheet use, with the cases that decide
 // what a reader sees: leading zeros, dropped decimals, trailing literals, rounding ties.
-const Fall faelle[] = {
+const Case cases[] = {
     {12.345, "####0.00", "12,35"},     {0.004, "####0.00", "0,00"},       {123456.7, "####0.00", "123456,70"},
     {3, "####0.#0 ", "3,00 "},          {3.14159, "####0.#0 ", "3,14 "},    {0.5, "##.00", ",50"},
     {12.5, "##.00", "12,50"},           {0, "####", ""},                    {245.5, "####", "246"},
@@ -36,50 +36,50 @@ const Fall faelle[] = {
 
 }  // namespace
 
-TEST(Zahlenformat, MusterWieImProgramm) {
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(std::string(f.muster) + " " + std::to_string(f.wert));
-        EXPECT_EQ(formatiereZahl(f.wert, f.muster, Gebietsschema::deutsch()), f.deutsch);
-        std::string englisch = f.deutsch;
-        for (char& c : englisch) if (c == ',') c = '.';
-        EXPECT_EQ(formatiereZahl(f.wert, f.muster, Gebietsschema::englisch()), englisch);
+TEST(NumberFormat, PatternsAsTheProgramUsesThem) {
+    for (const auto& f : cases) {
+        SCOPED_TRACE(std::string(f.pattern) + " " + std::to_string(f.value));
+        EXPECT_EQ(formatNumber(f.value, f.pattern, RegionalSettings::german()), f.german);
+        std::string english = f.german;
+        for (char& c : english) if (c == ',') c = '.';
+        EXPECT_EQ(formatNumber(f.value, f.pattern, RegionalSettings::english()), english);
     }
 }
 
-TEST(Zahlenformat, KeinZahlenwertWirdSichtbarGemacht) {
+TEST(NumberFormat, NoNumberIsShownAsOne) {
     // A value that is not a number must not look like one.
-    EXPECT_EQ(formatiereZahl(std::numeric_limits<double>::quiet_NaN(), "####0.00", {}), "NaN");
-    EXPECT_EQ(formatiereZahl(-std::numeric_limits<double>::infinity(), "####0.00", {}), "-Inf");
+    EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), "####0.00", {}), "NaN");
+    EXPECT_EQ(formatNumber(-std::numeric_limits<double>::infinity(), "####0.00", {}), "-Inf");
 }
 
 // The digits are those of printf's "%.14e": for doubles spread over every mantissa pattern
 // and forty decades, a pattern with as many decimals as 15 significant digits need shows
 // exactly printf's digits (ties, carries and the values whose shortest text has 16 or 17
 // digits included).
-TEST(Zahlenformat, FuenfzehnZiffernWiePrintf) {
+TEST(NumberFormat, FifteenDigitsAsPrintf) {
     // Exact ties at the 16th digit (to even: down, then up), and a carry into a new digit.
-    const double faelle[] = {1234567890123.125, 1234567890123.375, 9999999999999.9995, 0.1, 1e-8, 1e13};
+    const double cases[] = {1234567890123.125, 1234567890123.375, 9999999999999.9995, 0.1, 1e-8, 1e13};
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    int geprueft = 0;
+    int checked = 0;
     for (int i = 0; i < 300000; ++i) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
         // A random mantissa; every 8th one ends in a run of zero bits, as short decimals do.
         std::uint64_t bits = x & 0x000FFFFFFFFFFFFFull;
         if (i % 8 == 0) bits &= ~0xFFFFFull;
-        const int zweierExponent = static_cast<int>((x >> 52) % 130) - 66;  // about 1e-20 .. 1e19
-        const double wert = i < static_cast<int>(std::size(faelle))
-                                ? faelle[i]
-                                : std::ldexp(1.0 + std::ldexp(static_cast<double>(bits), -52), zweierExponent);
+        const int binaryExponent = static_cast<int>((x >> 52) % 130) - 66;  // about 1e-20 .. 1e19
+        const double value = i < static_cast<int>(std::size(cases))
+                                ? cases[i]
+                                : std::ldexp(1.0 + std::ldexp(static_cast<double>(bits), -52), binaryExponent);
         char printf[40];
-        std::snprintf(printf, sizeof printf, "%.14e", wert);
+        std::snprintf(printf, sizeof printf, "%.14e", value);
         const int e = std::atoi(printf + 17);
         if (e < -20 || e > 13) continue;
-        const std::string ziffern = std::string(1, printf[0]) + std::string(printf + 2, 14);
-        std::string erwartet = e >= 0 ? ziffern.substr(0, e + 1) + "," + ziffern.substr(e + 1)
-                                      : "0," + std::string(-e - 1, '0') + ziffern;
-        const std::string muster = "0." + std::string(14 - e, '0');
-        ASSERT_EQ(formatiereZahl(wert, muster, Gebietsschema::deutsch()), erwartet) << printf;
-        ++geprueft;
+        const std::string digits = std::string(1, printf[0]) + std::string(printf + 2, 14);
+        std::string expected = e >= 0 ? digits.substr(0, e + 1) + "," + digits.substr(e + 1)
+                                      : "0," + std::string(-e - 1, '0') + digits;
+        const std::string pattern = "0." + std::string(14 - e, '0');
+        ASSERT_EQ(formatNumber(value, pattern, RegionalSettings::german()), expected) << printf;
+        ++checked;
     }
-    EXPECT_GT(geprueft, 200000);
+    EXPECT_GT(checked, 200000);
 }

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Model, ScrollRange, testing::Values(
     RangeCase{"RaisedBottomEndPullsValueUp", 120, 50, 40, 50, 1},
     RangeCase{"EachEndClampsAsItIsSet", 0, 20, 40, 15, 1},
     RangeCase{"ValueAtTheNewEndStays", 40, -60, 40, 40, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Model, ValueOutsideTheEndsIsError380AndChangesNothing) {
     for (int bad : {14, 121, -1}) {
@@ -140,8 +140,8 @@ TEST_F(Model, ValueOutsideTheEndsIsError380AndChangesNothing) {
         try {
             form.bar.setValue(bad);
             ADD_FAILURE() << "no error";
-        } catch (const vemora::Laufzeitfehler& e) {
-            EXPECT_EQ(e.nummer(), 380);
+        } catch (const vemora::forms::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 380);
         }
         EXPECT_EQ(form.bar.value(), 40);
     }
@@ -151,20 +151,20 @@ TEST_F(Model, ValueOutsideTheEndsIsError380AndChangesNothing) {
 }
 
 TEST_F(Model, LinesAreSolidAtDesignAndTakeOnlyKnownStyles) {
-    EXPECT_EQ(form.line.borderStyle(), vf::linieDurchgezogen);
-    form.line.setBorderStyle(vf::liniePunktiert);
-    EXPECT_EQ(form.line.borderStyle(), vf::liniePunktiert);
+    EXPECT_EQ(form.line.borderStyle(), vf::lineSolid);
+    form.line.setBorderStyle(vf::lineDot);
+    EXPECT_EQ(form.line.borderStyle(), vf::lineDot);
     for (int bad : {-1, 7}) {
         try {
             form.line.setBorderStyle(bad);
             ADD_FAILURE() << bad;
-        } catch (const vemora::Laufzeitfehler& e) {
-            EXPECT_EQ(e.nummer(), 380);
+        } catch (const vemora::forms::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 380);
         }
     }
-    EXPECT_EQ(form.line.borderStyle(), vf::liniePunktiert);
+    EXPECT_EQ(form.line.borderStyle(), vf::lineDot);
     ASSERT_TRUE(form.unload());
-    EXPECT_EQ(form.line.props().borderStyle, vf::linieDurchgezogen);
+    EXPECT_EQ(form.line.props().borderStyle, vf::lineSolid);
 }
 
 TEST_F(Model, DraggingScrollsAndChangesOnceAtTheEnd) {
@@ -244,8 +244,8 @@ TEST_F(Model, MessageBoxesAndDialogsAnswerFromTheScript) {
     try {
         form.dialog.showOpen();
         ADD_FAILURE() << "a cancel must be an error";
-    } catch (const vemora::Laufzeitfehler& e) {
-        EXPECT_EQ(e.nummer(), 32755);
+    } catch (const vemora::forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 32755);
     }
     EXPECT_EQ(form.dialog.fileName, "old.NH3");
     form.dialog.showSave();
@@ -258,7 +258,7 @@ TEST_F(Model, MessageBoxesAndDialogsAnswerFromTheScript) {
 
     dialogs.printers = {false};
     form.dialog.flags = 0x100004;
-    EXPECT_THROW(form.dialog.showPrinter(), vemora::Laufzeitfehler);
+    EXPECT_THROW(form.dialog.showPrinter(), vemora::forms::RuntimeError);
     EXPECT_EQ(dialogs.printerRequests, std::vector<int>{0x100004});
 
     dialogs.answers = {};

@@ -168,8 +168,8 @@ TEST_F(QtFixture, LineStylesAreDrawnAsTheirPattern) {
     // The demo's guide line runs level from x 2160 to 3300 at y 1400 (one pixel wide).
     struct Case { int style; int minOn, maxOn; };
     const int length = (3300 - 2160) / 15;
-    const Case cases[] = {{vf::linieDurchgezogen, length, length}, {vf::liniePunktiert, length * 4 / 10, length * 6 / 10},
-                          {vf::linieGestrichelt, length * 6 / 10, length * 3 / 4}, {vf::linieUnsichtbar, 0, 0}};
+    const Case cases[] = {{vf::lineSolid, length, length}, {vf::lineDot, length * 4 / 10, length * 6 / 10},
+                          {vf::lineDash, length * 6 / 10, length * 3 / 4}, {vf::lineTransparent, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         form.guide.setBorderStyle(c.style);
@@ -184,7 +184,7 @@ TEST_F(QtFixture, LineStylesAreDrawnAsTheirPattern) {
     }
     // A wide line is always solid.
     form.guide.setBorderWidth(2);
-    form.guide.setBorderStyle(vf::liniePunktiert);
+    form.guide.setBorderStyle(vf::lineDot);
     auto path = (dir / "wide.png").string();
     ASSERT_TRUE(vf::saveFormPng(runtime, form, path));
     QImage image(QString::fromStdString(path));

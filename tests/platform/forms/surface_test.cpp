@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Canvas, PrintPosition, testing::Values(
     PrintCase{"LoneLineFeedGivesTwoLines", 0, 0, "\n", true, 0, 390, 0},
     PrintCase{"CrLfInsideStartsNewLineAtLeft", 500, 0, "ab\r\ncd", false, 120, 195, 2},
     PrintCase{"TwoLineFeedsThreeLines", 0, 0, "\n\n", true, 0, 585, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Canvas, ClsForgetsDrawingAndHomesPosition) {
     vf::Canvas canvas;

@@ -38,14 +38,14 @@ TEST(TextFile, ReaderSplitsAtBlanksCommasAndLineEnds) {
     try {
         r.readNumber();
         ADD_FAILURE() << "reading past the end must fail";
-    } catch (const vemora::Laufzeitfehler& e) {
-        EXPECT_EQ(e.nummer(), 62);
+    } catch (const vemora::forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 62);
     }
     auto words = vf::TextFileReader::fromText(" 1             1            False\r\n");
     EXPECT_EQ(words.readWord(), "1");
     EXPECT_EQ(words.readWord(), "1");
     EXPECT_EQ(words.readWord(), "False");
-    EXPECT_THROW(vf::TextFileReader::fromText("abc").readNumber(), vemora::Laufzeitfehler);
+    EXPECT_THROW(vf::TextFileReader::fromText("abc").readNumber(), vemora::forms::RuntimeError);
 }
 
 TEST(TextFile, WritesCrLfLinesAndReportsMissingFilesByNumber) {

@@ -82,32 +82,32 @@ TEST(Readerpruefung, VersionFloorOnlyForTheNamedReaders) {
 class Testshell : public desktop::Pdfshell {
 public:
     using Pdfshell::Pdfshell;
-    std::optional<desktop::Dateiversion> version;
+    std::optional<desktop::FileVersion> version;
     std::vector<std::string> versionGefragt;
-    std::optional<desktop::Dateiversion> dateiversion(const std::string& programm) override {
+    std::optional<desktop::FileVersion> fileVersion(const std::string& programm) override {
         versionGefragt.push_back(programm);
         return version;
     }
 };
 
 // Top-level windows by title; titles may be given or changed by the test between ticks.
-class Fensterliste : public Fensterdienst {
+class Fensterliste : public WindowService {
 public:
     std::map<Handle, std::string> fenster;
     std::vector<Handle> minimiert, geschlossen;
     int suchen = 0;
-    std::optional<Handle> findeFenster(std::string_view titel) override {
+    std::optional<Handle> findWindow(std::string_view titel) override {
         ++suchen;
         for (auto& [h, t] : fenster)
             if (t == titel) return h;
         return std::nullopt;
     }
-    std::optional<std::string> titel(Handle h) override {
+    std::optional<std::string> title(Handle h) override {
         auto it = fenster.find(h);
         return it == fenster.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
-    void minimiereFenster(Handle h) override { minimiert.push_back(h); }
-    void schliesseFenster(Handle h) override {
+    void minimizeWindow(Handle h) override { minimiert.push_back(h); }
+    void closeWindow(Handle h) override {
         geschlossen.push_back(h);
         fenster.erase(h);
     }
@@ -122,10 +122,10 @@ protected:
         programmordner = wurzel / "Programm $HOME;x";
         for (const fs::path& o : {programmordner, wurzel / "config", wurzel / "daten/applications", wurzel / "bin"}) fs::create_directories(o);
         ::setenv("XDG_CONFIG_HOME", (wurzel / "config").c_str(), 1);  // the display settings
-        orte.konfiguration = {wurzel / "config"};
-        orte.daten = {wurzel / "daten"};
+        orte.config = {wurzel / "config"};
+        orte.data = {wurzel / "daten"};
         shell = std::make_unique<Testshell>(orte);
-        shell->version = desktop::Dateiversion{10, 0, 0, 0};
+        shell->version = desktop::FileVersion{10, 0, 0, 0};
         schreibe(programmordner / "Vemora.pdf", "%PDF-1.4\n");
         for (const char* d : {"DY617.fdf", "BY611.fdf"}) schreibe(programmordner / d, "%FDF-1.2\n");
         richteReaderEin("reader");
@@ -176,7 +176,7 @@ protected:
     HauptForm& f() { return programm->f; }
 
     fs::path wurzel, programmordner, stub;
-    desktop::XdgOrte orte;
+    desktop::XdgFolders orte;
     std::unique_ptr<Testshell> shell;
     forms::ScriptedDialogs dialoge;
     Fensterliste fenster;
@@ -223,7 +223,7 @@ TEST_F(Dokumente, DataSheetAndDrawingHandedToTheReaderThenItsWindowMinimised) {
     EXPECT_TRUE(f().timer1.props().enabled);
     fenster.fenster = {{7, "Editor"}, {8, "Adobe Acrobat - [Vemora]"}};
     tue([&] { f().timer1.tick(); });
-    EXPECT_EQ(fenster.minimiert, std::vector<Fensterdienst::Handle>{8});
+    EXPECT_EQ(fenster.minimiert, std::vector<WindowService::Handle>{8});
     EXPECT_EQ(programm->zustand.projekt.readerFenster, 8u);
     EXPECT_FALSE(f().timer1.props().enabled);
 
@@ -232,7 +232,7 @@ TEST_F(Dokumente, DataSheetAndDrawingHandedToTheReaderThenItsWindowMinimised) {
     EXPECT_EQ(gestartet(), std::vector<std::string>{(programmordner / "BY611.fdf").string()});
     fenster.fenster[9] = "Acrobat Reader - [Vemora]";
     tue([&] { f().timer1.tick(); });
-    EXPECT_EQ(fenster.minimiert, (std::vector<Fensterdienst::Handle>{8, 9}));
+    EXPECT_EQ(fenster.minimiert, (std::vector<WindowService::Handle>{8, 9}));
     EXPECT_EQ(programm->zustand.projekt.readerFenster, 9u);
     EXPECT_FALSE(f().timer1.props().enabled);
 }
@@ -248,13 +248,13 @@ TEST_F(Dokumente, NoReaderAnOldReaderAndOneWithoutVersion) {
     const std::vector<Fall> faelle = {
         {"no manual", [&] { fs::remove(programmordner / "Vemora.pdf"); }, {hinweis}, false},
         {"no association", [&] { fs::remove(wurzel / "config/mimeapps.list"); }, {hinweis}, false},
-        {"AcroRd32.exe 3.0.1.0", [&] { richteReaderEin("AcroRd32.exe"); shell->version = desktop::Dateiversion{3, 0, 1, 0}; },
+        {"AcroRd32.exe 3.0.1.0", [&] { richteReaderEin("AcroRd32.exe"); shell->version = desktop::FileVersion{3, 0, 1, 0}; },
          {hinweis}, false},
-        {"acroread 3.0", [&] { richteReaderEin("acroread"); shell->version = desktop::Dateiversion{3, 0, 0, 0}; }, {hinweis}, false},
-        {"mupdf 1.21", [&] { richteReaderEin("mupdf"); shell->version = desktop::Dateiversion{1, 21, 1, 0}; }, {}, true},
+        {"acroread 3.0", [&] { richteReaderEin("acroread"); shell->version = desktop::FileVersion{3, 0, 0, 0}; }, {hinweis}, false},
+        {"mupdf 1.21", [&] { richteReaderEin("mupdf"); shell->version = desktop::FileVersion{1, 21, 1, 0}; }, {}, true},
         {"no version", [&] { shell->version.reset(); }, {}, true},
         {"acroread, no version", [&] { richteReaderEin("acroread"); shell->version.reset(); }, {}, true},
-        {"ACROEX32.EXE 4.0", [&] { richteReaderEin("ACROEX32.EXE"); shell->version = desktop::Dateiversion{4, 0, 0, 0}; }, {}, true},
+        {"ACROEX32.EXE 4.0", [&] { richteReaderEin("ACROEX32.EXE"); shell->version = desktop::FileVersion{4, 0, 0, 0}; }, {}, true},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.was);
@@ -282,7 +282,7 @@ TEST_F(Dokumente, AReaderRemovedAfterASuccessfulCheckAndAMissingDocument) {
     tue([&] { f().mnuBlatt.userClick(); });
     // the user is told which document is missing, and no reader window is looked for
     ASSERT_EQ(dialoge.messages.size(), 1u);
-    EXPECT_EQ(dialoge.messages[0].text, dokumentFehlerText("deutsch", "DY617.fdf", desktop::Pdfshell::dateiFehlt));
+    EXPECT_EQ(dialoge.messages[0].text, dokumentFehlerText("deutsch", "DY617.fdf", desktop::Pdfshell::fileMissing));
     EXPECT_EQ(dialoge.messages[0].style, 48);
     EXPECT_FALSE(f().timer1.props().enabled);
     EXPECT_FALSE(fs::exists(wurzel / "gestartet.txt"));
@@ -318,7 +318,7 @@ TEST_F(Dokumente, TheEndClosesTheMinimisedReaderWindowOnlyWhileItKeepsItsTitle) 
         dialoge.modal.push_back([](forms::Form& form) { static_cast<AbschlussForm&>(form).befehl1.userClick(); });
         tue([&] { f().mnuEnde.userClick(); });
         EXPECT_TRUE(app->ended());
-        EXPECT_EQ(fenster.geschlossen, titelGeaendert ? std::vector<Fensterdienst::Handle>{} : std::vector<Fensterdienst::Handle>{5});
+        EXPECT_EQ(fenster.geschlossen, titelGeaendert ? std::vector<WindowService::Handle>{} : std::vector<WindowService::Handle>{5});
     }
 }
 

@@ -102,7 +102,7 @@ protected:
         app.setPath(VEMORA_BIN_DIR);
         runtime = std::make_unique<vf::QtRuntime>(app);
         programm = std::make_unique<vemora::Auswahlprogramm>(app);
-        programm->zustand.gebietsschema = vf::Gebietsschema::deutsch();
+        programm->zustand.gebietsschema = vf::RegionalSettings::german();
         programm->starte();
         // Counts every message box that opens.
         meldungen = std::make_unique<Meldungszaehler>();

@@ -77,7 +77,7 @@ TEST(Ergebnispanel, ValueFormats) {
     const Fall faelle[] = {{1234.5, "1234,50"}, {-5, "-5,00"}, {0.004, "0,00"}};
     for (const Fall& f : faelle) {
         RecordingSurface dt;
-        schreibeAnzeigeWert(f.wert, dt, forms::Gebietsschema::deutsch());
+        schreibeAnzeigeWert(f.wert, dt, forms::RegionalSettings::german());
         EXPECT_EQ(dt.texts.at(0).text, f.text);
         EXPECT_EQ(dt.currentY(), dt.lineHeight);
     }

@@ -20,7 +20,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/forms/gebietsschema.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/image_surface.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "platform/forms/text.hpp"
@@ -58,7 +58,7 @@ struct Hauptfenster : testing::Test {
     vf::ScriptedDialogs dialoge;
     std::unique_ptr<vemora::Auswahlprogramm> programm;
 
-    void starte(vf::Gebietsschema gebietsschema = vf::Gebietsschema::deutsch()) {
+    void starte(vf::RegionalSettings gebietsschema = vf::RegionalSettings::german()) {
         app.setPath(VEMORA_BIN_DIR);
         runtime = std::make_unique<vf::QtRuntime>(app);
         app.setDialogs(&dialoge);
@@ -274,11 +274,11 @@ TEST_F(Hauptfenster, ZahlenFolgenDenRegionaleinstellungen) {
     const char* lcAll = std::getenv("LC_ALL");
     const std::string vorher = lcAll ? lcAll : "";
     struct Fall { const char* ort; char trenner; };
-    vf::Gebietsschema gebietsschemata[3];
+    vf::RegionalSettings gebietsschemata[3];
     const Fall faelle[] = {{"C.UTF-8", '.'}, {"en_GB.UTF-8", '.'}, {"de_DE.UTF-8", ','}};
     for (int i = 0; i < 3; ++i) {
         ::setenv("LC_ALL", faelle[i].ort, 1);
-        gebietsschemata[i] = vf::gebietsschemaDesSystems();
+        gebietsschemata[i] = vf::systemRegionalSettings();
     }
     if (lcAll) ::setenv("LC_ALL", vorher.c_str(), 1);
     else ::unsetenv("LC_ALL");
@@ -286,7 +286,7 @@ TEST_F(Hauptfenster, ZahlenFolgenDenRegionaleinstellungen) {
     for (int i = 0; i < 3; ++i) {
         const Fall& fall = faelle[i];
         SCOPED_TRACE(fall.ort);
-        ASSERT_EQ(gebietsschemata[i].dezimaltrennzeichen, fall.trenner) << "is the locale generated?";
+        ASSERT_EQ(gebietsschemata[i].decimalSeparator, fall.trenner) << "is the locale generated?";
         if (!programm) starte(gebietsschemata[i]);
         else programm->zustand.gebietsschema = gebietsschemata[i];
         auto& p = *programm;

@@ -23,24 +23,24 @@ using forms::msgbox::no;
 using forms::msgbox::yes;
 
 // Windows of a reader program, by title; a title may change while pending events run.
-class Lesefenster : public Fensterdienst {
+class Lesefenster : public WindowService {
 public:
     std::map<Handle, std::string> fenster;
     std::map<Handle, std::string> titelNachEreignissen;  // applied on the first title check
     std::vector<Handle> geschlossen;
 
-    std::optional<Handle> findeFenster(std::string_view titel) override {
+    std::optional<Handle> findWindow(std::string_view titel) override {
         for (auto& [h, t] : fenster)
             if (t == titel) return h;
         return std::nullopt;
     }
-    std::optional<std::string> titel(Handle h) override {
+    std::optional<std::string> title(Handle h) override {
         if (auto it = titelNachEreignissen.find(h); it != titelNachEreignissen.end()) fenster[h] = it->second;
         auto it = fenster.find(h);
         if (it == fenster.end()) return std::nullopt;
         return it->second;
     }
-    void schliesseFenster(Handle h) override {
+    void closeWindow(Handle h) override {
         geschlossen.push_back(h);
         fenster.erase(h);
     }
@@ -139,8 +139,8 @@ TEST_F(Sitzung, WelcomeToMainWindowWithItsFirstCalculation) {
     EXPECT_EQ(app.mousePointer(), 0);
     // the guide lines and the sketch's pressure and enthalpy lines are dotted, the cycle solid
     for (auto* l : {&f.linie1, &f.linie2, &f.linie3, &f.linie4, &f.linie5, &f.linie6, &f.linie7, &f.linie8, &f.linie9})
-        EXPECT_EQ(l->props().borderStyle, forms::liniePunktiert) << l->name();
-    for (auto* l : {&f.kond, &f.vapor, &f.expan, &f.komp}) EXPECT_EQ(l->props().borderStyle, forms::linieDurchgezogen) << l->name();
+        EXPECT_EQ(l->props().borderStyle, forms::lineDot) << l->name();
+    for (auto* l : {&f.kond, &f.vapor, &f.expan, &f.komp}) EXPECT_EQ(l->props().borderStyle, forms::lineSolid) << l->name();
 }
 
 TEST_F(Sitzung, EveryRefrigerantLoadsAndCalculates) {
@@ -368,11 +368,11 @@ TEST_F(Sitzung, WindowAccessReportsUnknownControls) {
     try {
         zugang.setzeText("Gibtsnicht", "x");
         FAIL();
-    } catch (const Laufzeitfehler& e) {
-        EXPECT_EQ(e.nummer(), 340);
+    } catch (const forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 340);
     }
-    EXPECT_THROW(zugang.wert("Text14"), Laufzeitfehler);
-    EXPECT_THROW(zugang.setzeText("Keinform.Text1", "x"), Laufzeitfehler);
+    EXPECT_THROW(zugang.wert("Text14"), forms::RuntimeError);
+    EXPECT_THROW(zugang.setzeText("Keinform.Text1", "x"), forms::RuntimeError);
     zugang.setzeAktiviert("mnuBild", false);
     EXPECT_FALSE(programm->f.mnuBild.props().enabled);
     zugang.setzeText("Form1.TempA", "1,00");
@@ -470,7 +470,7 @@ TEST_F(Sitzung, ClosingTheMainWindowAsks) {
     tue([&] { programm->f.userClose(); });
     EXPECT_TRUE(app.ended());
     EXPECT_TRUE(fs::exists(prot));
-    EXPECT_EQ(lesefenster.geschlossen, std::vector<Fensterdienst::Handle>{11});
+    EXPECT_EQ(lesefenster.geschlossen, std::vector<WindowService::Handle>{11});
     EXPECT_FALSE(programm->anz.isLoaded());
 }
 

@@ -20,7 +20,7 @@ TEST(MinimierterTitel, ByProjectState) {
 }
 
 TEST(Kaelteleistung, DecadeDigitsGiveCapacityAndDigitTexts) {
-    auto de = forms::Gebietsschema::deutsch();
+    auto de = forms::RegionalSettings::german();
     Kaelteleistungstexte oben = kaelteleistungstexte(25, 9, 9, de);
     EXPECT_DOUBLE_EQ(oben.sollKaelteleistung, 259.9);
     EXPECT_EQ(oben.textq0, "259,9");

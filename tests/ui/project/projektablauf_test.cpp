@@ -155,7 +155,7 @@ TEST_F(Projekt, EveryRefrigerantIsSavedAndOpenedBack) {
         EXPECT_EQ(f().t0.props().max, grenzenFuer(fall.nr).t0Unten);
         EXPECT_EQ(f().dTh.props().max, grenzenFuer(fall.nr).dThRechts);
         // the displays followed the bars, the diagram is the new refrigerant's, the cycle computed
-        EXPECT_EQ(f().textTc.props().text, forms::formatiereZahl(fall.tc * 0.5, "##0.0", {}));
+        EXPECT_EQ(f().textTc.props().text, forms::formatNumber(fall.tc * 0.5, "##0.0", {}));
         EXPECT_EQ(f().textq0.props().text, "12,4");
         EXPECT_NE(f().canvasRaw().ops().size(), diagrammVorher);
         EXPECT_NE(f().werteZeile[0]->props().text.find(fall.typ), std::string::npos) << f().werteZeile[0]->props().text;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/fehler.hpp"
+#include "platform/forms/errors.hpp"
 
 namespace vemora {
 namespace {
@@ -38,8 +38,8 @@ struct Projektdatei : ::testing::Test {
 int fehlerNummer(const std::function<void()>& f) {
     try {
         f();
-    } catch (const Laufzeitfehler& e) {
-        return e.nummer();
+    } catch (const forms::RuntimeError& e) {
+        return e.number();
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // The decimal separator taken from the user's locale variables, in the order the C library
 // gives them weight.
-#include "platform/forms/gebietsschema.hpp"
+#include "platform/forms/regional_settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using vemora::forms::gebietsschemaDesSystems;
+using vemora::forms::systemRegionalSettings;
 
-TEST(Gebietsschema, DezimaltrennzeichenAusDenLocaleVariablen) {
-    struct Fall { const char *lcAll, *lcNumeric, *lang; char trenner; };
-    const Fall faelle[] = {
+TEST(RegionalSettings, DecimalSeparatorFromTheLocaleVariables) {
+    struct Case { const char *lcAll, *lcNumeric, *lang; char separator; };
+    const Case cases[] = {
         {"de_DE.UTF-8", nullptr, nullptr, ','},
         {"en_GB.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", '.'},  // LC_ALL before all others
         {nullptr, "de_DE.UTF-8", "en_GB.UTF-8", ','},        // LC_NUMERIC before LANG
@@ -21,14 +21,14 @@ TEST(Gebietsschema, DezimaltrennzeichenAusDenLocaleVariablen) {
         {nullptr, nullptr, nullptr, '.'},
         {nullptr, nullptr, "xx_YY.UTF-8", '.'},  // not installed: the C locale
     };
-    for (const Fall& f : faelle) {
+    for (const Case& f : cases) {
         SCOPED_TRACE(testing::Message() << (f.lcAll ? f.lcAll : "-") << " " << (f.lcNumeric ? f.lcNumeric : "-") << " "
                                         << (f.lang ? f.lang : "-"));
-        for (auto [name, wert] : {std::pair{"LC_ALL", f.lcAll}, {"LC_NUMERIC", f.lcNumeric}, {"LANG", f.lang}}) {
-            if (wert) ::setenv(name, wert, 1);
+        for (auto [name, value] : {std::pair{"LC_ALL", f.lcAll}, {"LC_NUMERIC", f.lcNumeric}, {"LANG", f.lang}}) {
+            if (value) ::setenv(name, value, 1);
             else ::unsetenv(name);
         }
-        EXPECT_EQ(gebietsschemaDesSystems().dezimaltrennzeichen, f.trenner);
+        EXPECT_EQ(systemRegionalSettings().decimalSeparator, f.separator);
     }
 }
 

@@ -8,29 +8,29 @@
 // (_NET_CLOSE_WINDOW). Without a display nothing is ever found.
 #include <memory>
 
-#include "platform/desktop/fenster.hpp"
+#include "platform/desktop/windows.hpp"
 
 namespace vemora::desktop {
 
-class X11Fenster : public Fensterdienst {
+class X11Windows : public WindowService {
 public:
     // Connects to the display named by DISPLAY (an empty name: that variable) at the first use.
-    explicit X11Fenster(std::string anzeige = {});
-    ~X11Fenster() override;
-    X11Fenster(const X11Fenster&) = delete;
-    X11Fenster& operator=(const X11Fenster&) = delete;
+    explicit X11Windows(std::string display = {});
+    ~X11Windows() override;
+    X11Windows(const X11Windows&) = delete;
+    X11Windows& operator=(const X11Windows&) = delete;
 
-    std::optional<Handle> findeFenster(std::string_view titel) override;
-    std::optional<std::string> titel(Handle fenster) override;
-    void minimiereFenster(Handle fenster) override;
-    void schliesseFenster(Handle fenster) override;
+    std::optional<Handle> findWindow(std::string_view title) override;
+    std::optional<std::string> title(Handle window) override;
+    void minimizeWindow(Handle window) override;
+    void closeWindow(Handle window) override;
 
 private:
-    struct Verbindung;
-    Verbindung* verbindung();
-    std::string anzeige_;
-    std::unique_ptr<Verbindung> verbindung_;
-    bool versucht_ = false;
+    struct Connection;
+    Connection* connection();
+    std::string display_;
+    std::unique_ptr<Connection> connection_;
+    bool tried_ = false;
 };
 
 }  // namespace vemora::desktop

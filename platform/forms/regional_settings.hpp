@@ -6,6 +6,6 @@ namespace vemora::forms {
 
 // The decimal separator of the user's locale: LC_ALL, else LC_NUMERIC, else LANG. A locale
 // that is not installed counts as the C locale (a decimal point), as for every program.
-Gebietsschema gebietsschemaDesSystems();
+RegionalSettings systemRegionalSettings();
 
 }  // namespace vemora::forms
