@@ -16,8 +16,6 @@ namespace {
 
 constexpr double nullpunkt = 273.15;  // K at 0 °C
 
-bool istR407C(int kaeltemittelNr) { return kaeltemittelNr == 9 || kaeltemittelNr == 10; }
-
 // The menu entries that need a successful calculation: printing, the data sheet, saving and
 // the documents.
 constexpr const char* ergebnisMenues[] = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};

@@ -17,6 +17,7 @@
 // they throw Laufzeitfehler(fehlerKeineKonvergenz, ...). At the critical point itself (T = tKrit
 // and p = pKrit exactly) they return the critical volume without iterating.
 #include "common/stoffwerte.hpp"
+#include "common/types.hpp"
 
 namespace vemora {
 
@@ -95,6 +96,6 @@ extern const Stoffroutinen stoffNH3, stoffR134a, stoffR22, stoffR507, stoffR12;
 
 // The routines of a refrigerant selector (both compressor lines of a refrigerant share them);
 // nullptr for R407C (9, 10) and for values outside 0..10.
-const Stoffroutinen* stoffroutinenFuer(int kaeltemittelNr);
+const Stoffroutinen* stoffroutinenFuer(KaeltemittelAuswahl kaeltemittelNr);
 
 }  // namespace vemora
