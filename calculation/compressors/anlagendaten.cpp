@@ -142,7 +142,7 @@ void meldeEinsatzbereich(const Programmzustand& zustand, Hauptfenster& fenster) 
                         "bzw. Hersteller konsultieren (siehe Hot Line).",
                         16, "Hinweis");
     }
-    for (auto menue : {"mnuBild", "mnuSpeiu", "mnuBlatt", "mnuDrucken"}) fenster.setzeAktiviert(menue, false);
+    fenster.setzeErgebnisMenues(false);
 }
 
 }  // namespace

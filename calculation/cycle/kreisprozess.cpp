@@ -16,17 +16,9 @@ namespace {
 
 constexpr double nullpunkt = 273.15;  // K at 0 °C
 
-// The menu entries that need a successful calculation: printing, the data sheet, saving and
-// the documents.
-constexpr const char* ergebnisMenues[] = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};
-
-void setzeErgebnisMenues(Hauptfenster& fenster, bool aktiviert) {
-    for (const char* name : ergebnisMenues) fenster.setzeAktiviert(name, aktiviert);
-}
-
 // The window as after a calculation without result.
 void beendeOhneErgebnis(Hauptfenster& fenster) {
-    setzeErgebnisMenues(fenster, false);
+    fenster.setzeErgebnisMenues(false);
     fenster.setzeMauszeiger(0);
 }
 
@@ -320,7 +312,7 @@ void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fen
 namespace {
 
 void berechne(Programmzustand& zustand, Hauptfenster& fenster) {
-    setzeErgebnisMenues(fenster, true);
+    fenster.setzeErgebnisMenues(true);
     fenster.setzeAktiviert("Zeit1", false);
     fenster.setzeMauszeiger(11);
     fenster.setzeSichtbar("Bild1", false);
