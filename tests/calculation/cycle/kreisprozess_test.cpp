@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/properties/stoffwerte.hpp"
+#include "calculation/properties/stoffrechnung.hpp"
 #include "common/fehler.hpp"
 #include "diagram/rahmen.hpp"
 #include "platform/forms/format.hpp"
@@ -38,22 +38,18 @@ void stelleEin(RecordingWindow& fenster, const Eingabe& e) {
 // A fresh property state at (T, p), evaluated apart from the cycle's own sequence.
 Stoffzustand dampfBei(const Stoffroutinen& r, const Stoffkonstanten& k, double tC, double p) {
     Stoffzustand z;
-    z.temperaturK = tC + 273.15;
-    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
-    z.temperaturHundertstel = z.temperaturK / 100;
+    Stoffrechnung rechnung(z, k, r);
+    rechnung.temperatur(tC + 273.15);
     z.saettigungsdruck = p;
-    r.dampfvolumen(z, k);
-    r.enthalpie(z, k);
-    r.entropie(z, k);
+    rechnung.dampf();
     return z;
 }
 
 double saettigungsdruck(const Stoffroutinen& r, const Stoffkonstanten& k, double tC) {
     Stoffzustand z;
-    z.temperaturK = tC + 273.15;
-    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
-    z.temperaturHundertstel = z.temperaturK / 100;
-    r.dampfdruck(z, k);
+    Stoffrechnung rechnung(z, k, r);
+    rechnung.temperatur(tC + 273.15);
+    rechnung.saettigungsdruck();
     return z.saettigungsdruck;
 }
 
