@@ -102,17 +102,26 @@ TEST_P(Betriebspunkte, StatePointsAndCycleQuantitiesAreConsistent) {
         EXPECT_GT(k.unterkuehlungsEnthalpie, 0.0);
     }
 
+    // The cycle quantities obey the balances of the cycle, with the states evaluated afresh:
+    // the liquid reaches the valve saturated at tc − Δtu and leaves it with the same enthalpy;
+    // the compressor's isentropic work is the enthalpy rise from point 1 to point 2; what the
+    // evaporator and the compressor take in, the condenser gives off.
     const double h3 = k.enthalpie3 - k.unterkuehlungsEnthalpie;
-    EXPECT_DOUBLE_EQ(k.spezKaelteleistung, k.enthalpie1 - h3);
-    EXPECT_DOUBLE_EQ(k.spezKondensatorleistung, k.enthalpie2 - h3);
-    EXPECT_DOUBLE_EQ(k.spezArbeitIsentrop, k.enthalpie2 - k.enthalpie1);
-    EXPECT_NEAR(k.spezKondensatorleistung, k.spezKaelteleistung + k.spezArbeitIsentrop, 1e-9);
-    EXPECT_DOUBLE_EQ(k.volKaelteleistung, 1000 * k.spezKaelteleistung / k.volumen1);
-    EXPECT_DOUBLE_EQ(k.sollMassenstrom * k.spezKaelteleistung / 3600, k.sollKaelteleistung);
-    EXPECT_DOUBLE_EQ(k.sollVolumenstrom, k.volumen1 * k.sollMassenstrom / 1000);
-    EXPECT_NEAR(k.kondensatorleistungTheor, k.sollKaelteleistung + k.leistungIsentrop, 1e-9);
-    EXPECT_DOUBLE_EQ(k.leistungIsentrop, k.sollMassenstrom * k.spezArbeitIsentrop / 3600);
-    EXPECT_DOUBLE_EQ(k.leistungszahlIsentrop, k.spezKaelteleistung / k.spezArbeitIsentrop);
+    Stoffzustand fluessig;
+    const double hFluessig = Stoffrechnung(fluessig, kon, r).fluessigkeitsenthalpie(c.e.tc - c.e.dTu + 273.15);
+    auto etwa = [](double ist, double soll) { EXPECT_NEAR(ist, soll, 1e-9 * std::abs(soll)); };
+    etwa(h3, hFluessig);
+    etwa(k.spezKaelteleistung, p1.enthalpie - hFluessig);
+    etwa(k.spezArbeitIsentrop, p2.enthalpie - p1.enthalpie);
+    etwa(k.spezKondensatorleistung, k.spezKaelteleistung + k.spezArbeitIsentrop);
+    // The mass flow carries the required capacity, and so does the volume flow at suction
+    // with the volumetric capacity; the powers balance like the specific quantities.
+    etwa(k.sollMassenstrom * k.spezKaelteleistung / 3600, k.sollKaelteleistung);
+    etwa(k.sollVolumenstrom * k.volKaelteleistung / 3600, k.sollKaelteleistung);
+    etwa(k.sollVolumenstrom, k.sollMassenstrom * p1.spezVolumen / 1000);
+    etwa(k.kondensatorleistungTheor, k.sollKaelteleistung + k.leistungIsentrop);
+    etwa(k.leistungszahlIsentrop * k.leistungIsentrop, k.sollKaelteleistung);
+    etwa(k.leistungszahlIsentrop, k.spezKaelteleistung / k.spezArbeitIsentrop);
     EXPECT_GT(k.leistungszahlIsentrop, 1.0);
 
     // the sketch: the four lines close the cycle on the refrigerant's frame
