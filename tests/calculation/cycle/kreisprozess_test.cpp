@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Betriebspunkt{4, {-40, 70, 60, 0}}, Betriebspunkt{8, {0, 45, 0.5, 0.5}},
                     // the discharge search of R12 passes its critical temperature, 112 °C, exactly
                     Betriebspunkt{4, {-40, 12, 60, 0}}, Betriebspunkt{8, {-20, 37, 60, 0}}),
-    [](const auto& info) { return "Nr" + std::to_string(info.index); });
+    [](const auto& fall) { return "Nr" + std::to_string(fall.index); });
 
 const Stoffroutinen* const eigeneStoffe[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12};
 

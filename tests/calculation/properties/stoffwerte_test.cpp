@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Nullgrad{&stoffR22, {4.9796, 4}, {1.2859, 4}, {47.184, 3}, {404.93, 2}, {1.7503, 4}, {199.99, 2}, {1.0000, 4}},
         Nullgrad{&stoffR507, {6.2926, 4}, {1.1537, 4}, {30.564, 3}, {359.94, 2}, {1.5855, 4}, {200.00, 2}, {1.0000, 4}},
         Nullgrad{&stoffR12, {3.0890, 4}, {1.3960, 4}, {55.678, 3}, {352.54, 2}, {1.5585, 4}, {200.00, 2}, {1.0000, 4}}),
-    [](const auto& info) { return std::string(info.param.stoff->name); });
+    [](const auto& fall) { return std::string(fall.param.stoff->name); });
 
 const Stoffroutinen* const alleStoffe[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12};
 
