@@ -24,7 +24,7 @@
 #include "platform/forms/qt/image_surface.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "platform/forms/text.hpp"
-#include "tests/support/programmsitzung.hpp"
+#include "tests/support/qt_programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/printing/datenblatt.hpp"
@@ -51,9 +51,8 @@ protected:
     }
 };
 
-struct Hauptfenster : testing::Test, vemora::test::Programmsitzung {
+struct Hauptfenster : testing::Test, vemora::test::QtProgrammsitzung {
     vemora::test::TestOrdner ordner{"vemora_hauptfenster"};
-    std::unique_ptr<vf::QtRuntime> runtime;
 
     ~Hauptfenster() override { programm.reset(); }
 
@@ -61,8 +60,6 @@ struct Hauptfenster : testing::Test, vemora::test::Programmsitzung {
         erzeuge(vemora::mitDatenblatt({})).zustand.gebietsschema = gebietsschema;
         programm->starte();
     }
-    void richteLaufzeitEin() override { runtime = std::make_unique<vf::QtRuntime>(app); }
-    void nachAktion() override { QCoreApplication::processEvents(); }
 
     // The control's place on the window (twips), through the picture boxes that hold it.
     static Rechteck lage(vf::Control& c) {
