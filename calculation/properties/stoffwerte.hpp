@@ -5,7 +5,7 @@
 // last. Calling order:
 //   1. load the refrigerant's set (calculation/properties/konstanten.hpp);
 //   2. set temperaturK = t + 273.15, reduzierteTemperatur = T / tKrit and
-//      temperaturHundertstel = T / 100;
+//      temperaturHundertstel = T / 100 (Stoffrechnung::temperatur, stoffrechnung.hpp);
 //   3. saturation at T: vapour pressure, then liquid density, vapour volume (solved for the
 //      vapour pressure just computed), slope of the vapour-pressure curve;
 //   4. a state at (T, p) off saturation: saettigungsdruck = p, then vapour volume, enthalpy,
