@@ -7,6 +7,7 @@
 // Control names: a control of `f` by its name ("kond", "Text14", "mnuDrucken", "Zeit1"); an
 // element of a control array with its index in brackets ("Kaltemitt(3)"); a control of another
 // form with the form's name in front ("Form1.Text3").
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,13 @@ public:
     virtual void setzeSichtbar(std::string_view name, bool sichtbar) = 0;
     // Enabled of a control or menu entry; for a timer, whether it runs.
     virtual void setzeAktiviert(std::string_view name, bool aktiviert) = 0;
+    // The menu entries that need a successful calculation: printing, the data sheet, saving
+    // and the drawing.
+    static constexpr std::array<std::string_view, 4> ergebnisMenues = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};
+    // Enables or disables them together.
+    void setzeErgebnisMenues(bool aktiviert) {
+        for (std::string_view name : ergebnisMenues) setzeAktiviert(name, aktiviert);
+    }
     virtual void setzeVordergrundfarbe(std::string_view name, forms::Colour farbe) = 0;
     // The value of a scroll bar.
     virtual int wert(std::string_view name) const = 0;

@@ -83,17 +83,19 @@ std::optional<Diagrammwahl> diagrammwahlFuer(KaeltemittelAuswahl kaeltemittelNr)
     auto bisZumEnde = [](const Saettigungstabelle& t) {
         return Diagrammwahl{rahmenHalogen, t, t.anzahl(), t.anzahl()};
     };
-    switch (kaeltemittelNr) {
+    const std::optional<Kaeltemittel> kaeltemittel = kaeltemittelVon(kaeltemittelNr);
+    if (!kaeltemittel) return std::nullopt;
+    switch (*kaeltemittel) {
     // The last NH3 row lies above the critical point: the dome ends one row before it and is
     // closed one row lower still.
-    case 0: return Diagrammwahl{rahmenNH3, saettigungstabelleNH3, 345, 344};
-    case 1: case 5: return bisZumEnde(saettigungstabelleR134a);
-    case 2: case 6: return bisZumEnde(saettigungstabelleR22);
-    case 3: case 7: return bisZumEnde(saettigungstabelleR507);
-    case 4: case 8: return bisZumEnde(saettigungstabelleR12);
-    case 9: case 10: return bisZumEnde(saettigungstabelleR407C);
-    default: return std::nullopt;
+    case Kaeltemittel::nh3: return Diagrammwahl{rahmenNH3, saettigungstabelleNH3, 345, 344};
+    case Kaeltemittel::r134a: return bisZumEnde(saettigungstabelleR134a);
+    case Kaeltemittel::r22: return bisZumEnde(saettigungstabelleR22);
+    case Kaeltemittel::r507: return bisZumEnde(saettigungstabelleR507);
+    case Kaeltemittel::r12: return bisZumEnde(saettigungstabelleR12);
+    case Kaeltemittel::r407c: return bisZumEnde(saettigungstabelleR407C);
     }
+    return std::nullopt;
 }
 
 void zeichneDiagramm(KaeltemittelAuswahl kaeltemittelNr, Hauptfenster& fenster,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 
+#include "common/types.hpp"
+
 namespace vemora {
 
 // How a pressure tick is labelled.
@@ -64,8 +66,8 @@ inline constexpr Diagrammrahmen rahmenHalogen{700, 10, -800, 4000, 600, pMarkenH
 inline constexpr Diagrammrahmen rahmenNH3{600, 2, 450, 4300, 300, pMarkenNH3, 0, 1800, 200, 360};
 
 // The frame of a refrigerant selector: NH3 (0) has its own, every other one the halocarbon frame.
-inline const Diagrammrahmen& rahmenFuer(int kaeltemittelNr) {
-    return kaeltemittelNr == 0 ? rahmenNH3 : rahmenHalogen;
+inline const Diagrammrahmen& rahmenFuer(KaeltemittelAuswahl kaeltemittelNr) {
+    return istKaeltemittel(kaeltemittelNr, Kaeltemittel::nh3) ? rahmenNH3 : rahmenHalogen;
 }
 
 inline double diagrammY(const Diagrammrahmen& rahmen, double p) { return 3500.0 - rahmen.pSkala * std::log(p); }

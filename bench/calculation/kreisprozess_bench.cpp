@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calculation/cycle/kreisprozess.hpp"
-#include "calculation/properties/stoffwerte.hpp"
+#include "calculation/properties/stoffrechnung.hpp"
 
 namespace vemora {
 namespace {
@@ -33,10 +33,9 @@ void BM_Stoffroutine(benchmark::State& state) {
     Stoffkonstanten k;
     r.setzeKonstanten(k);
     Stoffzustand z;
-    z.temperaturK = 273.15;
-    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
-    z.temperaturHundertstel = z.temperaturK / 100;
-    r.dampfdruck(z, k);
+    Stoffrechnung rechnung(z, k, r);
+    rechnung.temperatur(273.15);
+    rechnung.saettigungsdruck();
     if (routine == dampfvolumenUeberhitzt || routine == enthalpie || routine == entropie)
         z.saettigungsdruck = 0.5 * z.saettigungsdruck;
     r.dampfvolumen(z, k);

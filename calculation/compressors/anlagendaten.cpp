@@ -14,9 +14,6 @@
 namespace vemora {
 namespace {
 
-bool istOffen(KaeltemittelAuswahl nr) { return (nr >= 0 && nr <= 4) || nr == 9; }
-bool istR407C(KaeltemittelAuswahl nr) { return nr == 9 || nr == 10; }
-
 constexpr std::string_view zahlenformat = "####0.#0 ";
 // Five line breaks put a value below the two header lines and the symbol and unit lines.
 constexpr std::string_view unterDenKoepfen = "\r\r\r\r\r";
@@ -145,7 +142,7 @@ void meldeEinsatzbereich(const Programmzustand& zustand, Hauptfenster& fenster) 
                         "bzw. Hersteller konsultieren (siehe Hot Line).",
                         16, "Hinweis");
     }
-    for (auto menue : {"mnuBild", "mnuSpeiu", "mnuBlatt", "mnuDrucken"}) fenster.setzeAktiviert(menue, false);
+    fenster.setzeErgebnisMenues(false);
 }
 
 }  // namespace
@@ -157,13 +154,14 @@ double antriebsWirkungsgrad(double p) {
 }
 
 bool endtemperaturZuHoch(KaeltemittelAuswahl nr, double th) {
-    switch (nr) {
-        case 0: return th > 185;
-        case 2: case 6: return th > 195;
-        case 3: case 7: return th > 165;
-        case 1: case 4: case 5: case 8: return th > 220;
-        default: return false;
+    switch (kaeltemittelVon(nr).value_or(Kaeltemittel::r407c)) {
+        case Kaeltemittel::nh3: return th > 185;
+        case Kaeltemittel::r22: return th > 195;
+        case Kaeltemittel::r507: return th > 165;
+        case Kaeltemittel::r134a: case Kaeltemittel::r12: return th > 220;
+        case Kaeltemittel::r407c: break;  // no limit of its own
     }
+    return false;
 }
 
 double stromaufnahme(const Verdichterzustand& v) { return 1000 * v.antriebsWirkungsgrad * v.leistungsaufnahme / 380; }
@@ -175,7 +173,7 @@ double kondensatorleistung(const Verdichterzustand& v, const Kreisprozess& kreis
 }
 
 bool brauchtZylinderkopfKuehlung(KaeltemittelAuswahl nr, double th) {
-    if (nr == 0) return th >= 165;
+    if (istKaeltemittel(nr, Kaeltemittel::nh3)) return th >= 165;
     if (istOffen(nr)) return th > 129.99;
     return false;
 }

@@ -17,7 +17,7 @@ void meldeLeistungsbereich(const Programmzustand& zustand, Hauptfenster& fenster
                         "konsultieren (siehe Hot Line).",
                         48, "Hinweis");
     }
-    for (auto menue : {"mnuDrucken", "mnuBlatt", "mnuBild", "mnuSpeiu"}) fenster.setzeAktiviert(menue, false);
+    fenster.setzeErgebnisMenues(false);
 }
 
 }  // namespace

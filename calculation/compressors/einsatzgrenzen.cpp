@@ -145,7 +145,11 @@ void pruefeEinsatzgrenzen(Verdichterzustand& v, KaeltemittelAuswahl kaeltemittel
     const int nr = v.verdichterNr;
     const std::size_t zeile = Verdichtermodelle::zeile(nr);
     const double mk = v.massenstrom;
-    const bool r134a = kaeltemittelNr == 1 || kaeltemittelNr == 5;
+    const std::optional<Kaeltemittel> kaeltemittel = kaeltemittelVon(kaeltemittelNr);
+    const bool halbhermetisch = istHalbhermetisch(kaeltemittelNr);
+    const bool r134a = kaeltemittel == Kaeltemittel::r134a, r22 = kaeltemittel == Kaeltemittel::r22,
+               r507 = kaeltemittel == Kaeltemittel::r507, r12 = kaeltemittel == Kaeltemittel::r12,
+               r407c = kaeltemittel == Kaeltemittel::r407c;
     const double faktorR134a = r134a ? 0.72 : 1.0;  // R134a uses 0.72 times the R12 lines
 
     v.bauart = "Y";
@@ -153,32 +157,32 @@ void pruefeEinsatzgrenzen(Verdichterzustand& v, KaeltemittelAuswahl kaeltemittel
     v.ausserhalbEinsatzbereich = false;
 
     // A: semi-hermetic R12 and R134a (R407C only takes the "VK" here).
-    if (kaeltemittelNr == 5 || kaeltemittelNr == 8 || kaeltemittelNr == 10) {
+    if (halbhermetisch && (r134a || r12 || r407c)) {
         v.bauart = "VK";
-        if (kaeltemittelNr != 10 && mk < faktorR134a * linienA[zeile](tc)) v.bauart = "VL";
-        if (kaeltemittelNr == 8 && nr <= 3 && t0 <= -40 && tc <= 40) v.bauart = "VL";
+        if (!r407c && mk < faktorR134a * linienA[zeile](tc)) v.bauart = "VL";
+        if (r12 && nr <= 3 && t0 <= -40 && tc <= 40) v.bauart = "VL";
     }
     // B: range of R12 and R134a, both lines.
-    if (kaeltemittelNr == 1 || kaeltemittelNr == 4 || kaeltemittelNr == 5 || kaeltemittelNr == 8) {
+    if (r134a || r12) {
         if (mk < faktorR134a * linienB[zeile](tc)) v.ausserhalbEinsatzbereich = true;
     }
     // C: semi-hermetic R22 and R407C.
-    if (kaeltemittelNr == 6 || kaeltemittelNr == 10) {
+    if (halbhermetisch && (r22 || r407c)) {
         v.bauart = "VK";
         if (mk < linienC[zeile](tc)) v.bauart = "VL";
         if (nr <= 3 && t0 <= -30 && tc <= 25) v.bauart = "VL";
     }
     // D: range of R22 and R407C, both lines.
-    if (kaeltemittelNr == 2 || kaeltemittelNr == 6 || kaeltemittelNr == 9 || kaeltemittelNr == 10) {
+    if (r22 || r407c) {
         if (auto l = stueckweise(linienD[zeile], tc); l && mk < *l) v.ausserhalbEinsatzbereich = true;
     }
     // E: semi-hermetic R507.
-    if (kaeltemittelNr == 7) {
+    if (halbhermetisch && r507) {
         v.bauart = "VK";
         if (mk < linienE[zeile](tc)) v.bauart = "VL";
     }
     // F: range of R507, both lines.
-    if (kaeltemittelNr == 3 || kaeltemittelNr == 7) {
+    if (r507) {
         if (mk < linieF(static_cast<int>(zeile), tc)) v.ausserhalbEinsatzbereich = true;
     }
 }

@@ -196,33 +196,33 @@ void berechneVerdichterkennwerte(Verdichterzustand& v, KaeltemittelAuswahl kaelt
     v.tieftemperaturFaktor = tieftemperaturFaktor(verdampfungstemperatur);
     v.liefergrad = v.tieftemperaturFaktor * (v.schadraumLiefergrad - v.liefergradAbzug);
 
-    switch (kaeltemittelNr) {
-        case 0:  // NH3: the base model alone
+    const std::optional<Kaeltemittel> kaeltemittel = kaeltemittelVon(kaeltemittelNr);
+    if (!kaeltemittel) throw std::out_of_range("kaeltemittelNr");
+    switch (*kaeltemittel) {
+        case Kaeltemittel::nh3:  // the base model alone
             v.guetegrad = v.liefergrad * v.guetegradFaktor;
             v.innererGuetegrad = v.guetegrad;
             return;
-        case 2: case 6:
+        case Kaeltemittel::r22:
             berechneLiefergradR22(v);
             berechneGuetegradR22(v);
             break;
-        case 1: case 5:
+        case Kaeltemittel::r134a:
             berechneLiefergradR134aR12(v);
             berechneGuetegradR134a(v);
             break;
-        case 4: case 8:
+        case Kaeltemittel::r12:
             berechneLiefergradR134aR12(v);
             berechneGuetegradR12(v);
             break;
-        case 3: case 7:
+        case Kaeltemittel::r507:
             berechneLiefergradR507(v);
             berechneGuetegradR507(v);
             break;
-        case 9: case 10:
+        case Kaeltemittel::r407c:
             berechneLiefergradR407C(v);
             berechneGuetegradR407C(v);
             break;
-        default:
-            throw std::out_of_range("kaeltemittelNr");
     }
     v.innererGuetegrad = 0.64 + 0.666 * (v.schadraumLiefergrad - 0.65);
     if (v.innererGuetegrad < 0.58) v.innererGuetegrad = 0.58;

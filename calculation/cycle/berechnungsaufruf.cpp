@@ -11,7 +11,7 @@ namespace {
 
 void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::string& fehler) {
     fenster.setzeMauszeiger(0);
-    for (auto menue : {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"}) fenster.setzeAktiviert(menue, false);
+    fenster.setzeErgebnisMenues(false);
     const bool englisch = istEnglisch(zustand.sprache);
     const std::string text = (englisch ? "The calculation was stopped by an error:\r\n"
                                        : "Die Berechnung wurde durch einen Fehler abgebrochen:\r\n") +

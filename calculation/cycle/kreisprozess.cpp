@@ -6,6 +6,7 @@
 
 #include "calculation/compressors/anlagendaten.hpp"
 #include "calculation/properties/r407c.hpp"
+#include "calculation/properties/stoffrechnung.hpp"
 #include "calculation/properties/stoffwerte.hpp"
 #include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
@@ -16,76 +17,11 @@ namespace {
 
 constexpr double nullpunkt = 273.15;  // K at 0 °C
 
-bool istR407C(int kaeltemittelNr) { return kaeltemittelNr == 9 || kaeltemittelNr == 10; }
-
-// The menu entries that need a successful calculation: printing, the data sheet, saving and
-// the documents.
-constexpr const char* ergebnisMenues[] = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};
-
-void setzeErgebnisMenues(Hauptfenster& fenster, bool aktiviert) {
-    for (const char* name : ergebnisMenues) fenster.setzeAktiviert(name, aktiviert);
-}
-
 // The window as after a calculation without result.
 void beendeOhneErgebnis(Hauptfenster& fenster) {
-    setzeErgebnisMenues(fenster, false);
+    fenster.setzeErgebnisMenues(false);
     fenster.setzeMauszeiger(0);
 }
-
-// The property evaluations of the own-equation path, each for the temperature set last.
-class Stoffrechnung {
-public:
-    Stoffrechnung(Programmzustand& zustand, const Stoffroutinen& r)
-        : s_(zustand.stoff), k_(zustand.konstanten), r_(r) {}
-
-    void temperatur(double tK) {
-        s_.temperaturK = tK;
-        s_.reduzierteTemperatur = tK / k_.tKrit;
-        s_.temperaturHundertstel = tK / 100;
-    }
-    // p_s
-    void saettigungsdruck() { r_.dampfdruck(s_, k_); }
-    // v, h, s at the pressure in saettigungsdruck
-    void dampf() {
-        r_.dampfvolumen(s_, k_);
-        r_.enthalpie(s_, k_);
-        r_.entropie(s_, k_);
-    }
-    // v and s at the pressure in saettigungsdruck; the enthalpy of this state follows with
-    // enthalpie() where it is needed.
-    void dampfOhneEnthalpie() {
-        r_.dampfvolumen(s_, k_);
-        r_.entropie(s_, k_);
-    }
-    void enthalpie() { r_.enthalpie(s_, k_); }
-    // p_s, ρ', v'', dp_s/dT
-    void kondensator() {
-        r_.dampfdruck(s_, k_);
-        r_.fluessigkeitsdichte(s_, k_);
-        r_.dampfvolumen(s_, k_);
-        r_.dampfdruckSteigung(s_, k_);
-    }
-    // Clapeyron's latent heat from the condenser state just computed; leaves h''.
-    double verdampfungswaerme() {
-        const double r = s_.dampfdruckSteigung * s_.temperaturK * (s_.spezVolumen - 1 / s_.fluessigkeitsdichte) * 0.1;
-        r_.enthalpie(s_, k_);
-        return r;
-    }
-    // Saturated-liquid enthalpy h' = h'' − r at tK.
-    double fluessigkeitsenthalpie(double tK) {
-        temperatur(tK);
-        kondensator();
-        const double r = verdampfungswaerme();
-        return s_.enthalpie - r;
-    }
-
-    const Stoffzustand& zustand() const { return s_; }
-
-private:
-    Stoffzustand& s_;
-    const Stoffkonstanten& k_;
-    const Stoffroutinen& r_;
-};
 
 // Temperature of the state at the condensing pressure whose entropy is that of the suction
 // state: steps of 25 K up from the condensing temperature until the entropy passes s1, then
@@ -132,7 +68,7 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
                             double tc, double dTu) {
     Kreisprozess& k = zustand.kreis;
     const Stoffzustand& s = zustand.stoff;
-    Stoffrechnung rechnung(zustand, routinen);
+    Stoffrechnung rechnung(zustand.stoff, zustand.konstanten, routinen);
 
     rechnung.temperatur(t0 + nullpunkt);
     if (s.temperaturK > zustand.konstanten.tKrit) return false;
@@ -322,7 +258,7 @@ void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fen
 namespace {
 
 void berechne(Programmzustand& zustand, Hauptfenster& fenster) {
-    setzeErgebnisMenues(fenster, true);
+    fenster.setzeErgebnisMenues(true);
     fenster.setzeAktiviert("Zeit1", false);
     fenster.setzeMauszeiger(11);
     fenster.setzeSichtbar("Bild1", false);

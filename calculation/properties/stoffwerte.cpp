@@ -477,15 +477,16 @@ const Stoffroutinen stoffR12{"R12", setzeKonstantenR12, berechneDampfdruckR12, b
                              berechneDampfvolumenR12, berechneDampfdruckSteigungR12, berechneEnthalpieR12,
                              berechneEntropieR12};
 
-const Stoffroutinen* stoffroutinenFuer(int kaeltemittelNr) {
-    switch (kaeltemittelNr) {
-        case 0: return &stoffNH3;
-        case 1: case 5: return &stoffR134a;
-        case 2: case 6: return &stoffR22;
-        case 3: case 7: return &stoffR507;
-        case 4: case 8: return &stoffR12;
-        default: return nullptr;
+const Stoffroutinen* stoffroutinenFuer(KaeltemittelAuswahl kaeltemittelNr) {
+    switch (kaeltemittelVon(kaeltemittelNr).value_or(Kaeltemittel::r407c)) {
+        case Kaeltemittel::nh3: return &stoffNH3;
+        case Kaeltemittel::r134a: return &stoffR134a;
+        case Kaeltemittel::r22: return &stoffR22;
+        case Kaeltemittel::r507: return &stoffR507;
+        case Kaeltemittel::r12: return &stoffR12;
+        case Kaeltemittel::r407c: break;  // from the property library instead
     }
+    return nullptr;
 }
 
 }  // namespace vemora

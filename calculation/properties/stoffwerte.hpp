@@ -5,7 +5,7 @@
 // last. Calling order:
 //   1. load the refrigerant's set (calculation/properties/konstanten.hpp);
 //   2. set temperaturK = t + 273.15, reduzierteTemperatur = T / tKrit and
-//      temperaturHundertstel = T / 100;
+//      temperaturHundertstel = T / 100 (Stoffrechnung::temperatur, stoffrechnung.hpp);
 //   3. saturation at T: vapour pressure, then liquid density, vapour volume (solved for the
 //      vapour pressure just computed), slope of the vapour-pressure curve;
 //   4. a state at (T, p) off saturation: saettigungsdruck = p, then vapour volume, enthalpy,
@@ -17,6 +17,7 @@
 // they throw forms::RuntimeError(fehlerKeineKonvergenz, ...). At the critical point itself (T = tKrit
 // and p = pKrit exactly) they return the critical volume without iterating.
 #include "common/stoffwerte.hpp"
+#include "common/types.hpp"
 
 namespace vemora {
 
@@ -95,6 +96,6 @@ extern const Stoffroutinen stoffNH3, stoffR134a, stoffR22, stoffR507, stoffR12;
 
 // The routines of a refrigerant selector (both compressor lines of a refrigerant share them);
 // nullptr for R407C (9, 10) and for values outside 0..10.
-const Stoffroutinen* stoffroutinenFuer(int kaeltemittelNr);
+const Stoffroutinen* stoffroutinenFuer(KaeltemittelAuswahl kaeltemittelNr);
 
 }  // namespace vemora

@@ -4,7 +4,7 @@
 // saturated-liquid enthalpy one Clapeyron latent heat below it. Used by the tool that writes
 // the tables and by the tests that check them.
 #include "calculation/properties/konstanten.hpp"
-#include "calculation/properties/stoffwerte.hpp"
+#include "calculation/properties/stoffrechnung.hpp"
 #include "diagram/saettigungstabellen.hpp"
 
 namespace vemora {
@@ -13,14 +13,10 @@ inline Saettigungspunkt saettigungsregel(const Stoffroutinen& stoff, double tCel
     Stoffkonstanten k;
     stoff.setzeKonstanten(k);
     Stoffzustand z;
-    z.temperaturK = tCelsius + 273.15;
-    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
-    z.temperaturHundertstel = z.temperaturK / 100;
-    stoff.dampfdruck(z, k);
-    stoff.fluessigkeitsdichte(z, k);
-    stoff.dampfvolumen(z, k);
-    stoff.dampfdruckSteigung(z, k);
-    stoff.enthalpie(z, k);
+    Stoffrechnung rechnung(z, k, stoff);
+    rechnung.temperatur(tCelsius + 273.15);
+    rechnung.kondensator();
+    rechnung.enthalpie();
     // Latent heat r = T · dp/dT · (v'' − 1/ρ'); 0.1 turns bar · dm³/kg into kJ/kg.
     const double r = 0.1 * z.temperaturK * z.dampfdruckSteigung * (z.spezVolumen - 1 / z.fluessigkeitsdichte);
     return {z.saettigungsdruck, z.enthalpie - r, z.enthalpie};

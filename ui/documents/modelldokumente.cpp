@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <span>
 
 #include "calculation/compressors/anlagendaten.hpp"
 #include "calculation/compressors/modelle.hpp"
@@ -14,8 +13,6 @@ namespace vemora {
 
 namespace {
 
-constexpr KaeltemittelAuswahl offeneLinie[] = {0, 1, 2, 3, 4, 9};
-constexpr KaeltemittelAuswahl halbhermetischeLinie[] = {5, 6, 7, 8, 10};
 // The models that the selection pairs when no single one suffices.
 constexpr int erstesPaarmodell = 15;
 
@@ -74,8 +71,8 @@ std::vector<Modelldatenblatt> modelldatenblaetter(Programmzustand& z) {
     for (int nr = erstesPaarmodell; nr <= Verdichtermodelle::anzahl; ++nr) blaetter.push_back(leeresBlatt(nr, true, 2));
 
     for (const bool halbhermetisch : {false, true}) {
-        for (KaeltemittelAuswahl kaeltemittel : halbhermetisch ? std::span<const KaeltemittelAuswahl>(halbhermetischeLinie)
-                                                               : std::span<const KaeltemittelAuswahl>(offeneLinie)) {
+        for (KaeltemittelAuswahl kaeltemittel = 0; kaeltemittel <= hoechsteKaeltemittelAuswahl; ++kaeltemittel) {
+            if (istHalbhermetisch(kaeltemittel) != halbhermetisch) continue;
             for (const Betriebspunkt& punkt : datenblattPunkte) {
                 if (!imEingabebereich(kaeltemittel, punkt) || !rechneKreis(z, kaeltemittel, punkt)) continue;
                 for (Modelldatenblatt& blatt : blaetter) {

@@ -416,8 +416,8 @@ void HauptForm::laden() {
 
 void HauptForm::zeigeKaeltemittelSymbol() {
     const KaeltemittelAuswahl nr = p_.zustand.kaeltemittelNr;
-    forms::Image* icons[] = {&nh3ico, &r134ico, &r22ico, &r507ico, &r12ico, &r407ico};
-    int welches = nr == 0 ? 0 : nr >= 9 ? 5 : (nr - 1) % 4 + 1;
+    forms::Image* icons[] = {&nh3ico, &r134ico, &r22ico, &r507ico, &r12ico, &r407ico};  // in the order of Kaeltemittel
+    const auto welches = static_cast<std::size_t>(kaeltemittelVon(nr).value_or(Kaeltemittel::r407c));
     const std::string& bild = icons[welches]->picture();
     if (!bild.empty()) setIcon(bild);
 }

@@ -36,17 +36,16 @@ const Kaeltemittelgrenzen& grenzenFuer(KaeltemittelAuswahl nr) {
     static const Kaeltemittelgrenzen r507{104, 10, -90, 120, 40, "R507"};
     static const Kaeltemittelgrenzen r12{140, 30, -80, 120, 40, "R12"};
     static const Kaeltemittelgrenzen r407c{110, 30, -40, 120, 40, "R407C"};
-    switch (nr) {
-    case 1: case 5: return r134a;
-    case 2: case 6: return r22;
-    case 3: case 7: return r507;
-    case 4: case 8: return r12;
-    case 9: case 10: return r407c;
-    default: return nh3;
+    switch (kaeltemittelVon(nr).value_or(Kaeltemittel::nh3)) {
+    case Kaeltemittel::nh3: break;
+    case Kaeltemittel::r134a: return r134a;
+    case Kaeltemittel::r22: return r22;
+    case Kaeltemittel::r507: return r507;
+    case Kaeltemittel::r12: return r12;
+    case Kaeltemittel::r407c: return r407c;
     }
+    return nh3;
 }
-
-bool istHalbhermetisch(KaeltemittelAuswahl nr) { return (nr >= 5 && nr <= 8) || nr == 10; }
 
 std::string mediumText(KaeltemittelAuswahl nr, const std::string& sprache) {
     return std::string(istEnglisch(sprache) ? " Refrigerant: " : " Kältemittel: ") + std::string(grenzenFuer(nr).symbol);

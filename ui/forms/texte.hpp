@@ -27,7 +27,6 @@ struct Kaeltemittelgrenzen {
     std::string_view symbol;  // refrigerant name: "NH3", "R134a", ...
 };
 const Kaeltemittelgrenzen& grenzenFuer(KaeltemittelAuswahl nr);
-bool istHalbhermetisch(KaeltemittelAuswahl nr);
 
 // " Kältemittel: R22" / " Refrigerant: R22".
 std::string mediumText(KaeltemittelAuswahl nr, const std::string& sprache);

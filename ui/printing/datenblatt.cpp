@@ -100,15 +100,17 @@ std::string projektname(const Projektzustand& projekt, const std::string& sprach
 }
 
 std::string_view blattKaeltemittel(KaeltemittelAuswahl nr) {
-    switch (nr) {
-        case 0: return "NH3";
-        case 1: case 5: return "R 134a";
-        case 2: case 6: return "R 22";
-        case 3: case 7: return "R 507";
-        case 4: case 8: return "R 12";
-        case 9: case 10: return "R 407C";
-        default: return "";
+    const std::optional<Kaeltemittel> kaeltemittel = kaeltemittelVon(nr);
+    if (!kaeltemittel) return "";
+    switch (*kaeltemittel) {
+        case Kaeltemittel::nh3: return "NH3";
+        case Kaeltemittel::r134a: return "R 134a";
+        case Kaeltemittel::r22: return "R 22";
+        case Kaeltemittel::r507: return "R 507";
+        case Kaeltemittel::r12: return "R 12";
+        case Kaeltemittel::r407c: return "R 407C";
     }
+    return "";
 }
 
 std::string_view riementriebTyp(int verdichterNr) {

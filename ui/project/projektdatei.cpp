@@ -60,7 +60,7 @@ Projektdatensatz leseProjekttext(std::string text) {
 }
 
 void pruefeProjektwerte(const Projektdatensatz& s) {
-    if (s.kaeltemittelNr < 0 || s.kaeltemittelNr > 10) forms::raiseError(forms::errors::invalidPropertyValue);
+    if (s.kaeltemittelNr < 0 || s.kaeltemittelNr > hoechsteKaeltemittelAuswahl) forms::raiseError(forms::errors::invalidPropertyValue);
     const Kaeltemittelgrenzen& g = grenzenFuer(static_cast<KaeltemittelAuswahl>(s.kaeltemittelNr));
     const bool gut = innerhalb(s.t0, g.t0Oben, g.t0Unten) && innerhalb(s.tc, g.tcOben, tcUnten) &&
                      innerhalb(s.dTh, 0, g.dThRechts) && innerhalb(s.dTu, 0, dTuMax) && innerhalb(s.q10, 0, q10Max) &&
@@ -115,14 +115,15 @@ const Dateiart& dateiart(KaeltemittelAuswahl nr) {
                                "Dateiname muß mit ´.507´ abschließen"};
     static const Dateiart r407c{6, "Kältemittel R407C (*.407)|*.407", ".407", "", "File name extension must be ´.407´",
                                 "Dateiname muß mit ´.407´ abschließen"};
-    switch (nr) {
-        case 0: return nh3;
-        case 1: case 5: return r134a;
-        case 2: case 6: return r22;
-        case 3: case 7: return r507;
-        case 4: case 8: return r12;
-        default: return r407c;
+    switch (kaeltemittelVon(nr).value_or(Kaeltemittel::r407c)) {
+        case Kaeltemittel::nh3: return nh3;
+        case Kaeltemittel::r134a: return r134a;
+        case Kaeltemittel::r22: return r22;
+        case Kaeltemittel::r507: return r507;
+        case Kaeltemittel::r12: return r12;
+        case Kaeltemittel::r407c: break;
     }
+    return r407c;
 }
 
 }  // namespace

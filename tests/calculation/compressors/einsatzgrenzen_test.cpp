@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Gruppen, Einsatzgrenzen, ::testing::Values(
     Fall{"R507 below the upper range piece", 7, 1, -10, 50, 15.55, "VL", true},
     Fall{"R507 lower range piece", 3, 1, -10, 49.5, 15.31, "Y", false},
     Fall{"R507 below the lower range piece", 3, 1, -10, 49.5, 15.30, "Y", true}),
-    [](const auto& info) {
+    [](const auto& fall) {
         std::string name;
-        for (char c : std::string(info.param.was)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        for (char c : std::string(fall.param.was)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/properties/stoffwerte.hpp"
+#include "calculation/properties/stoffrechnung.hpp"
 #include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
 #include "platform/forms/format.hpp"
@@ -38,22 +38,18 @@ void stelleEin(RecordingWindow& fenster, const Eingabe& e) {
 // A fresh property state at (T, p), evaluated apart from the cycle's own sequence.
 Stoffzustand dampfBei(const Stoffroutinen& r, const Stoffkonstanten& k, double tC, double p) {
     Stoffzustand z;
-    z.temperaturK = tC + 273.15;
-    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
-    z.temperaturHundertstel = z.temperaturK / 100;
+    Stoffrechnung rechnung(z, k, r);
+    rechnung.temperatur(tC + 273.15);
     z.saettigungsdruck = p;
-    r.dampfvolumen(z, k);
-    r.enthalpie(z, k);
-    r.entropie(z, k);
+    rechnung.dampf();
     return z;
 }
 
 double saettigungsdruck(const Stoffroutinen& r, const Stoffkonstanten& k, double tC) {
     Stoffzustand z;
-    z.temperaturK = tC + 273.15;
-    z.reduzierteTemperatur = z.temperaturK / k.tKrit;
-    z.temperaturHundertstel = z.temperaturK / 100;
-    r.dampfdruck(z, k);
+    Stoffrechnung rechnung(z, k, r);
+    rechnung.temperatur(tC + 273.15);
+    rechnung.saettigungsdruck();
     return z.saettigungsdruck;
 }
 
@@ -106,17 +102,26 @@ TEST_P(Betriebspunkte, StatePointsAndCycleQuantitiesAreConsistent) {
         EXPECT_GT(k.unterkuehlungsEnthalpie, 0.0);
     }
 
+    // The cycle quantities obey the balances of the cycle, with the states evaluated afresh:
+    // the liquid reaches the valve saturated at tc − Δtu and leaves it with the same enthalpy;
+    // the compressor's isentropic work is the enthalpy rise from point 1 to point 2; what the
+    // evaporator and the compressor take in, the condenser gives off.
     const double h3 = k.enthalpie3 - k.unterkuehlungsEnthalpie;
-    EXPECT_DOUBLE_EQ(k.spezKaelteleistung, k.enthalpie1 - h3);
-    EXPECT_DOUBLE_EQ(k.spezKondensatorleistung, k.enthalpie2 - h3);
-    EXPECT_DOUBLE_EQ(k.spezArbeitIsentrop, k.enthalpie2 - k.enthalpie1);
-    EXPECT_NEAR(k.spezKondensatorleistung, k.spezKaelteleistung + k.spezArbeitIsentrop, 1e-9);
-    EXPECT_DOUBLE_EQ(k.volKaelteleistung, 1000 * k.spezKaelteleistung / k.volumen1);
-    EXPECT_DOUBLE_EQ(k.sollMassenstrom * k.spezKaelteleistung / 3600, k.sollKaelteleistung);
-    EXPECT_DOUBLE_EQ(k.sollVolumenstrom, k.volumen1 * k.sollMassenstrom / 1000);
-    EXPECT_NEAR(k.kondensatorleistungTheor, k.sollKaelteleistung + k.leistungIsentrop, 1e-9);
-    EXPECT_DOUBLE_EQ(k.leistungIsentrop, k.sollMassenstrom * k.spezArbeitIsentrop / 3600);
-    EXPECT_DOUBLE_EQ(k.leistungszahlIsentrop, k.spezKaelteleistung / k.spezArbeitIsentrop);
+    Stoffzustand fluessig;
+    const double hFluessig = Stoffrechnung(fluessig, kon, r).fluessigkeitsenthalpie(c.e.tc - c.e.dTu + 273.15);
+    auto etwa = [](double ist, double soll) { EXPECT_NEAR(ist, soll, 1e-9 * std::abs(soll)); };
+    etwa(h3, hFluessig);
+    etwa(k.spezKaelteleistung, p1.enthalpie - hFluessig);
+    etwa(k.spezArbeitIsentrop, p2.enthalpie - p1.enthalpie);
+    etwa(k.spezKondensatorleistung, k.spezKaelteleistung + k.spezArbeitIsentrop);
+    // The mass flow carries the required capacity, and so does the volume flow at suction
+    // with the volumetric capacity; the powers balance like the specific quantities.
+    etwa(k.sollMassenstrom * k.spezKaelteleistung / 3600, k.sollKaelteleistung);
+    etwa(k.sollVolumenstrom * k.volKaelteleistung / 3600, k.sollKaelteleistung);
+    etwa(k.sollVolumenstrom, k.sollMassenstrom * p1.spezVolumen / 1000);
+    etwa(k.kondensatorleistungTheor, k.sollKaelteleistung + k.leistungIsentrop);
+    etwa(k.leistungszahlIsentrop * k.leistungIsentrop, k.sollKaelteleistung);
+    etwa(k.leistungszahlIsentrop, k.spezKaelteleistung / k.spezArbeitIsentrop);
     EXPECT_GT(k.leistungszahlIsentrop, 1.0);
 
     // the sketch: the four lines close the cycle on the refrigerant's frame
@@ -142,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Betriebspunkt{4, {-40, 70, 60, 0}}, Betriebspunkt{8, {0, 45, 0.5, 0.5}},
                     // the discharge search of R12 passes its critical temperature, 112 °C, exactly
                     Betriebspunkt{4, {-40, 12, 60, 0}}, Betriebspunkt{8, {-20, 37, 60, 0}}),
-    [](const auto& info) { return "Nr" + std::to_string(info.index); });
+    [](const auto& fall) { return "Nr" + std::to_string(fall.index); });
 
 const Stoffroutinen* const eigeneStoffe[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12};
 

@@ -6,21 +6,20 @@
 #include <string>
 
 #include "calculation/properties/konstanten.hpp"
+#include "calculation/properties/stoffrechnung.hpp"
 #include "platform/forms/errors.hpp"
 
 namespace vemora {
 namespace {
 
-Stoffzustand beiTemperatur(const Stoffkonstanten& k, double tK) {
+Stoffzustand beiTemperatur(const Stoffroutinen& r, const Stoffkonstanten& k, double tK) {
     Stoffzustand z;
-    z.temperaturK = tK;
-    z.reduzierteTemperatur = tK / k.tKrit;
-    z.temperaturHundertstel = tK / 100;
+    Stoffrechnung(z, k, r).temperatur(tK);
     return z;
 }
 
-Stoffzustand bei(const Stoffkonstanten& k, double tK, double p) {
-    Stoffzustand z = beiTemperatur(k, tK);
+Stoffzustand bei(const Stoffroutinen& r, const Stoffkonstanten& k, double tK, double p) {
+    Stoffzustand z = beiTemperatur(r, k, tK);
     z.saettigungsdruck = p;
     return z;
 }
@@ -31,13 +30,11 @@ struct Saettigung {
 
 // Saturated state in the calling order of the cycle, with the liquid from the Clapeyron latent heat.
 Saettigung saettigung(const Stoffroutinen& r, const Stoffkonstanten& k, double tK) {
-    Stoffzustand z = beiTemperatur(k, tK);
-    r.dampfdruck(z, k);
-    r.fluessigkeitsdichte(z, k);
-    r.dampfvolumen(z, k);
-    r.dampfdruckSteigung(z, k);
-    const double latent = z.dampfdruckSteigung * tK * (z.spezVolumen - 1 / z.fluessigkeitsdichte) * 0.1;
-    r.enthalpie(z, k);
+    Stoffzustand z;
+    Stoffrechnung rechnung(z, k, r);
+    rechnung.temperatur(tK);
+    rechnung.kondensator();
+    const double latent = rechnung.verdampfungswaerme();
     r.entropie(z, k);
     return {z.saettigungsdruck, z.fluessigkeitsdichte, z.spezVolumen, z.enthalpie, z.entropie,
             z.enthalpie - latent, z.entropie - latent / tK};
@@ -85,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Nullgrad{&stoffR22, {4.9796, 4}, {1.2859, 4}, {47.184, 3}, {404.93, 2}, {1.7503, 4}, {199.99, 2}, {1.0000, 4}},
         Nullgrad{&stoffR507, {6.2926, 4}, {1.1537, 4}, {30.564, 3}, {359.94, 2}, {1.5855, 4}, {200.00, 2}, {1.0000, 4}},
         Nullgrad{&stoffR12, {3.0890, 4}, {1.3960, 4}, {55.678, 3}, {352.54, 2}, {1.5585, 4}, {200.00, 2}, {1.0000, 4}}),
-    [](const auto& info) { return std::string(info.param.stoff->name); });
+    [](const auto& fall) { return std::string(fall.param.stoff->name); });
 
 const Stoffroutinen* const alleStoffe[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12};
 
@@ -120,7 +117,7 @@ TEST(Dampfvolumen, AtTheCriticalTemperatureOnlyTheCriticalPressureGivesTheCritic
         const bool r22 = r == &stoffR22;
         const double vKrit = r22 ? k.restKoeffB3 : 1 / k.dichteKrit;
 
-        Stoffzustand z = bei(k, k.tKrit, k.pKrit);
+        Stoffzustand z = bei(*r, k, k.tKrit, k.pKrit);
         z.spezVolumen = -1;
         z.reduzierteDichte = -1;
         r->dampfvolumen(z, k);
@@ -133,7 +130,7 @@ TEST(Dampfvolumen, AtTheCriticalTemperatureOnlyTheCriticalPressureGivesTheCritic
 
         for (double anteil : {0.3, 0.9}) {
             const double p = anteil * k.pKrit;
-            Stoffzustand d = bei(k, k.tKrit, p);
+            Stoffzustand d = bei(*r, k, k.tKrit, p);
             r->dampfvolumen(d, k);
             EXPECT_GT(d.spezVolumen, 1.5 * vKrit) << r->name << " " << p;
             EXPECT_NEAR(d.zustandsDruck, p, 1e-4 * p) << r->name << " " << p;
@@ -157,7 +154,7 @@ TEST(Dampfvolumen, NH3AndR22KeepTheStepSearchResult) {
                           Fall{&stoffR22, sucheDampfvolumenR22, 250, 12.5, false, 0.0001}}) {
         Stoffkonstanten k;
         c.stoff->setzeKonstanten(k);
-        Stoffzustand newton = bei(k, c.tK, c.p), suche = newton;
+        Stoffzustand newton = bei(*c.stoff, k, c.tK, c.p), suche = newton;
         c.stoff->dampfvolumen(newton, k);
         c.suche(suche, k);
         EXPECT_EQ(newton.spezVolumen, suche.spezVolumen) << c.stoff->name;
@@ -174,7 +171,7 @@ TEST(Dampfvolumen, R507ContinuesNewtonFromTheStepSearchResult) {
     Stoffkonstanten k;
     setzeKonstantenR507(k);
     const double p = 6.05;
-    Stoffzustand newton = bei(k, 225, p), suche = newton;
+    Stoffzustand newton = bei(stoffR507, k, 225, p), suche = newton;
     berechneDampfvolumenR507(newton, k);
     sucheDampfvolumenR507(suche, k);
     EXPECT_GT(std::abs(suche.zustandsDruck - p) / p, 0.0001);
@@ -196,7 +193,7 @@ TEST(Dampfvolumen, AnIterationThatDoesNotSettleThrows) {
                           Fall{&stoffR22, sucheDampfvolumenR22}, Fall{&stoffR507, sucheDampfvolumenR507}}) {
         Stoffkonstanten k;
         c.stoff->setzeKonstanten(k);
-        Stoffzustand z = bei(k, 260, std::nan(""));
+        Stoffzustand z = bei(*c.stoff, k, 260, std::nan(""));
         try {
             c.routine(z, k);
             ADD_FAILURE() << c.stoff->name << " returned";
@@ -214,11 +211,11 @@ TEST(Dampfdrucksteigung, IsTheDerivativeOfTheVapourPressure) {
         r->setzeKonstanten(k);
         for (double tK : {233.15, 273.15, 323.15}) {
             auto druck = [&](double t) {
-                Stoffzustand z = beiTemperatur(k, t);
+                Stoffzustand z = beiTemperatur(*r, k, t);
                 r->dampfdruck(z, k);
                 return z.saettigungsdruck;
             };
-            Stoffzustand z = beiTemperatur(k, tK);
+            Stoffzustand z = beiTemperatur(*r, k, tK);
             r->dampfdruck(z, k);
             r->dampfdruckSteigung(z, k);
             const double h = 0.01;
@@ -233,13 +230,13 @@ TEST(Dampfdrucksteigung, IsTheDerivativeOfTheVapourPressure) {
 TEST(Dampfdrucksteigung, R22ReadsTheRiedelTermOfTheVapourPressureCall) {
     Stoffkonstanten k;
     setzeKonstantenR22(k);
-    Stoffzustand richtig = beiTemperatur(k, 273.15);
+    Stoffzustand richtig = beiTemperatur(stoffR22, k, 273.15);
     berechneDampfdruckR22(richtig, k);
     berechneDampfdruckSteigungR22(richtig, k);
 
-    Stoffzustand fremd = beiTemperatur(k, 340.0);
+    Stoffzustand fremd = beiTemperatur(stoffR22, k, 340.0);
     berechneDampfdruckR22(fremd, k);
-    Stoffzustand gemischt = beiTemperatur(k, 273.15);
+    Stoffzustand gemischt = beiTemperatur(stoffR22, k, 273.15);
     gemischt.saettigungsdruck = richtig.saettigungsdruck;
     gemischt.riedelTerm = fremd.riedelTerm;
     berechneDampfdruckSteigungR22(gemischt, k);
@@ -252,7 +249,7 @@ TEST(Enthalpie, PvTermUsesSaettigungsdruck) {
     for (const Stoffroutinen* r : alleStoffe) {
         Stoffkonstanten k;
         r->setzeKonstanten(k);
-        Stoffzustand z = bei(k, 300, 3.0);
+        Stoffzustand z = bei(*r, k, 300, 3.0);
         r->dampfvolumen(z, k);
         r->enthalpie(z, k);
         const double h = z.enthalpie;

@@ -24,7 +24,7 @@
 
 #include "platform/forms/qt/runtime.hpp"
 #include "tests/support/eigener_xserver.hpp"
-#include "tests/support/programmwahl.hpp"
+#include "tests/support/programmsitzung.hpp"
 #include "ui/forms/programm.hpp"
 
 extern char** environ;

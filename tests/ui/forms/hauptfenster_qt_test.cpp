@@ -24,7 +24,7 @@
 #include "platform/forms/qt/image_surface.hpp"
 #include "platform/forms/qt/runtime.hpp"
 #include "platform/forms/text.hpp"
-#include "tests/support/programmwahl.hpp"
+#include "tests/support/qt_programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/printing/datenblatt.hpp"
@@ -51,27 +51,14 @@ protected:
     }
 };
 
-struct Hauptfenster : testing::Test {
+struct Hauptfenster : testing::Test, vemora::test::QtProgrammsitzung {
     vemora::test::TestOrdner ordner{"vemora_hauptfenster"};
-    vf::Application app;
-    std::unique_ptr<vf::QtRuntime> runtime;
-    vf::ScriptedDialogs dialoge;
-    std::unique_ptr<vemora::Auswahlprogramm> programm;
+
+    ~Hauptfenster() override { programm.reset(); }
 
     void starte(vf::RegionalSettings gebietsschema = vf::RegionalSettings::german()) {
-        app.setPath(VEMORA_BIN_DIR);
-        runtime = std::make_unique<vf::QtRuntime>(app);
-        app.setDialogs(&dialoge);
-        programm = std::make_unique<vemora::Auswahlprogramm>(app, vemora::mitDatenblatt({}));
-        programm->zustand.gebietsschema = gebietsschema;
+        erzeuge(vemora::mitDatenblatt({})).zustand.gebietsschema = gebietsschema;
         programm->starte();
-    }
-    void tue(const std::function<void()>& aktion) {
-        app.handle(aktion);
-        QCoreApplication::processEvents();
-    }
-    void waehle(bool englisch, int kaeltemittel) {
-        vemora::test::waehleAufLogo(programm->logo, englisch, kaeltemittel, [&](auto aktion) { tue(aktion); });
     }
 
     // The control's place on the window (twips), through the picture boxes that hold it.

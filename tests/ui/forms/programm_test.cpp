@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "tests/support/programmwahl.hpp"
+#include "tests/support/programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/project/anzeigeeinstellungen.hpp"
 
@@ -46,28 +46,17 @@ public:
     }
 };
 
-class Sitzung : public ::testing::Test {
+class Sitzung : public ::testing::Test, public test::Programmsitzung {
 protected:
     void SetUp() override {
         testOrdner = std::make_unique<test::TestOrdner>("vemora_sitzung");
         ordner = testOrdner->pfad();
         prot = ordner / "Vemora" / "prot.pro";
-        app.setPath(VEMORA_BIN_DIR);
-        app.setDialogs(&dialoge);
-        programm = std::make_unique<Auswahlprogramm>(app, Programmdienste{}, &lesefenster);
-        programm->starte();
+        starte(Programmdienste{}, &lesefenster);
     }
     void TearDown() override {
         programm.reset();
         testOrdner.reset();
-    }
-
-    // A user action, run as the event loop runs it.
-    bool tue(const std::function<void()>& aktion) { return app.handle(aktion); }
-
-    // Welcome form: language, refrigerant, OK.
-    void waehle(bool englisch, int kaeltemittel) {
-        test::waehleAufLogo(programm->logo, englisch, kaeltemittel, [&](auto aktion) { tue(aktion); });
     }
 
     std::string datei() const {
@@ -96,10 +85,7 @@ protected:
 
     std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner, prot;
-    forms::ScriptedDialogs dialoge;
-    forms::Application app;
     Lesefenster lesefenster;
-    std::unique_ptr<Auswahlprogramm> programm;
 };
 
 TEST_F(Sitzung, WelcomeToMainWindowWithItsFirstCalculation) {

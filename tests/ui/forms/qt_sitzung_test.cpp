@@ -10,36 +10,26 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/forms/qt/runtime.hpp"
-#include "ui/forms/programm.hpp"
+#include "tests/support/qt_programmsitzung.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace vf = vemora::forms;
 
-struct QtSitzung : testing::Test {
+struct QtSitzung : testing::Test, vemora::test::QtProgrammsitzung {
     fs::path ordner = fs::temp_directory_path() /
                       ("vemora_qt_sitzung_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                        std::to_string(::getpid()));
-    vf::Application app;
-    std::unique_ptr<vf::QtRuntime> runtime;
-    vf::ScriptedDialogs dialoge;
-    std::unique_ptr<vemora::Auswahlprogramm> programm;
 
     QtSitzung() {
         fs::create_directories(ordner);
         ::setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
-        app.setPath(VEMORA_BIN_DIR);
-        runtime = std::make_unique<vf::QtRuntime>(app);
-        app.setDialogs(&dialoge);
-        programm = std::make_unique<vemora::Auswahlprogramm>(app);
-        programm->starte();
+        starte();
     }
-    ~QtSitzung() override { fs::remove_all(ordner); }
-    void tue(const std::function<void()>& aktion) {
-        app.handle(aktion);
-        QCoreApplication::processEvents();
+    ~QtSitzung() override {
+        programm.reset();
+        fs::remove_all(ordner);
     }
 };
 

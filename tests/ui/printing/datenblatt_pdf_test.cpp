@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/forms/qt/runtime.hpp"
+#include "tests/support/qt_programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/printing/datenblatt.hpp"
@@ -30,35 +30,22 @@ protected:
     }
 };
 
-struct DatenblattPdf : testing::Test {
+struct DatenblattPdf : testing::Test, vemora::test::QtProgrammsitzung {
     vemora::test::TestOrdner testOrdner{"vemora_datenblatt_pdf"};
     fs::path ordner = testOrdner.pfad();
-    vf::Application app;
-    std::unique_ptr<vf::QtRuntime> runtime;
     MessenderDrucker drucker;
-    vf::ScriptedDialogs dialoge;
-    std::unique_ptr<vemora::Auswahlprogramm> programm;
 
     DatenblattPdf() {
-        app.setPath(VEMORA_BIN_DIR);
-        runtime = std::make_unique<vf::QtRuntime>(app);
-        app.setDialogs(&dialoge);
+        erzeuge(vemora::mitDatenblatt({}));
         app.setPrinter(&drucker);
-        programm = std::make_unique<vemora::Auswahlprogramm>(app, vemora::mitDatenblatt({}));
         programm->starte();
     }
-    void tue(const std::function<void()>& aktion) {
-        app.handle(aktion);
-        QCoreApplication::processEvents();
-    }
+    ~DatenblattPdf() override { programm.reset(); }
 };
 
 TEST_F(DatenblattPdf, OpenCompressorWithEveryQuantityFitsAboveTheFootAndLiesWhereMeasured) {
     auto& p = *programm;
-    tue([&] { p.logo.option11.userClick(); });
-    tue([&] { p.logo.befehl2.userClick(); });
-    tue([&] { p.logo.kaltemitt[0].userClick(); });
-    tue([&] { p.logo.weiter.userClick(); });
+    waehle(false, 0);
     // Every quantity ticked, and a calculation that needs water-cooled heads: the longest page.
     tue([&] {
         for (int i = 0; i < 15; ++i) p.anz.kontr[i].setValue(1);

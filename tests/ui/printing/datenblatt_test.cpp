@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
 #include "ui/project/projektablauf.hpp"
@@ -62,16 +63,13 @@ public:
     }
 };
 
-class Datenblatt : public ::testing::Test {
+class Datenblatt : public ::testing::Test, public test::Programmsitzung {
 protected:
     void SetUp() override {
         testOrdner = std::make_unique<test::TestOrdner>("vemora_datenblatt");
         ordner = testOrdner->pfad();
-        app.setPath(VEMORA_BIN_DIR);
-        app.setDialogs(&dialoge);
         app.setPrinter(&drucker);
-        programm = std::make_unique<Auswahlprogramm>(app, mitProjektdatei(mitDatenblatt({})));
-        programm->starte();
+        starte(mitProjektdatei(mitDatenblatt({})));
         drucker.beimSenden = [this] {
             hinweisBeimDruck = programm->f.vytlac.props().visible;
             logoBeimDruck = programm->f.image2.props().picture;
@@ -82,15 +80,9 @@ protected:
         testOrdner.reset();
     }
 
-    void tue(const std::function<void()>& aktion) { app.handle(aktion); }
-
     // Welcome form, then a calculation with these inputs (half units; capacity tens of kW).
     void berechne(bool englisch, int kaeltemittel, int tc, int t0, int q10) {
-        auto& logo = programm->logo;
-        tue([&] { (englisch ? logo.option22 : logo.option11).userClick(); });
-        tue([&] { logo.befehl2.userClick(); });
-        tue([&] { logo.kaltemitt[kaeltemittel].userClick(); });
-        tue([&] { logo.weiter.userClick(); });
+        waehle(englisch, kaeltemittel);
         tue([&] {
             programm->f.tc.setValue(tc);
             programm->f.t0.setValue(t0);
@@ -140,10 +132,7 @@ protected:
 
     std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner;
-    forms::ScriptedDialogs dialoge;
     BeobachtenderDrucker drucker;
-    forms::Application app;
-    std::unique_ptr<Auswahlprogramm> programm;
     bool hinweisBeimDruck = false;
     std::string logoBeimDruck;
 };

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/texte.hpp"
 
@@ -22,34 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-class Projekt : public ::testing::Test {
+class Projekt : public ::testing::Test, public test::Programmsitzung {
 protected:
     void SetUp() override {
         testOrdner = std::make_unique<test::TestOrdner>("vemora_projektablauf");
         ordner = testOrdner->pfad();
-        app.setPath(VEMORA_BIN_DIR);
-        app.setDialogs(&dialoge);
-        programm = std::make_unique<Auswahlprogramm>(app, mitProjektdatei({}, [] { return 2026y / December / 14d; }));
-        programm->starte();
+        starte(mitProjektdatei({}, [] { return 2026y / December / 14d; }));
     }
     void TearDown() override {
         programm.reset();
         testOrdner.reset();
     }
 
-    bool tue(const std::function<void()>& aktion) { return app.handle(aktion); }
-    // Welcome form: language, then a refrigerant and OK, or (-1) "Öffnen".
-    void waehle(bool englisch, int kaeltemittel) {
-        auto& logo = programm->logo;
-        tue([&] { (englisch ? logo.option22 : logo.option11).userClick(); });
-        tue([&] { logo.befehl2.userClick(); });
-        if (kaeltemittel < 0) {
-            tue([&] { logo.option1.userClick(); });
-            return;
-        }
-        tue([&] { logo.kaltemitt[kaeltemittel].userClick(); });
-        tue([&] { logo.weiter.userClick(); });
-    }
     void datei(std::string pfad) { dialoge.files.push_back(forms::FileAnswer{std::move(pfad), 1}); }
     void abbrechen() { dialoge.files.push_back(std::nullopt); }
     void speichern() { tue([&] { f().mnuSpeiu.userClick(); }); }
@@ -79,9 +64,6 @@ protected:
 
     std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner;
-    forms::ScriptedDialogs dialoge;
-    forms::Application app;
-    std::unique_ptr<Auswahlprogramm> programm;
 };
 
 TEST_F(Projekt, SavingTheNh3StartValuesWritesTheExampleFile) {
@@ -387,7 +369,7 @@ TEST_F(Projekt, ASemiHermeticR22ProjectInAnNh3FileOpensAsItsSelectorSays) {
 TEST_F(Projekt, OpeningFromTheWelcomeForm) {
     // cancelled: the main window stays loaded and hidden, the welcome form open, OK disabled
     abbrechen();
-    waehle(false, -1);
+    waehleOeffnen(false);
     auto& logo = programm->logo;
     EXPECT_TRUE(logo.isLoaded());
     EXPECT_TRUE(f().isLoaded());
