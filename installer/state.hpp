@@ -11,6 +11,7 @@
 
 #include "installer/companion/companion_library.hpp"
 #include "installer/components/component_item.hpp"
+#include "installer/progress_pages.hpp"
 #include "platform/installer/dialogs.hpp"
 #include "platform/installer/registry.hpp"
 #include "platform/installer/settings.hpp"
@@ -142,6 +143,9 @@ struct SetupState {
   std::shared_ptr<struct StatePictures> Pictures;
 
   SetupStages Stages;
+  // What registration and removal show on the pages (empty: nothing is shown).
+  RegistrationPages RegistrationPage;
+  RemovalPages RemovalPage;
 };
 
 }  // namespace setup

@@ -14,6 +14,7 @@
 #include "installer/components/component_page.hpp"
 #include "installer/install_dir.hpp"
 #include "installer/placeholders.hpp"
+#include "installer/pages/page.hpp"
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/picture_effects.hpp"

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,20 @@ void SetItemText(QWidget* control, const QString& text) {
   else if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(text);
   else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) box->setPlainText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+}
+
+bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window) {
+  QWidget* control = FindDialogItem(window, item);
+  if (control == nullptr) return false;
+  const QString value = FromCompanion(argument ? *argument : std::string_view(state.ProductName));
+  auto format = [&](QString text) { return text.replace(QStringLiteral("%1"), value); };
+  if (item == 0) window->setWindowTitle(format(window->windowTitle()));
+  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(format(label->text()));
+  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(format(button->text()));
+  else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(format(edit->text()));
+  else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(format(group->title()));
+  else control->setWindowTitle(format(control->windowTitle()));
+  return true;
 }
 
 QString ItemText(const QWidget* control) {

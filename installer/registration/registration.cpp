@@ -1,14 +1,11 @@
 #include "installer/registration/registration.hpp"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
-#include "installer/registration/page_items.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/services.hpp"
 #include "platform/installer/files.hpp"
@@ -151,10 +148,10 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
       }
     }
     const auto done = static_cast<int>(i + 1);
-    SetProgressBar(state, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
-                                                  : 90 + 10 * done / static_cast<int>(n));
+    IfSet(state.RegistrationPage.SetBar, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
+                                                                 : 90 + 10 * done / static_cast<int>(n));
   }
-  if (n == 0) SetProgressBar(state, level == kLevelRegistry ? 80 : 100);
+  if (n == 0) IfSet(state.RegistrationPage.SetBar, level == kLevelRegistry ? 80 : 100);
 }
 
 void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
@@ -240,27 +237,16 @@ void FinishRemovalPage(SetupState& state) {
     else
       ++i;
   }
-  QWidget* page = state.PageDialog;
-  ShowPageItem(page, state.RemovalIncomplete || !dirs.empty() ? 702 : 701);
+  IfSet(state.RemovalPage.ShowFinalText, state.RemovalIncomplete || !dirs.empty());
   ShowRemovalStage(state, 724);
 }
 
 // The end of a per-user registration or its removal: the bar fills in two short steps.
 void FinishPerUserProgress(SetupState& state, int level) {
   if (state.ProgressPage == nullptr || level != kLevelRegistry) return;
-  WaitWithMessages(200);
-  SetProgressBar(state, 100);
-  WaitWithMessages(200);
-}
-
-// The removal page is the user's from here on: OK and Close end it.
-void HandRemovalPageToUser(SetupState& state) {
-  QWidget* page = state.PageDialog;
-  ShowPageItem(page, 1, true);
-  if (page != nullptr) {
-    page->setWindowFlag(Qt::WindowCloseButtonHint, true);
-    page->show();
-  }
+  IfSet(state.RegistrationPage.Wait, 200);
+  IfSet(state.RegistrationPage.SetBar, 100);
+  IfSet(state.RegistrationPage.Wait, 200);
 }
 
 }  // namespace
@@ -371,7 +357,7 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
 void EndRemovalPage(SetupState& state, int level) {
   FinishRemovalPage(state);
   FinishPerUserProgress(state, level);
-  HandRemovalPageToUser(state);
+  IfSet(state.RemovalPage.HandToUser);
 }
 
 void RegisterInstallation(SetupState& state, bool remove, int level) {
@@ -386,14 +372,9 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   const std::vector<TypeComponent>& nodes = *found;
 
   if (!remove && state.ProgressPage != nullptr) {
-    SetProgressText(state, 1450, state.CompanionLib->StringOrEmpty(525));
-    if (level == kLevelRegistry) {
-      // The re-registration shows the file line of the progress page as a copy would.
-      ShowPageItem(state.ProgressPage, 1400);
-      ShowPageItem(state.ProgressPage, 1450);
-      HidePageItem(state.ProgressPage, 1425);
-      ProcessPendingMessages();
-    }
+    IfSet(state.RegistrationPage.SetCopyText, state.CompanionLib->StringOrEmpty(525));
+    // The re-registration shows the file line of the progress page as a copy would.
+    if (level == kLevelRegistry) IfSet(state.RegistrationPage.PrepareCopyProgress);
   }
 
   if (remove) {
