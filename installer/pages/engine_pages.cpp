@@ -18,7 +18,7 @@ namespace {
 constexpr int kCopyGroup = 1400;
 constexpr int kCopyText = 1450;
 constexpr int kPreparationText = 1425;
-constexpr int kPreparationDialog = 210;
+constexpr int kPreparationDialog = kPageDialogBase + kPagePreparation;
 constexpr int kPlainPreparationDialog = 220;
 // The removal page's final texts, its stage pictures' bitmap and its OK button.
 constexpr int kAllRemovedText = 701;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/removal/removal.hpp"
@@ -17,7 +18,7 @@ namespace {
 using platform::RootKey;
 namespace box = platform::box;
 
-constexpr int kUserInfoDialog = 204;
+constexpr int kUserInfoDialog = kPageDialogBase + kPageUser;
 constexpr std::uint16_t kNoFilesFlag = 0x80;
 constexpr std::uint32_t kValueNodeFlag = 0x40;
 
@@ -278,7 +279,7 @@ std::string_view RegistrationLevelName(int level) {
 
 unsigned GetRemovalOptions(const SetupState& state) {
   const CompanionLibrary& library = *state.CompanionLib;
-  return (library.String(12) ? 1u : 0u) | (library.String(13) ? 2u : 0u) |
+  return (library.String(text::kModifyChoice) ? 1u : 0u) | (library.String(text::kRemoveChoice) ? 2u : 0u) |
          (library.HasResource(kSetupTypeResource, 4) ? 4u : 0u);
 }
 
@@ -330,8 +331,8 @@ int ReadInstallKey(SetupState& state, bool withLinks) {
 bool CheckPreviousInstall(SetupState& state) {
   if (!state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"))) return true;
   state.PreviousInstall = true;
-  if (!state.CompanionLib->String(13)) return true;
-  return MessageFromTable(state, 1033, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
+  if (!state.CompanionLib->String(text::kRemoveChoice)) return true;
+  return MessageFromTable(state, text::kInstallAgain, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
 }
 
 void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& parentKey, const EntryNode& node,
@@ -372,7 +373,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   const std::vector<TypeComponent>& nodes = *found;
 
   if (!remove && state.ProgressPage != nullptr) {
-    IfSet(state.RegistrationPage.SetCopyText, state.CompanionLib->StringOrEmpty(525));
+    IfSet(state.RegistrationPage.SetCopyText, state.CompanionLib->StringOrEmpty(text::kRegistrationLine));
     // The re-registration shows the file line of the progress page as a copy would.
     if (level == kLevelRegistry) IfSet(state.RegistrationPage.PrepareCopyProgress);
   }
@@ -414,7 +415,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       state.Registry.setValue(RootKey::LocalMachine, key, "Company", platform::stringValue(state.RegisteredCompany));
     }
   }
-  if (state.CompanionLib->String(13)) {
+  if (state.CompanionLib->String(text::kRemoveChoice)) {
     const std::string key = UninstallKeyPath(state);
     if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
       state.Registry.setValue(RootKey::LocalMachine, key, "DisplayName",

@@ -232,7 +232,7 @@ int StartRemover(SetupState& state, bool copy) {
 
 void RunRemovalWithProgress(SetupState& state, int kind) {
   // The page machine moves on from the maintenance choice to the removal page (none owns it).
-  state.PageNo = 14;
+  state.PageNo = kPageMaintenance;
   if (state.Stages.NextDlg) state.Stages.NextDlg(state, nullptr);
   state.ProgressPage = state.PageDialog;
   IfSet(state.RegistrationPage.ProcessEvents);
