@@ -195,7 +195,7 @@ void ComponentPage::ChangeLevel(bool open, bool restore) {
   QString caption = page_->windowTitle();
   const int shown = state_.LevelStack[static_cast<std::size_t>(state_.LevelDepth)].Node;
   if (!(open && state_.LevelDepth == 1)) {
-    const int bracket = caption.indexOf(QLatin1Char('('));
+    const qsizetype bracket = caption.indexOf(QLatin1Char('('));
     if (bracket >= 0) caption.truncate(bracket);
   }
   if (state_.LevelDepth > 0) caption += QStringLiteral("(") + ComponentName(state_, shown) + QStringLiteral(")");

@@ -68,8 +68,8 @@ class RegistrationTest : public testing::EntriesSandbox {
     state.RegisteredCompany = "Cold Ltd";
   }
 
-  std::optional<RegistryValue> Get(RootKey root, const std::string& key, const std::string& name) const {
-    return state.Registry.value(root, key, name);
+  std::optional<RegistryValue> Get(RootKey rootKey, const std::string& key, const std::string& name) const {
+    return state.Registry.value(rootKey, key, name);
   }
 };
 
