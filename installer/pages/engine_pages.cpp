@@ -20,7 +20,7 @@ constexpr int kCopyText = 1450;
 constexpr int kPreparationText = 1425;
 constexpr int kPreparationDialog = kPageDialogBase + kPagePreparation;
 constexpr int kPlainPreparationDialog = 220;
-// The removal page's final texts, its stage pictures' bitmap and its OK button.
+// The removal page's final texts and the bitmap of its stage pictures.
 constexpr int kAllRemovedText = 701;
 constexpr int kSomethingStayedText = 702;
 constexpr std::uint32_t kStagePicture = 102;
