@@ -7,6 +7,7 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/companion/exports.h"
+#include "installer/companion/string_ids.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/services.hpp"
 #include "platform/installer/files.hpp"
@@ -52,19 +53,19 @@ bool CheckPath(SetupState& state, std::string path) {
     if (path.size() >= PATH_MAX) usable = false;
   }
   if (usable) {
-    if (state.CompanionLib->String(11)) {
+    if (state.CompanionLib->String(text::kLongNamesNeeded)) {
       const auto longest = platform::maxFileNameLength(existing);
       if (longest && *longest < 255) {
-        MessageFromTable(state, 1025, box::kIconError, state.ProductName);
+        MessageFromTable(state, text::kNeedsLongNames, box::kIconError, state.ProductName);
         return false;
       }
     }
     if (cut > 0 && state.DirChangedByUser &&
-        MessageFromTable(state, 1027, box::kYesNoCancel | box::kIconQuestion) != box::kIdYes)
+        MessageFromTable(state, text::kConfirmCutFolder, box::kYesNoCancel | box::kIconQuestion) != box::kIdYes)
       return false;
     return true;
   }
-  MessageFromTable(state, 1026, box::kIconError, path);
+  MessageFromTable(state, text::kFolderRefused, box::kIconError, path);
   return false;
 }
 
@@ -72,7 +73,7 @@ bool CheckPath(SetupState& state, std::string path) {
 
 bool InitInstallDir(SetupState& state) {
   if (!state.InstallDir.empty()) return true;
-  std::string folder = state.CompanionLib->StringOrEmpty(6);
+  std::string folder = state.CompanionLib->StringOrEmpty(text::kDefaultInstallDir);
   if (auto ask = state.CompanionLib->ExportAs<ZorpGetInstallDirProc>("ZORPGetInstallDir")) {
     std::vector<char> buffer(kInstallDirBuffer, '\0');
     std::memcpy(buffer.data(), folder.data(), std::min(folder.size(), buffer.size() - 1));
@@ -90,7 +91,7 @@ bool InitInstallDir(SetupState& state) {
 }
 
 bool IsSameProduct(const SetupState& state, const CompanionLibrary& other) {
-  for (std::uint32_t id : {0u, 1u, 2u})
+  for (std::uint32_t id : {text::kProductName, text::kVersion, text::kCompany})
     if (state.CompanionLib->StringOrEmpty(id) != other.StringOrEmpty(id)) return false;
   return true;
 }
@@ -107,7 +108,7 @@ bool ValidateInstallDir(SetupState& state, const std::string& path, unsigned fla
 
   const bool modify = state.SetupType == 504;
   const bool hasType4 = state.CompanionLib->HasResource(kSetupTypeResource, 4);
-  if ((state.SetupTypeChanged && state.PageNo >= 6 && modify) || (!(flags & validate::kNoMeasuring) && hasType4)) {
+  if ((state.SetupTypeChanged && state.PageNo >= kPageSetupType && modify) || (!(flags & validate::kNoMeasuring) && hasType4)) {
     std::optional<CompanionLibrary> installed;
     try {
       installed = CompanionLibrary::LoadAsData(std::filesystem::path(state.InstallDir) /
@@ -116,11 +117,11 @@ bool ValidateInstallDir(SetupState& state, const std::string& path, unsigned fla
       installed.reset();
     }
     if (installed && IsSameProduct(state, *installed)) {
-      if (!modify && MessageFromTable(state, 1031, box::kYesNoCancel | box::kIconQuestion,
+      if (!modify && MessageFromTable(state, text::kReplaceInstallation, box::kYesNoCancel | box::kIconQuestion,
                                       SetupTypeName(*state.CompanionLib, 4)) != box::kIdNo)
         return false;
     } else if (modify) {
-      MessageFromTable(state, 1030, box::kIconError);
+      MessageFromTable(state, text::kNotThisProduct, box::kIconError);
       return false;
     }
     if (modify && state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, 2);

@@ -2,6 +2,7 @@
 // describes.
 #include <QApplication>
 
+#include "installer/pages/engine_pages.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/extraction/extraction_stages.hpp"
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
   state.Dialogs = &dialogs;
   setup::InstallPageStages(state.Stages);
   setup::InstallRegistrationStages(state.Stages);
+  setup::ShowEngineOnPages(state);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const auto extraction = setup::InstallExtractionStages(state, setup::PackageArgument(arguments));
+  const auto extraction =
+      setup::InstallExtractionStages(state, setup::PackageArgument(arguments), setup::PageMachinePages(state));
   return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 
 namespace setup {
 namespace {
@@ -133,7 +134,7 @@ std::size_t ExpandPlaceholdersForCompanion(void* state, char* buffer, std::size_
 std::string BuildProductKey(const SetupState& state, std::string_view sub) {
   std::string key = "Software";
   if (state.CompanionLib) {
-    for (std::uint32_t id : {2u, 0u, 1u}) key += "\\" + state.CompanionLib->StringOrEmpty(id);
+    for (std::uint32_t id : {text::kCompany, text::kProductName, text::kVersion}) key += "\\" + state.CompanionLib->StringOrEmpty(id);
   }
   if (!sub.empty()) {
     key += '\\';

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "installer/command_line.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/install_dir.hpp"
 #include "installer/services.hpp"
 #include "installer/text_format.hpp"
@@ -22,7 +23,6 @@ using platform::RootKey;
 
 constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr int kPageProgramFolder = 208;
 
 std::string RegistryText(const SetupState& state, RootKey root, const char* key, const char* name) {
   const auto value = state.Registry.value(root, key, name);
@@ -43,7 +43,7 @@ void LaunchSelectedPrograms(SetupState& state) {
 
 // The confirmation of a removal started from the uninstall entry: true for Yes.
 bool ConfirmRemoval(SetupState& state) {
-  const std::string question = state.CompanionLib->StringOrEmpty(1032);
+  const std::string question = state.CompanionLib->StringOrEmpty(text::kRemovalQuestion);
   const std::size_t bar = question.find('|');
   const std::string caption = bar == std::string::npos ? std::string(platform::kSetupCaption) : question.substr(0, bar);
   const std::string text = FormatPercentOne(bar == std::string::npos ? question : question.substr(bar + 1), state.ProductName);
@@ -53,13 +53,13 @@ bool ConfirmRemoval(SetupState& state) {
 // What the last page decided, once the message loop has ended.
 void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
   const unsigned choice = state.FinishOptions & 3;
-  if (state.PageNo == 12 && (state.FinishOptions & 4)) {
+  if (state.PageNo == kPageRestart && (state.FinishOptions & 4)) {
     if (window) window->showMinimized();
     platform::requestRestart(state.Registry, *state.Dialogs, window.get());
-  } else if (state.PageNo == 13 && choice != 0) {
+  } else if (state.PageNo == kPageFinish && choice != 0) {
     LaunchSelectedPrograms(state);
     if (!state.SrcDir.empty()) StartRemover(state, false);
-  } else if (state.PageNo == 14 && choice == 2) {
+  } else if (state.PageNo == kPageMaintenance && choice == 2) {
     const int kind = StartRemover(state, true);
     if (kind != 3 && kind != kRemovalStopped) {
       window.reset();
@@ -67,18 +67,18 @@ void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
       state.PageDialog = nullptr;
       RunRemoval(state, kind);
     }
-  } else if (state.PageNo == 14 && choice == 1) {
+  } else if (state.PageNo == kPageMaintenance && choice == 1) {
     if (state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, 1);
-    if (state.CompanionLib->HasResource(kDialogResource, kPageProgramFolder)) {
+    if (state.CompanionLib->HasResource(kDialogResource, kPageDialogBase + kPageProgramFolder)) {
       const bool keyRead = state.Stages.ReadInstallKey && (state.Stages.ReadInstallKey(state, true) & 4);
-      state.PageNo = keyRead || state.ProgramsDir.empty() ? 8 : 7;
+      state.PageNo = keyRead || state.ProgramsDir.empty() ? kPageProgramFolder : kPageComponents;
     } else {
-      state.PageNo = 8;
+      state.PageNo = kPageProgramFolder;
     }
     state.ModifyRun = true;
     if (state.Stages.NextDlg) state.Stages.NextDlg(state, window.get());
     QApplication::exec();
-    if (state.PageNo == 13 && (state.FinishOptions & 3) != 0) LaunchSelectedPrograms(state);
+    if (state.PageNo == kPageFinish && (state.FinishOptions & 3) != 0) LaunchSelectedPrograms(state);
   } else if (!state.SrcDir.empty()) {
     StartRemover(state, false);
   }
@@ -139,9 +139,9 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   }
 
   // 2. Product texts.
-  state.RestartNeeded = state.CompanionLib->String(16).has_value();
-  state.ProductName = state.CompanionLib->StringOrEmpty(0);
-  state.VersionSuffix = " " + state.CompanionLib->StringOrEmpty(1);
+  state.RestartNeeded = state.CompanionLib->String(text::kRestartAlways).has_value();
+  state.ProductName = state.CompanionLib->StringOrEmpty(text::kProductName);
+  state.VersionSuffix = " " + state.CompanionLib->StringOrEmpty(text::kVersion);
 
   // 3. and 4. The run.
   const CommandLine line = ParseCommandLine(arguments);
@@ -174,7 +174,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   const bool removal = line.Run == RunKind::RemoveConfirm || line.Run == RunKind::RemoveByCopy;
   std::unique_ptr<SetupMainWindow> window;
   if (!removal) {
-    const auto options = state.CompanionLib->String(15);
+    const auto options = state.CompanionLib->String(text::kWindowOptions);
     state.WindowOptions =
         options && !options->empty() ? static_cast<std::uint16_t>(static_cast<unsigned char>(options->front()) - 1) : 0;
     window = std::make_unique<SetupMainWindow>(state);

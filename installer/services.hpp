@@ -1,6 +1,6 @@
 #pragma once
-// Services that every part of the installer uses: message boxes with companion texts, the
-// system's error texts, and page texts with the product name.
+// Services that every part of the installer uses: message boxes with companion texts and the
+// system's error texts.
 
 #include <optional>
 #include <string>
@@ -20,9 +20,5 @@ int MessageFromTable(SetupState& state, std::uint32_t id, unsigned style,
 // Shows the system's text for `code` (0: the last error of the system layer) in a box owned
 // by `owner` (else the main window), caption "Setup", information icon.
 void ShowSystemError(SetupState& state, QWidget* owner, platform::ErrorCode code, const std::string& file = {});
-
-// Replaces "%1" in the text of control `item` of `window` (the window's title for 0) by
-// `argument`, or by the product name when none is given. False when there is no such control.
-bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window);
 
 }  // namespace setup

@@ -11,6 +11,8 @@
 
 #include "installer/companion/companion_library.hpp"
 #include "installer/components/component_item.hpp"
+#include "installer/page_numbers.hpp"
+#include "installer/progress_pages.hpp"
 #include "platform/installer/dialogs.hpp"
 #include "platform/installer/registry.hpp"
 #include "platform/installer/settings.hpp"
@@ -88,8 +90,8 @@ struct SetupState {
   QWidget* MainWindow = nullptr;
   QWidget* PageDialog = nullptr;
   QWidget* ProgressPage = nullptr;
-  int PageNo = -2;
-  int FirstPage = -2;
+  int PageNo = kPageNone;
+  int FirstPage = kPageNone;
   std::uint16_t WindowOptions = 0;
   unsigned FinishOptions = 4;
   bool ModifyRun = false;
@@ -142,6 +144,9 @@ struct SetupState {
   std::shared_ptr<struct StatePictures> Pictures;
 
   SetupStages Stages;
+  // What registration and removal show on the pages (empty: nothing is shown).
+  RegistrationPages RegistrationPage;
+  RemovalPages RemovalPage;
 };
 
 }  // namespace setup

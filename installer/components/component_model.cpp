@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "platform/installer/files.hpp"
 
 namespace setup {
@@ -11,7 +12,7 @@ namespace {
 namespace flag = component_flag;
 namespace st = component_state;
 
-constexpr int kComponentPageDialog = 207;
+constexpr int kComponentPageDialog = kPageDialogBase + kPageComponents;
 constexpr std::size_t kNameRowLength = 48;
 
 // The counted texts of the install project: a length byte, the characters and a NUL; and the
@@ -209,7 +210,7 @@ std::optional<std::string> GetShortcutName(const SetupState& state, bool second,
 
 void InitProgramFolder(SetupState& state) {
   const std::string* table = state.CompanionLib->Resource(kShortcutResource, 1);
-  std::optional<std::string> folder = state.CompanionLib->String(5);
+  std::optional<std::string> folder = state.CompanionLib->String(text::kProgramFolder);
   if (folder && folder->size() > 255) folder->resize(255);
   bool negativeMask = false;
   if (table != nullptr) {

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 
 namespace setup {
@@ -147,7 +148,7 @@ void ComponentPage::ShowRow(int row, bool toggle) {
   ApplySelection(state_, node, 0, Choice{});
   const QString counts =
       state_.Totals.ListedTop > 0
-          ? FromCompanion(FormatNumbers(state_.CompanionLib->StringOrEmpty(518), {state_.Totals.ChosenTop, state_.Totals.ListedTop}))
+          ? FromCompanion(FormatNumbers(state_.CompanionLib->StringOrEmpty(text::kChosenOfListed), {state_.Totals.ChosenTop, state_.Totals.ListedTop}))
           : QString();
   SetItemText(Item(kCountsItem), counts);
   if (QWidget* open = Item(item::kOpenLevel)) open->setEnabled(!counts.isEmpty());
@@ -194,7 +195,7 @@ void ComponentPage::ChangeLevel(bool open, bool restore) {
   QString caption = page_->windowTitle();
   const int shown = state_.LevelStack[static_cast<std::size_t>(state_.LevelDepth)].Node;
   if (!(open && state_.LevelDepth == 1)) {
-    const int bracket = caption.indexOf(QLatin1Char('('));
+    const qsizetype bracket = caption.indexOf(QLatin1Char('('));
     if (bracket >= 0) caption.truncate(bracket);
   }
   if (state_.LevelDepth > 0) caption += QStringLiteral("(") + ComponentName(state_, shown) + QStringLiteral(")");

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/companion/exports.h"
 #include "installer/placeholders.hpp"
@@ -31,11 +32,6 @@ intptr_t NotifyThunk(int kind, TCabinetNotification* record) {
 }
 int ProgressThunk(TCabinetProgress* record) {
   return activeExtraction != nullptr && record != nullptr ? activeExtraction->CabinetProgress(*record) : 0;
-}
-
-std::uint32_t U32At(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
@@ -81,25 +77,26 @@ bool IsFileInstalled(std::size_t index, const std::vector<std::uint16_t>& bits) 
 
 std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& package) {
   const std::uint64_t size = package.size().value_or(0);
-  std::uint8_t word[4];
+  std::uint8_t word[trailer::kCountBytes];
   std::size_t got = 0;
-  if (size < 4 || package.seek(-4, platform::Origin::End) != error::kSuccess ||
-      package.read(word, 4, got) != error::kSuccess || got != 4)
+  if (size < trailer::kCountBytes ||
+      package.seek(-static_cast<std::int64_t>(trailer::kCountBytes), platform::Origin::End) != error::kSuccess ||
+      package.read(word, trailer::kCountBytes, got) != error::kSuccess || got != trailer::kCountBytes)
     return std::nullopt;
-  const std::uint32_t n = U32At(word);
-  if (n < 3) return std::nullopt;
-  const std::uint64_t count = n - 3u;
-  const std::uint64_t tableBytes = 12 * count;
-  if (tableBytes > size - 4) return std::nullopt;
+  const auto announced = trailer::EntryCount(word);
+  if (!announced) return std::nullopt;
+  const std::uint64_t count = *announced;
+  const std::uint64_t tableBytes = trailer::kEntryBytes * count;
+  if (tableBytes > size - trailer::kCountBytes) return std::nullopt;
   std::vector<std::uint8_t> table(static_cast<std::size_t>(tableBytes));
-  if (package.seek(-static_cast<std::int64_t>(tableBytes + 4), platform::Origin::End) != error::kSuccess ||
+  if (package.seek(-static_cast<std::int64_t>(tableBytes + trailer::kCountBytes), platform::Origin::End) !=
+          error::kSuccess ||
       package.read(table.data(), table.size(), got) != error::kSuccess || got != table.size())
     return std::nullopt;
   std::vector<PackageEntry> entries;
-  const std::uint64_t cabinetsEnd = size - tableBytes - 4;
+  const std::uint64_t cabinetsEnd = size - tableBytes - trailer::kCountBytes;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint8_t* entry = table.data() + 12 * i;
-    PackageEntry e{static_cast<std::uint64_t>(U32At(entry + 4)) << 32 | U32At(entry), U32At(entry + 8)};
+    const PackageEntry e = trailer::EntryAt(table.data() + trailer::kEntryBytes * i);
     if (e.Offset > cabinetsEnd || e.Size > cabinetsEnd - e.Offset) return std::nullopt;
     entries.push_back(e);
   }
@@ -216,7 +213,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   try {
     if (library.load(CabinetLibraryPath) != error::kSuccess) Fail(library.errorText());
     if (!measuring_ && Pages.PrepareCopyProgress) Pages.PrepareCopyProgress();
-    if (!measuring_) copyText_ = Companion(524).substr(0, 41);
+    if (!measuring_) copyText_ = Companion(text::kCopyLine).substr(0, 41);
     if (const ErrorCode code = package.open(PackagePath, platform::Access::Read, platform::Disposition::OpenExisting);
         code != error::kSuccess)
       Fail(platform::systemErrorText(code) + "\n" + PackagePath.string());
@@ -274,7 +271,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       for (;;) {
         UpdateSpaceTotals(state_, -1);
         if (state_.Totals.RequiredTotal <= state_.FreeSpace) break;
-        const int answer = MessageFromTable(state_, 1028, box::kAbortRetryIgnore | box::kIconQuestion);
+        const int answer = MessageFromTable(state_, text::kNotEnoughSpace, box::kAbortRetryIgnore | box::kIconQuestion);
         if (answer == box::kIdAbort) {
           if ((flags & extract::kAskCancel) == 0 || !Pages.ConfirmCancel || Pages.ConfirmCancel()) {
             result = false;
@@ -412,13 +409,13 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
     if (!measuring_ && !directory.empty()) {
       for (auto part = cut.rbegin(); part != cut.rend() && item.DirsCreated >= 0; ++part) {
         existing = JoinPath(existing, *part);
-        if (platform::createDirectory(existing) != error::kSuccess) Fail(Companion(1026, directory));
+        if (platform::createDirectory(existing) != error::kSuccess) Fail(Companion(text::kFolderRefused, directory));
         ++item.DirsCreated;
       }
       if (item.DirsCreated < 0) {
         const int kind = item.DirsCreated;
         item.DirsCreated = 0;
-        Fail(Companion(kind == -1 ? 1026 : 1024, directory));
+        Fail(Companion(kind == -1 ? text::kFolderRefused : text::kFileInTheWay, directory));
       }
     }
   }
@@ -460,7 +457,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
     targets_.clear();  // files the library left unfinished
     if (ok == 0 || pending_) RaiseCabinetError(error);
   }
-  if (item.InstalledFiles[0] == 0) Fail(Companion(1028));
+  if (item.InstalledFiles[0] == 0) Fail(Companion(text::kNotEnoughSpace));
   while (item.InstalledFiles[0] < files_.size()) CountFile(true);
   if (measuring_) item.RequiredBytes = static_cast<std::uint32_t>(std::clamp<std::int64_t>(componentNeed_, 0, UINT32_MAX));
   current_ = nullptr;
@@ -473,13 +470,13 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
     throw failure;
   }
   switch (error.code) {
-    case kCabinetErrorCorrupt: Fail(Companion(1029));
+    case kCabinetErrorCorrupt: Fail(Companion(text::kCorruptCabinet));
     case kCabinetErrorMemory: Fail(platform::systemErrorText(error::kNotEnoughMemory));
     case kCabinetErrorTarget:
       Fail(FileFailure(error.detail != 0 ? platform::fromErrno(static_cast<int>(error.detail)) : platform::lastError(),
                        writing_));
     case kCabinetErrorAborted: Fail(std::string(), true);
-    default: Fail(Companion(1029));
+    default: Fail(Companion(text::kCorruptCabinet));
   }
 }
 
@@ -510,7 +507,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   const std::string stored = record.name != nullptr ? record.name : "";
   if (currentNode_ >= files_.size()) {
     // More files than the component lists: the cabinet is not the one the table describes.
-    pending_ = Failure{Companion(1029)};
+    pending_ = Failure{Companion(text::kCorruptCabinet)};
     return -1;
   }
   const EntryNode& node = files_[currentNode_];
@@ -521,7 +518,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     return -1;
   }
   if (!IsPlainName(*name)) {
-    pending_ = Failure{Companion(1029)};
+    pending_ = Failure{Companion(text::kCorruptCabinet)};
     return -1;
   }
   const std::string target = JoinPath(record.directory != nullptr ? record.directory : "", *name);
@@ -549,14 +546,14 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   bool blocked = false;
   if (exists) {
     switch (mode) {
-      case 1: {
+      case overwrite::kByDate: {
         // The system keeps no creation time: the last write time is the file's own date.
         const auto newTime = platform::dosDateTimeToFileTime(record.date, record.time);
         const auto oldTime = platform::lastWriteTime(target);
         blocked = newTime && oldTime && *newTime < *oldTime;
         break;
       }
-      case 2: {
+      case overwrite::kByVersion: {
         if (const auto existing = platform::getFileVersion(target)) {
           const std::uint64_t version =
               sourceVersion_ != ~std::uint64_t{0} ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
@@ -564,7 +561,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
         }
         break;
       }
-      case 3: blocked = true; break;
+      case overwrite::kNever: blocked = true; break;
       default: break;
     }
   }
@@ -617,7 +614,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   // The file's whole size is allocated before any of its data is written, so that a disk
   // that cannot hold it is reported now.
   while (open.file.reserve(0, record.size) != error::kSuccess) {
-    if (MessageFromTable(state_, 1028, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
+    if (MessageFromTable(state_, text::kNotEnoughSpace, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
       // A file made here and left empty would stay behind, known to no record.
       open.file.close();
       if (!exists) platform::deleteFile(open.path);
@@ -675,7 +672,7 @@ bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetEr
     const EntryNode& node = files_[currentNode_];
     const std::string nodeName = node.Name();
     if (!IsPlainName(nodeName)) {
-      pending_ = Failure{Companion(1029)};
+      pending_ = Failure{Companion(text::kCorruptCabinet)};
       error.code = kCabinetErrorCorrupt;
       break;
     }

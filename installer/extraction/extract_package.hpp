@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/extraction/package_trailer.hpp"
 #include "installer/registration/entry_tables.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/state.hpp"
@@ -32,7 +33,7 @@ inline constexpr unsigned kModifyPass = 0x20;
 }  // namespace extract
 
 namespace file_flag {
-inline constexpr std::uint32_t kModeMask = 0x3;  // 0 always, 1 by date, 2 by version, 3 never
+inline constexpr std::uint32_t kModeMask = 0x3;  // the overwrite mode (below)
 inline constexpr std::uint32_t kModify = 0x4;
 inline constexpr std::uint32_t kShared = 0x8;
 inline constexpr std::uint32_t kText = 0x10;
@@ -41,18 +42,21 @@ inline constexpr std::uint32_t kLoose = 0x40;
 inline constexpr std::uint32_t kCountedOnly = 0x100;  // with kLoose: installed without a copy
 }  // namespace file_flag
 
+// When a file that exists already is replaced (its flags & file_flag::kModeMask).
+namespace overwrite {
+inline constexpr std::uint32_t kAlways = 0;
+inline constexpr std::uint32_t kByDate = 1;     // unless the existing file is newer
+inline constexpr std::uint32_t kByVersion = 2;  // unless the existing file's version is higher
+inline constexpr std::uint32_t kNever = 3;
+}  // namespace overwrite
+
 // The installed-file bits of a component (word 0 the number of files handled, file i in bit
 // i % 16 of word i / 16 + 1); indexes beyond the words are ignored.
 void SetFileInstalledBit(std::vector<std::uint16_t>& bits, std::size_t index, bool on);
 bool IsFileInstalled(std::size_t index, const std::vector<std::uint16_t>& bits);
 
-struct PackageEntry {
-  std::uint64_t Offset = 0;
-  std::uint32_t Size = 0;
-};
-
-// The cabinet table at the end of a package. Nothing when N is below 3 or the table or a
-// cabinet does not fit inside the file.
+// The cabinet table at the end of a package (package_trailer.hpp). Nothing when its count is
+// below 3 or the table or a cabinet does not fit inside the file.
 std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& package);
 
 // The windows of a pass, all optional: without a progress page nothing is shown.

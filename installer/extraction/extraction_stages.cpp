@@ -1,6 +1,5 @@
 #include "installer/extraction/extraction_stages.hpp"
 
-#include "installer/extraction/extraction_pages.hpp"
 #include "installer/record/install_record.hpp"
 
 namespace setup {
@@ -9,10 +8,11 @@ std::string PackageArgument(const std::vector<std::string>& arguments) {
   return arguments.size() >= 2 && arguments[0] == "ZORPFINST" ? arguments[1] : std::string();
 }
 
-std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath) {
+std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath,
+                                                           ExtractionPages pages) {
   auto extraction = std::make_shared<PackageExtraction>(state);
   extraction->PackagePath = packagePath;
-  extraction->Pages = PageMachinePages(state);
+  extraction->Pages = std::move(pages);
   state.Stages.ExtractPackage = [extraction](SetupState&, unsigned flags) { return extraction->ExtractPackage(flags); };
   state.Stages.ReadInstallRecord = [](SetupState& s, int kind) { return ReadInstallRecord(s, kind); };
   return extraction;

@@ -13,7 +13,9 @@ namespace setup {
 // The package of an install run: the argument after ZORPFINST; empty otherwise.
 std::string PackageArgument(const std::vector<std::string>& arguments);
 
-// Sets state.Stages.ExtractPackage and ReadInstallRecord; the stages keep the run alive.
-std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath);
+// Sets state.Stages.ExtractPackage and ReadInstallRecord; the stages keep the run alive. The
+// extraction shows its work on `pages` (none: nothing is shown).
+std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath,
+                                                           ExtractionPages pages = {});
 
 }  // namespace setup

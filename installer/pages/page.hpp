@@ -76,6 +76,10 @@ class PageController : public QObject {
   void InitMaintenancePage();
 };
 
+// Replaces "%1" in the text of control `item` of `window` (the window's title for 0) by
+// `argument`, or by the product name when none is given. False when there is no such control.
+bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window);
+
 // Texts between the companion library and Qt.
 QString FromCompanion(std::string_view text);
 std::string ToCompanion(const QString& text);

@@ -10,10 +10,12 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/companion/exports.h"
+#include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/components/component_page.hpp"
 #include "installer/install_dir.hpp"
 #include "installer/placeholders.hpp"
+#include "installer/pages/page.hpp"
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/picture_effects.hpp"
@@ -26,11 +28,6 @@ namespace {
 
 namespace box = platform::box;
 
-constexpr int kPageComponents = 7;
-constexpr int kPagePreparation = 10;
-constexpr int kPageAfterExtraction = 11;
-constexpr int kPageRestart = 12;
-constexpr int kPageFinish = 13;
 constexpr std::size_t kSummaryBytes = 512;
 constexpr std::size_t kBrowseTitle = 47;
 constexpr std::size_t kProgramText = 255;
@@ -102,7 +99,7 @@ void NextDlg(SetupState& state, int direction, QWidget* parent) {
 
     previous = state.PageDialog;
     if (state.PageNo <= kPageFinish) {
-      if (state.FirstPage < -1) state.FirstPage = state.PageNo;
+      if (state.FirstPage < kPageOpening) state.FirstPage = state.PageNo;
       const int step = PerformStepTransition(state, old, state.PageNo);
       if (step == 1) {
         state.PageNo = old;
@@ -114,7 +111,7 @@ void NextDlg(SetupState& state, int direction, QWidget* parent) {
         return;
       }
     }
-    if ((state.ModifyRun && (state.PageNo == 9 || state.PageNo == kPageAfterExtraction || state.PageNo == kPageRestart)) ||
+    if ((state.ModifyRun && (state.PageNo == kPageSummary || state.PageNo == kPageAfterExtraction || state.PageNo == kPageRestart)) ||
         (state.PageNo == kPageRestart && !state.RestartNeeded)) {
       old = state.PageNo;
       continue;
@@ -138,15 +135,15 @@ void NextDlg(SetupState& state, int direction, QWidget* parent) {
     } else {
       state.ProgressPage = nullptr;
     }
-    if (PerformStepTransition(state, 9, 255) != 0) {
+    if (PerformStepTransition(state, kPageSummary, kPageExtraction) != 0) {
       PostQuit(1);
       return;
     }
     old = state.PageNo;
     previous = nullptr;
-  } while (state.PageNo >= -2 && state.PageNo < kPageFinish);
+  } while (state.PageNo >= kPageNone && state.PageNo < kPageFinish);
 
-  if (state.PageNo > 14) return;
+  if (state.PageNo > kPageMaintenance) return;
   PerformStepTransition(state, old, state.PageNo);
   if (state.PageNo == kPageFinish) {
     // The sequence ran past its last page.
@@ -157,15 +154,16 @@ void NextDlg(SetupState& state, int direction, QWidget* parent) {
 }
 
 int PerformStepTransition(SetupState& state, int from, int to) {
-  if (to > 6 && from < 5) {
+  if (to > kPageSetupType && from < kPageFolder) {
     // The folder pages were passed over: the folder is checked now.
-    unsigned flags = (state.FirstPage >= 1 && state.FirstPage <= 6) ? 0 : validate::kAskCancel;
+    unsigned flags = (state.FirstPage >= kPageInformation && state.FirstPage <= kPageSetupType) ? 0 : validate::kAskCancel;
     if (state.InstallDirAccepted) flags |= validate::kSkipPathChecks;
     if (state.MeasureResult) flags |= validate::kNoMeasuring;
     if (!ValidateInstallDir(state, state.InstallDir, flags)) return 1;
   }
-  if (to > (state.ModifyRun ? 10 : 11) && !(from >= 10 && from <= 13)) {
-    if (to != 255 && state.PageDialog != nullptr) {
+  if (to > (state.ModifyRun ? kPagePreparation : kPageAfterExtraction) &&
+      !(from >= kPagePreparation && from <= kPageFinish)) {
+    if (to != kPageExtraction && state.PageDialog != nullptr) {
       state.PageDialog->hide();
       state.PageDialog = nullptr;
     }
@@ -233,7 +231,7 @@ int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::
 }
 
 bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path) {
-  std::string title = state.CompanionLib->StringOrEmpty(520);
+  std::string title = state.CompanionLib->StringOrEmpty(text::kBrowseTitle);
   if (title.size() > kBrowseTitle) title.resize(kBrowseTitle);
   // The browser opens at the proposed folder, or where it does not exist yet at its nearest
   // existing parent (not in the working folder).
@@ -248,7 +246,7 @@ bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path) {
 void LaunchSelectedPrograms(SetupState& state) {
   if (state.MainWindow != nullptr) state.MainWindow->hide();
   for (unsigned i = 1; i <= 2; ++i) {
-    const auto program = state.CompanionLib->String(2 + i);
+    const auto program = state.CompanionLib->String(text::ProgramToStart(i));
     if (!(state.FinishOptions & (1u << (i - 1))) || !program) continue;
     const std::filesystem::path path = ExpandPlaceholders(state, program->substr(0, kProgramText));
     platform::shellOpen(path, path.parent_path());
@@ -264,7 +262,7 @@ std::string BuildSummaryText(SetupState& state) {
     for (const std::string& value : values) text += "\n\t" + value;
   };
   if (!state.RegisteredUser.empty() && !state.RegisteredCompany.empty())
-    section(512, {state.RegisteredUser, state.RegisteredCompany});
+    section(text::kSummaryUser, {state.RegisteredUser, state.RegisteredCompany});
   const std::string* type = library.Resource(kSetupTypeResource, static_cast<std::uint32_t>(state.SetupType - 500));
   std::string typeName;
   if (type != nullptr) {
@@ -273,9 +271,9 @@ std::string BuildSummaryText(SetupState& state) {
     } catch (const CompanionFormatError&) {
     }
   }
-  section(514, {typeName});
-  section(515, {state.InstallDir});
-  if (!state.ProgramFolder.empty()) section(516, {state.ProgramFolder});
+  section(text::kSummarySetupType, {typeName});
+  section(text::kSummaryFolder, {state.InstallDir});
+  if (!state.ProgramFolder.empty()) section(text::kSummaryProgramFolder, {state.ProgramFolder});
   if (!state.LinkChoiceHidden) {
     std::vector<std::string> names;
     for (int n = 0;; ++n) {
@@ -283,8 +281,8 @@ std::string BuildSummaryText(SetupState& state) {
       if (!name) break;
       names.push_back(name->substr(name->find_last_of("\\/") + 1));
     }
-    if (state.MenuLinks) section(517, names);
-    if (state.DesktopLinks) section(526, names);
+    if (state.MenuLinks) section(text::kSummaryMenuLinks, names);
+    if (state.DesktopLinks) section(text::kSummaryDesktopLinks, names);
   }
   if (text.size() > kSummaryBytes - 1) text.resize(kSummaryBytes - 1);
   return text;

@@ -11,7 +11,6 @@
 namespace setup {
 
 // Template numbers beside the pages.
-inline constexpr int kPageDialogBase = 200;
 inline constexpr int kConfirmCancelDialog = 100;
 inline constexpr int kConfirmReadOnlyDialog = 101;
 

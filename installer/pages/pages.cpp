@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/install_dir.hpp"
 #include "installer/pages/page.hpp"
@@ -28,19 +30,6 @@ namespace setup {
 namespace {
 
 using platform::RootKey;
-
-constexpr int kPageOpening = -1;
-constexpr int kPageWelcome = 0;
-constexpr int kPageUser = 4;
-constexpr int kPageFolder = 5;
-constexpr int kPageSetupType = 6;
-constexpr int kPageProgramFolder = 8;
-constexpr int kPageSummary = 9;
-constexpr int kPagePreparation = 10;
-constexpr int kPageRestart = 12;
-constexpr int kPageFinish = 13;
-constexpr int kPageMaintenance = 14;
-constexpr int kPageRemoval = 15;
 
 constexpr const char* kUserInfoKey = "Software\\Microsoft\\MS Setup (ACME)\\User Info";
 constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -88,6 +77,20 @@ void SetItemText(QWidget* control, const QString& text) {
   else if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(text);
   else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) box->setPlainText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+}
+
+bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window) {
+  QWidget* control = FindDialogItem(window, item);
+  if (control == nullptr) return false;
+  const QString value = FromCompanion(argument ? *argument : std::string_view(state.ProductName));
+  auto format = [&](QString text) { return text.replace(QStringLiteral("%1"), value); };
+  if (item == 0) window->setWindowTitle(format(window->windowTitle()));
+  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(format(label->text()));
+  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(format(button->text()));
+  else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(format(edit->text()));
+  else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(format(group->title()));
+  else control->setWindowTitle(format(control->windowTitle()));
+  return true;
 }
 
 QString ItemText(const QWidget* control) {
@@ -141,9 +144,10 @@ void PageController::Open() {
   // after the focus (Back, or Browse on the folder page).
   if (auto* next = qobject_cast<QPushButton*>(Item(item::kNext))) next->setDefault(true);
   if (pageNo_ == state_.FirstPage) SetEnabled(Item(item::kBack), false);
-  if (pageNo_ == kPageOpening || pageNo_ == 1 || pageNo_ == 2 || pageNo_ == 3 || pageNo_ == kPageFolder)
+  if (pageNo_ == kPageOpening || pageNo_ == kPageInformation || pageNo_ == kPageFirstText ||
+      pageNo_ == kPageSecondText || pageNo_ == kPageFolder)
     FormatItemText(state_, item::kIntro, std::nullopt, page_);
-  if (pageNo_ == kPageOpening) FormatItemText(state_, item::kCompanyLine, state_.CompanionLib->StringOrEmpty(2), page_);
+  if (pageNo_ == kPageOpening) FormatItemText(state_, item::kCompanyLine, state_.CompanionLib->StringOrEmpty(text::kCompany), page_);
   if (pageNo_ == kPageSetupType) LayoutSetupTypes();
   if (pageNo_ == kPageFolder || pageNo_ == kPageSetupType) SetItemText(Item(item::kFolder), FromCompanion(state_.InstallDir));
   Init();
@@ -155,10 +159,10 @@ void PageController::Init() {
       if (auto* picture = qobject_cast<QLabel*>(Item(1200)))
         picture->setPixmap(QPixmap::fromImage(MakeTransparent(LoadCompanionBitmap(*state_.CompanionLib, 10))));
       break;
-    case 2:
-    case 3: {
+    case kPageFirstText:
+    case kPageSecondText: {
       QWidget* text = Item(item::kField1);
-      SetItemText(text, FromCompanion(TextPageText(state_, pageNo_ - 1)));
+      SetItemText(text, FromCompanion(TextPageText(state_, pageNo_ - kPageFirstText + 1)));
       if (text != nullptr) text->setBackgroundRole(QPalette::Base);
       if (auto* accept = qobject_cast<QAbstractButton*>(Item(item::kAccept)))
         connect(accept, &QAbstractButton::toggled, this, [this](bool on) { SetEnabled(Item(item::kNext), on); });
@@ -250,7 +254,7 @@ void PageController::InitProgramFolderPage() {
 void PageController::InitFinishPage() {
   state_.FinishOptions &= ~3u;
   for (unsigned i = 1; i <= 2; ++i) {
-    const auto program = state_.CompanionLib->String(2 + i);
+    const auto program = state_.CompanionLib->String(text::ProgramToStart(i));
     if (program && platform::hasAssociatedProgram(ExpandPlaceholders(state_, Clip(*program, 255))))
       state_.FinishOptions |= 1u << (i - 1);
     QWidget* box = Item(static_cast<int>(520 + i));
@@ -258,7 +262,7 @@ void PageController::InitFinishPage() {
     else SetVisible(box, false);
   }
   if (const unsigned offered = state_.FinishOptions & 3; offered != 0)
-    SetItemText(Item(711), FromCompanion(state_.CompanionLib->StringOrEmpty(520 + offered)));
+    SetItemText(Item(711), FromCompanion(state_.CompanionLib->StringOrEmpty(text::ProgramsOffered(offered))));
   FormatItemText(state_, item::kIntro, std::nullopt, page_);
   if (state_.FinishOptions & 2) {
     FormatItemText(state_, 522, std::nullopt, page_);
@@ -269,13 +273,13 @@ void PageController::InitFinishPage() {
 
 void PageController::InitMaintenancePage() {
   FormatItemText(state_, item::kIntro, std::nullopt, page_);
-  if (!state_.CompanionLib->String(13)) {
+  if (!state_.CompanionLib->String(text::kRemoveChoice)) {
     SetVisible(Item(522), false);
     SetChecked(Item(521), true);
     return;
   }
   FormatItemText(state_, 522, std::nullopt, page_);
-  if (state_.CompanionLib->String(12)) {
+  if (state_.CompanionLib->String(text::kModifyChoice)) {
     SetChecked(Item(521), true);
   } else {
     SetChecked(Item(522), true);

@@ -1,14 +1,12 @@
 #include "installer/registration/registration.hpp"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
-#include "installer/registration/page_items.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/services.hpp"
 #include "platform/installer/files.hpp"
@@ -20,7 +18,7 @@ namespace {
 using platform::RootKey;
 namespace box = platform::box;
 
-constexpr int kUserInfoDialog = 204;
+constexpr int kUserInfoDialog = kPageDialogBase + kPageUser;
 constexpr std::uint16_t kNoFilesFlag = 0x80;
 constexpr std::uint32_t kValueNodeFlag = 0x40;
 
@@ -151,10 +149,10 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
       }
     }
     const auto done = static_cast<int>(i + 1);
-    SetProgressBar(state, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
-                                                  : 90 + 10 * done / static_cast<int>(n));
+    IfSet(state.RegistrationPage.SetBar, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
+                                                                 : 90 + 10 * done / static_cast<int>(n));
   }
-  if (n == 0) SetProgressBar(state, level == kLevelRegistry ? 80 : 100);
+  if (n == 0) IfSet(state.RegistrationPage.SetBar, level == kLevelRegistry ? 80 : 100);
 }
 
 void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
@@ -240,27 +238,16 @@ void FinishRemovalPage(SetupState& state) {
     else
       ++i;
   }
-  QWidget* page = state.PageDialog;
-  ShowPageItem(page, state.RemovalIncomplete || !dirs.empty() ? 702 : 701);
+  IfSet(state.RemovalPage.ShowFinalText, state.RemovalIncomplete || !dirs.empty());
   ShowRemovalStage(state, 724);
 }
 
 // The end of a per-user registration or its removal: the bar fills in two short steps.
 void FinishPerUserProgress(SetupState& state, int level) {
   if (state.ProgressPage == nullptr || level != kLevelRegistry) return;
-  WaitWithMessages(200);
-  SetProgressBar(state, 100);
-  WaitWithMessages(200);
-}
-
-// The removal page is the user's from here on: OK and Close end it.
-void HandRemovalPageToUser(SetupState& state) {
-  QWidget* page = state.PageDialog;
-  ShowPageItem(page, 1, true);
-  if (page != nullptr) {
-    page->setWindowFlag(Qt::WindowCloseButtonHint, true);
-    page->show();
-  }
+  IfSet(state.RegistrationPage.Wait, 200);
+  IfSet(state.RegistrationPage.SetBar, 100);
+  IfSet(state.RegistrationPage.Wait, 200);
 }
 
 }  // namespace
@@ -292,7 +279,7 @@ std::string_view RegistrationLevelName(int level) {
 
 unsigned GetRemovalOptions(const SetupState& state) {
   const CompanionLibrary& library = *state.CompanionLib;
-  return (library.String(12) ? 1u : 0u) | (library.String(13) ? 2u : 0u) |
+  return (library.String(text::kModifyChoice) ? 1u : 0u) | (library.String(text::kRemoveChoice) ? 2u : 0u) |
          (library.HasResource(kSetupTypeResource, 4) ? 4u : 0u);
 }
 
@@ -344,8 +331,8 @@ int ReadInstallKey(SetupState& state, bool withLinks) {
 bool CheckPreviousInstall(SetupState& state) {
   if (!state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"))) return true;
   state.PreviousInstall = true;
-  if (!state.CompanionLib->String(13)) return true;
-  return MessageFromTable(state, 1033, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
+  if (!state.CompanionLib->String(text::kRemoveChoice)) return true;
+  return MessageFromTable(state, text::kInstallAgain, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
 }
 
 void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& parentKey, const EntryNode& node,
@@ -371,7 +358,7 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
 void EndRemovalPage(SetupState& state, int level) {
   FinishRemovalPage(state);
   FinishPerUserProgress(state, level);
-  HandRemovalPageToUser(state);
+  IfSet(state.RemovalPage.HandToUser);
 }
 
 void RegisterInstallation(SetupState& state, bool remove, int level) {
@@ -386,14 +373,9 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   const std::vector<TypeComponent>& nodes = *found;
 
   if (!remove && state.ProgressPage != nullptr) {
-    SetProgressText(state, 1450, state.CompanionLib->StringOrEmpty(525));
-    if (level == kLevelRegistry) {
-      // The re-registration shows the file line of the progress page as a copy would.
-      ShowPageItem(state.ProgressPage, 1400);
-      ShowPageItem(state.ProgressPage, 1450);
-      HidePageItem(state.ProgressPage, 1425);
-      ProcessPendingMessages();
-    }
+    IfSet(state.RegistrationPage.SetCopyText, state.CompanionLib->StringOrEmpty(text::kRegistrationLine));
+    // The re-registration shows the file line of the progress page as a copy would.
+    if (level == kLevelRegistry) IfSet(state.RegistrationPage.PrepareCopyProgress);
   }
 
   if (remove) {
@@ -433,7 +415,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       state.Registry.setValue(RootKey::LocalMachine, key, "Company", platform::stringValue(state.RegisteredCompany));
     }
   }
-  if (state.CompanionLib->String(13)) {
+  if (state.CompanionLib->String(text::kRemoveChoice)) {
     const std::string key = UninstallKeyPath(state);
     if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
       state.Registry.setValue(RootKey::LocalMachine, key, "DisplayName",

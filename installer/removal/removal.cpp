@@ -1,8 +1,5 @@
 #include "installer/removal/removal.hpp"
 
-#include <QApplication>
-#include <QWidget>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,10 +12,8 @@
 #include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
-#include "installer/registration/page_items.hpp"
 #include "installer/registration/registration.hpp"
 #include "installer/services.hpp"
-#include "installer/ui/companion_ui.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
@@ -237,12 +232,12 @@ int StartRemover(SetupState& state, bool copy) {
 
 void RunRemovalWithProgress(SetupState& state, int kind) {
   // The page machine moves on from the maintenance choice to the removal page (none owns it).
-  state.PageNo = 14;
+  state.PageNo = kPageMaintenance;
   if (state.Stages.NextDlg) state.Stages.NextDlg(state, nullptr);
   state.ProgressPage = state.PageDialog;
-  ProcessPendingMessages();
+  IfSet(state.RegistrationPage.ProcessEvents);
   RunRemoval(state, kind);
-  if (state.PageDialog != nullptr) QApplication::exec();  // until the user closes the page
+  if (state.PageDialog != nullptr) IfSet(state.RemovalPage.WaitUntilClosed);
   if (kind == kLevelAdmin) RemoveOwnCopy(state);
 }
 
@@ -304,7 +299,7 @@ void RemoveCleanupEntries(SetupState& state, int kind) {
       else if (platform::deleteFile(path) != platform::error::kSuccess) state.RemovalIncomplete = true;
     }
   }
-  SetProgressBar(state, 10);
+  IfSet(state.RegistrationPage.SetBar, 10);
 }
 
 void RemoveListedFiles(SetupState& state, const std::string& subKey) {
@@ -346,7 +341,7 @@ void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
   UpdateSpaceTotals(state, -1);
   const std::int64_t chosenBytes = state.Totals.ChosenBytes;
   std::int64_t done = 0;
-  ProcessPendingMessages();
+  IfSet(state.RegistrationPage.ProcessEvents);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const TypeComponent& node = *it;
     const TComponentItem& item = *node.Item;
@@ -377,7 +372,7 @@ void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
     }
     done += item.Size;
     const int bar = chosenBytes > 0 ? static_cast<int>(10 + 80 * done / chosenBytes) : 90;
-    SetProgressBar(state, std::min(bar, 90));
+    IfSet(state.RegistrationPage.SetBar, std::min(bar, 90));
     if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, 721);
   }
   if (kind == kLevelAdmin) {
@@ -449,9 +444,9 @@ void ShowRemovalStage(SetupState& state, int item) {
   const std::int64_t now = NowMs();
   if (item != 0 && state.PageDialog != nullptr) {
     const std::int64_t wait = state.RemovalStageTime + 500 - now;
-    if (wait > 0) WaitWithMessages(static_cast<int>(wait));
-    ShowPagePicture(state, state.PageDialog, item, 102);
-    ProcessPendingMessages();
+    if (wait > 0) IfSet(state.RegistrationPage.Wait, static_cast<int>(wait));
+    IfSet(state.RemovalPage.ShowStage, item);
+    IfSet(state.RegistrationPage.ProcessEvents);
   }
   state.RemovalStageTime = item != 0 && state.PageDialog != nullptr ? std::max(now, state.RemovalStageTime + 500) : now;
 }

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 
+#include "installer/extraction/package_trailer.hpp"
+
 namespace setup::tools {
 namespace {
 
@@ -25,10 +27,6 @@ using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
     g_error_free(error);
   }
   throw PackageError(text);
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 }  // namespace
@@ -66,17 +64,13 @@ std::vector<std::uint8_t> BuildCabinet(const PackedCabinet& cabinet) {
 
 std::vector<std::uint8_t> BuildPackage(const std::vector<PackedCabinet>& cabinets) {
   std::vector<std::uint8_t> package;
-  std::vector<std::uint8_t> table;
+  std::vector<PackageEntry> entries;
   for (const PackedCabinet& cabinet : cabinets) {
     const std::vector<std::uint8_t> bytes = BuildCabinet(cabinet);
-    const std::uint64_t offset = package.size();
-    PutU32(table, static_cast<std::uint32_t>(offset));
-    PutU32(table, static_cast<std::uint32_t>(offset >> 32));
-    PutU32(table, static_cast<std::uint32_t>(bytes.size()));
+    entries.push_back({package.size(), static_cast<std::uint32_t>(bytes.size())});
     package.insert(package.end(), bytes.begin(), bytes.end());
   }
-  package.insert(package.end(), table.begin(), table.end());
-  PutU32(package, static_cast<std::uint32_t>(cabinets.size() + 3));
+  trailer::Append(package, entries);
   return package;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Builds installation packages: cabinets one after the other, then the table of their
-// offsets and sizes at the end (u32 N, N - 3 entries of offset low, offset high and size).
+// offsets and sizes (installer/extraction/package_trailer.hpp).
 
 #include <cstdint>
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include <QTimerEvent>
 
 #include "installer/companion/resource_archive.hpp"
+#include "installer/companion/string_ids.hpp"
 #include "installer/ui/companion_ui.hpp"
 
 namespace setup {
@@ -38,10 +39,10 @@ SetupMainWindow::SetupMainWindow(SetupState& state, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   const CompanionLibrary& library = *state_.CompanionLib;
-  colours_ = BackgroundColoursFromCode(FirstCode(library.String(8)));
+  colours_ = BackgroundColoursFromCode(FirstCode(library.String(text::kBackgroundColour)));
   backgroundPicture_ = LoadCompanionBitmap(library, 3);
 
-  const std::string title = library.StringOrEmpty(9);
+  const std::string title = library.StringOrEmpty(text::kTitle);
   if (title == "#") {
     titlePicture_ = MakeTransparent(LoadCompanionBitmap(library, 1));
     if (!titlePicture_.isNull()) titleRect_ = QRect(kTitleCorner, titlePicture_.size());
@@ -55,13 +56,13 @@ SetupMainWindow::SetupMainWindow(SetupState& state, QWidget* parent)
     const QFontMetrics metrics(titleFont_);
     titleRect_ = QRect(kTitleCorner, QSize(metrics.horizontalAdvance(titleText_), metrics.height()));
   }
-  if (library.StringOrEmpty(10) == "#") {
+  if (library.StringOrEmpty(text::kLogo) == "#") {
     logoPicture_ = MakeTransparent(LoadCompanionBitmap(library, 2));
     if (!logoPicture_.isNull()) logoRect_ = QRect(QPoint(0, 0), logoPicture_.size());
   }
   if (const std::string* dissolve = library.Resource(kBitmapResource, 104)) patterns_ = ReadDissolvePatterns(*dissolve);
 
-  if (const auto placement = library.String(7)) {
+  if (const auto placement = library.String(text::kPlacement)) {
     placement_ = QByteArray(placement->data(), static_cast<qsizetype>(placement->size()));
     // A placement character below 128 shows its element at once.
     if (placement_.size() > 0 && static_cast<unsigned char>(placement_[0]) < 128) logoPending_ = false;
@@ -152,7 +153,7 @@ void SetupMainWindow::FirstTick() {
 
   QWidget* const page = state_.PageDialog;
   state_.PageDialog = this;  // boxes of the check belong to this window
-  const bool goOn = state_.PageNo == 12 || state_.PageNo == 13 || !state_.Stages.CheckPreviousInstall ||
+  const bool goOn = state_.PageNo == kPageRestart || state_.PageNo == kPageFinish || !state_.Stages.CheckPreviousInstall ||
                     state_.Stages.CheckPreviousInstall(state_);
   state_.PageDialog = page;
   if (!goOn) {

@@ -50,8 +50,8 @@ QRect BackgroundSourceRect(QSize picture, QSize client) {
   const float ratio = static_cast<float>(client.width()) / static_cast<float>(client.height());
   const float pictureRatio = static_cast<float>(picture.width()) / static_cast<float>(picture.height());
   if (pictureRatio > ratio)
-    return QRect(0, 0, static_cast<int>(std::lround(picture.height() * ratio)), picture.height());
-  return QRect(0, 0, picture.width(), static_cast<int>(std::lround(picture.width() / ratio)));
+    return QRect(0, 0, static_cast<int>(std::lround(static_cast<float>(picture.height()) * ratio)), picture.height());
+  return QRect(0, 0, picture.width(), static_cast<int>(std::lround(static_cast<float>(picture.width()) / ratio)));
 }
 
 QRect PlaceElement(int code, QSize size, QSize client) {

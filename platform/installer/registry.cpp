@@ -110,7 +110,7 @@ struct Node {
     // Children are kept sorted (nameLess), so a key with many sub-keys is searched, not scanned.
     auto lowerBound(std::string_view n) const {
         return std::lower_bound(children.begin(), children.end(), n,
-                                [](const auto& c, std::string_view name) { return nameLess(c->name, name); });
+                                [](const auto& c, std::string_view key) { return nameLess(c->name, key); });
     }
     Node* child(std::string_view n) const {
         const auto it = lowerBound(n);
@@ -124,8 +124,8 @@ struct Node {
         return children.insert(pos, std::move(node))->get();
     }
     RegistryValue* value(std::string_view n) {
-        for (auto& [name, v] : values)
-            if (sameName(name, n)) return &v;
+        for (auto& [valueName, v] : values)
+            if (sameName(valueName, n)) return &v;
         return nullptr;
     }
 };

@@ -133,7 +133,7 @@ std::string WithField(std::string archive, std::size_t fieldFromEnd, std::uint32
   for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   if (fixChecksum) {
     const std::size_t body = archive.size() - 24;
-    const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(archive.data()), body));
+    const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(archive.data()), static_cast<uInt>(body)));
     for (int i = 0; i < 4; ++i) archive[archive.size() - 12 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
   }
   return archive;

@@ -3,11 +3,12 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/install_dir.hpp"
+#include "installer/pages/page.hpp"
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "platform/installer/files.hpp"
 #include "tests/installer/companion_fixture.hpp"
-#include "tests/installer/setup_fixture.hpp"
+#include "tests/installer/window_fixture.hpp"
 
 #include <QLabel>
 
@@ -20,7 +21,7 @@ using testing::MakeCompanion;
 
 const fs::path kBin = VEMORA_BIN_DIR;
 
-class InstallDirTest : public testing::SetupSandbox {
+class InstallDirTest : public testing::WindowSandbox {
  protected:
   void UseCompanion(ResourceMap resources) {
     resources.emplace(ResourceKey{kStringResource, 0}, "Demo");

@@ -12,7 +12,7 @@
 #include "installer/ui/main_window.hpp"
 #include "installer/ui/picture_effects.hpp"
 #include "tests/installer/companion_fixture.hpp"
-#include "tests/installer/setup_fixture.hpp"
+#include "tests/installer/window_fixture.hpp"
 
 namespace setup {
 namespace {

@@ -8,7 +8,7 @@
 #include "installer/run_setup.hpp"
 #include "platform/installer/errors.hpp"
 #include "platform/installer/restart.hpp"
-#include "tests/installer/setup_fixture.hpp"
+#include "tests/installer/window_fixture.hpp"
 
 namespace setup {
 namespace {
@@ -18,7 +18,7 @@ namespace box = platform::box;
 
 const fs::path kBin = VEMORA_BIN_DIR;
 
-class RunSetupTest : public testing::SetupSandbox {
+class RunSetupTest : public testing::WindowSandbox {
  protected:
   void SetUp() override {
     SetupSandbox::SetUp();

@@ -1,10 +1,8 @@
 #pragma once
-// A sandboxed installer state: folders and registry under a temporary folder, scripted
-// message boxes, and a QApplication for the windows.
+// A sandboxed installer state: folders and registry under a temporary folder and scripted
+// message boxes. No windows: tests of the pages use WindowSandbox (window_fixture.hpp).
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
 
 #include <unistd.h>
 
@@ -17,18 +15,8 @@
 
 namespace setup::testing {
 
-// One QApplication for the whole test program, made on first use.
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "installer_test";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-}
-
 class SetupSandbox : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureApplication(); }
-
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
            ("instcore-" + std::to_string(::getpid()) + "-" +

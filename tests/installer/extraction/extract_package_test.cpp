@@ -17,7 +17,7 @@ namespace box = platform::box;
 using platform::RootKey;
 
 constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-constexpr std::uint32_t kAlways = 0, kByDate = 1, kByVersion = 2, kNever = 3;
+using overwrite::kAlways, overwrite::kByDate, overwrite::kByVersion, overwrite::kNever;
 
 // A file with a version block, as the layer reads versions.
 std::string Versioned(std::uint32_t ms, std::uint32_t ls, const std::string& text = "code") {

@@ -21,7 +21,7 @@
 #include "installer/tools/resource_script.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "tests/installer/companion_fixture.hpp"
-#include "tests/installer/setup_fixture.hpp"
+#include "tests/installer/window_fixture.hpp"
 
 namespace setup::testing {
 

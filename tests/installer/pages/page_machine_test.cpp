@@ -26,7 +26,7 @@ using testing::PageScript;
 using testing::Text;
 using testing::Type;
 
-class PageMachineTest : public testing::SetupSandbox {
+class PageMachineTest : public testing::WindowSandbox {
  protected:
   void Use(const ResourceMap& resources) {
     SetupState fresh;

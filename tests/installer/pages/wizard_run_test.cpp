@@ -25,7 +25,7 @@ using testing::Type;
 
 const fs::path kBin = VEMORA_BIN_DIR;
 
-class WizardRunTest : public testing::SetupSandbox {
+class WizardRunTest : public testing::WindowSandbox {
  protected:
   void SetUp() override {
     SetupSandbox::SetUp();

@@ -19,6 +19,7 @@
 #include "installer/extraction/extract_package.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/extraction/extraction_stages.hpp"
+#include "installer/pages/engine_pages.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
@@ -71,7 +72,7 @@ bool Executable(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
 }
 
-class VemoraPackageTest : public testing::SetupSandbox {
+class VemoraPackageTest : public testing::WindowSandbox {
  protected:
   void SetUp() override {
     SetupSandbox::SetUp();
@@ -101,7 +102,8 @@ class VemoraPackageTest : public testing::SetupSandbox {
     run.Dialogs = &dialogs;
     InstallPageStages(run.Stages);
     InstallRegistrationStages(run.Stages);
-    auto extraction = InstallExtractionStages(run, package);
+    ShowEngineOnPages(run);
+    auto extraction = InstallExtractionStages(run, package, PageMachinePages(run));
     run.Stages.LaunchSelectedPrograms = [this](SetupState& s) { launched.push_back(s.FinishOptions & 3); };
     return extraction;
   }

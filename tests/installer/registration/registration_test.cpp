@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/installer/files.hpp"
@@ -68,8 +69,8 @@ class RegistrationTest : public testing::EntriesSandbox {
     state.RegisteredCompany = "Cold Ltd";
   }
 
-  std::optional<RegistryValue> Get(RootKey root, const std::string& key, const std::string& name) const {
-    return state.Registry.value(root, key, name);
+  std::optional<RegistryValue> Get(RootKey rootKey, const std::string& key, const std::string& name) const {
+    return state.Registry.value(rootKey, key, name);
   }
 };
 
@@ -288,6 +289,34 @@ TEST_F(RegistrationTest, ReRegistrationWithoutPerUserFoldersOnlyRenewsExistingLi
   EXPECT_EQ(platform::listDirectory(folder), std::vector<std::string>{"Demo.desktop"});
   EXPECT_TRUE(platform::listDirectory(Desktop()).empty());
   EXPECT_EQ(Get(RootKey::CurrentUser, kInstallKey, "TYPE"), Sz("REGISTRY"));
+}
+
+// The engine shows its progress through the state's page callbacks alone; the progress page
+// is only looked at, never touched, so a stand-in pointer marks that there is one.
+TEST_F(RegistrationTest, ProgressIsReportedThroughThePageCallbacks) {
+  for (const int level : {kLevelRegistry, kLevelAdmin}) {
+    SCOPED_TRACE(level);
+    UseFullCompanion();
+    int page = 0;
+    state.ProgressPage = reinterpret_cast<QWidget*>(&page);
+    std::vector<int> bars;
+    std::vector<std::string> texts;
+    int copyLines = 0, waits = 0;
+    state.RegistrationPage.SetBar = [&](int percent) { bars.push_back(percent); };
+    state.RegistrationPage.SetCopyText = [&](const std::string& text) { texts.push_back(text); };
+    state.RegistrationPage.PrepareCopyProgress = [&] { ++copyLines; };
+    state.RegistrationPage.Wait = [&](int) { ++waits; };
+    RegisterInstallation(state, false, level);
+    state.ProgressPage = nullptr;
+    EXPECT_EQ(texts, std::vector<std::string>{state.CompanionLib->StringOrEmpty(525)});
+    // Only the re-registration shows the file line, and it lets the full bar be seen.
+    EXPECT_EQ(copyLines, level == kLevelRegistry ? 1 : 0);
+    EXPECT_EQ(waits, level == kLevelRegistry ? 2 : 0);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end()));
+    EXPECT_GE(bars.front(), level == kLevelRegistry ? 10 : 90);
+    EXPECT_EQ(bars.back(), 100);
+  }
 }
 
 TEST(EntryTables, DamagedResourcesAreRefused) {

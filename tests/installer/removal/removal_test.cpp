@@ -4,20 +4,11 @@
 
 #include <sys/stat.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
-
 #include <chrono>
 #include <map>
 #include <thread>
 
-#include "installer/pages/page_machine.hpp"
 #include "installer/registration/registration.hpp"
-#include "installer/ui/companion_ui.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "tests/installer/registration/entries_fixture.hpp"
@@ -361,64 +352,5 @@ TEST_F(RemovalTest, MissingRecordRemovesNothing) {
   EXPECT_TRUE(fs::exists(fs::path(state.InstallDir) / "SETUP.EXE"));
   EXPECT_TRUE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
 }
-
-
-// The removal page: a progress bar, the four stage pictures and the two final texts.
-std::string RemovalPage() {
-  std::string ui = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0"><class>Page215</class>
- <widget class="QDialog" name="Page215">
-  <property name="windowTitle"><string>Removing %1</string></property>
-  <layout class="QVBoxLayout" name="layout">)";
-  auto item = [&](const char* cls, int id, const char* extra) {
-    ui += std::string("<item><widget class=\"") + cls + "\" name=\"i" + std::to_string(id) +
-          "\"><property name=\"controlId\" stdset=\"0\"><number>" + std::to_string(id) + "</number></property>" +
-          extra + "</widget></item>";
-  };
-  item("QProgressBar", 1500, "");
-  for (int id : {721, 722, 723, 724}) item("QLabel", id, "");
-  item("QLabel", 701, "<property name=\"visible\"><bool>false</bool></property>");
-  item("QLabel", 702, "<property name=\"visible\"><bool>false</bool></property>");
-  item("QPushButton", 1, "");
-  return ui + "</layout></widget></ui>";
-}
-
-TEST_F(RemovalTest, RemovalPageEndsWithItsFinalTextAndWaitsForTheUser) {
-  QImage picture(4, 4, QImage::Format_RGB32);
-  picture.fill(Qt::blue);
-  QByteArray bmp;
-  QBuffer buffer(&bmp);
-  picture.save(&buffer, "BMP");
-  for (const bool leftBehind : {false, true}) {
-    SCOPED_TRACE(leftBehind);
-    UseCompanion({{{kDialogResource, 215}, RemovalPage()},
-                  {{kBitmapResource, 102}, std::string(bmp.constData(), static_cast<std::size_t>(bmp.size()))}});
-    state.DirsToRemove.clear();
-    if (leftBehind) {
-      Touch(root / "stays" / "file");
-      RememberDirectory(state, (root / "stays").string());
-    }
-    state.Registry.setValue(RootKey::CurrentUser, kInstallKey, "TYPE", platform::stringValue("REGISTRY"));
-    UseRecord(0);
-    InstallPageStages(state.Stages);
-    std::map<int, bool> seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* page = state.PageDialog;
-      auto* ok = page ? qobject_cast<QPushButton*>(FindDialogItem(page, 1)) : nullptr;
-      if (ok == nullptr || !ok->isEnabled()) return;
-      for (int id : {701, 702}) seen[id] = FindDialogItem(page, id)->isVisible();
-      for (int id : {723, 724}) seen[id] = !qobject_cast<QLabel*>(FindDialogItem(page, id))->pixmap().isNull();
-      seen[1500] = qobject_cast<QProgressBar*>(FindDialogItem(page, 1500))->value() == 100;
-      seen[0] = page->windowTitle() == "Removing Demo";
-      ok->click();
-    });
-    poll.start(20);
-    RunRemovalWithProgress(state, 1);
-    EXPECT_EQ(seen, (std::map<int, bool>{{0, true}, {701, !leftBehind}, {702, leftBehind}, {723, true}, {724, true}, {1500, true}}));
-    EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
-  }
-}
-
 }  // namespace
 }  // namespace setup

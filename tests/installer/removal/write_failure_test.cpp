@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "installer/record/install_record.hpp"
 #include "installer/registration/registration.hpp"
