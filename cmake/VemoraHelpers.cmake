@@ -24,7 +24,7 @@ function(vemora_test name)
     set_tests_properties(${name}.whole PROPERTIES
       ENVIRONMENT QT_QPA_PLATFORM=offscreen
       ENVIRONMENT_MODIFICATION ${leak_options}
-      TIMEOUT 1800)
+      TIMEOUT 900)
   endif()
 endfunction()
 
