@@ -9,12 +9,23 @@ function(vemora_test name)
     VEMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VEMORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
     VEMORA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  # Leaks are reported, apart from those of the system libraries that the suppression file names.
+  set(leak_options "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     # One value per property: a list value would be split into further property names.
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
-               ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:detect_leaks=0
+               ENVIRONMENT_MODIFICATION ${leak_options}
                TIMEOUT 300)
+  # Every case runs in a process of its own above; under the sanitizers the whole program also
+  # runs once, so that a case that leaves something behind for the next one shows.
+  if(VEMORA_SANITIZE)
+    add_test(NAME ${name}.whole COMMAND ${name})
+    set_tests_properties(${name}.whole PROPERTIES
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      ENVIRONMENT_MODIFICATION ${leak_options}
+      TIMEOUT 900)
+  endif()
 endfunction()
 
 # vemora_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds and runs every test. With no argument: the optimised build; "asan": the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer; "all": both, one after the other.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, each test program also run whole once;
+# "all": both, one after the other. The presets of both treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 presets=("${1:-default}")
 [ "${1:-}" = all ] && presets=(default asan)
+
+# Whether the sources must be formatted as scripts/format.sh formats them.
+check_format=false
+if [ "$check_format" = true ]; then
+  ./scripts/format.sh --check
+fi
 
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
