@@ -10,7 +10,7 @@ presets=("${1:-default}")
 [ "${1:-}" = all ] && presets=(default asan)
 
 # Whether the sources must be formatted as scripts/format.sh formats them.
-check_format=false
+check_format=true
 if [ "$check_format" = true ]; then
   ./scripts/format.sh --check
 fi
