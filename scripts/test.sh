@@ -9,11 +9,8 @@ cd "$(dirname "$0")/.."
 presets=("${1:-default}")
 [ "${1:-}" = all ] && presets=(default asan)
 
-# Whether the sources must be formatted as scripts/format.sh formats them.
-check_format=true
-if [ "$check_format" = true ]; then
-  ./scripts/format.sh --check
-fi
+# The sources must be formatted as scripts/format.sh formats them.
+./scripts/format.sh --check
 
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
