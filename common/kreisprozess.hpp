@@ -14,11 +14,11 @@ struct Kreisprozess {
     double sollKaelteleistung = 0;         // required refrigerating capacity Qo soll
 
     // point 1: compressor inlet, vapour at p0 and t1
-    double verdampfungsdruck = 0;   // p0
-    double sauggastemperatur = 0;   // t1 = t0 + superheat
-    double volumen1 = 0;            // v1
-    double enthalpie1 = 0;          // h1
-    double entropie1 = 0;           // s1
+    double verdampfungsdruck = 0;  // p0
+    double sauggastemperatur = 0;  // t1 = t0 + superheat
+    double volumen1 = 0;           // v1
+    double enthalpie1 = 0;         // h1
+    double entropie1 = 0;          // s1
 
     // point 2: isentropic discharge at pc with s = s1
     double verfluessigungsdruck = 0;   // pc

@@ -22,17 +22,17 @@ struct Anzeigeeinstellungen {
 };
 
 struct Projektzustand {
-    std::string programmPfad;  // folder of the program (as the runtime reports it, no trailing separator)
-    std::string dokumentPfad;  // folder of pictures and documents (the program folder)
+    std::string programmPfad;               // folder of the program (as the runtime reports it, no trailing separator)
+    std::string dokumentPfad;               // folder of pictures and documents (the program folder)
     std::string projektPfad = "Unbenannt";  // full path of the project file, or "Unbenannt"
     std::string projektDateiname;           // that path without its folder; empty until opened or saved
     std::string projektDatum;               // dd.mm.yy
     std::string fensterTitel;               // the main window's full caption
     std::string windowsPfad;                // per-user settings folder, with a trailing separator
 
-    int startEntladen = 0;    // the hidden startup form unloads itself without ending the program
-    int oeffnenVomStart = 0;  // 1 while the main window is loaded hidden to open a project
-    int beendenAntwort = 0;   // answer of the end dialog: 1 "JA", 0 otherwise
+    int startEntladen = 0;             // the hidden startup form unloads itself without ending the program
+    int oeffnenVomStart = 0;           // 1 while the main window is loaded hidden to open a project
+    int beendenAntwort = 0;            // answer of the end dialog: 1 "JA", 0 otherwise
     std::uintptr_t readerFenster = 0;  // the PDF reader's window, 0 for none
 
     // The ticks of the display selection while it is loaded; `anzeigeGeladen` tells whether

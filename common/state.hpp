@@ -4,14 +4,14 @@
 // member struct of its own, declared in the header named beside it.
 #include <string>
 
-#include "common/types.hpp"
-#include "common/stoffwerte.hpp"    // coefficient set and property-routine state
-#include "common/kreisprozess.hpp"  // state points and cycle quantities
-#include "common/verdichter.hpp"    // compressor selection, efficiencies, installation data
-#include "common/r407c.hpp"         // R407C state points and the property-library binding
-#include "common/projekt.hpp"       // project file, window caption, folders, display settings
 #include "common/dokumente.hpp"     // the PDF reader check
-#include "platform/forms/format.hpp" // regional settings of number texts
+#include "common/kreisprozess.hpp"  // state points and cycle quantities
+#include "common/projekt.hpp"       // project file, window caption, folders, display settings
+#include "common/r407c.hpp"         // R407C state points and the property-library binding
+#include "common/stoffwerte.hpp"    // coefficient set and property-routine state
+#include "common/types.hpp"
+#include "common/verdichter.hpp"      // compressor selection, efficiencies, installation data
+#include "platform/forms/format.hpp"  // regional settings of number texts
 
 namespace vemora {
 

@@ -10,12 +10,12 @@ namespace vemora {
 // setzeKonstantenR22). Loading a set overwrites the fields that set defines.
 struct Stoffkonstanten {
     // critical data and constants
-    double tKrit = 0;         // Tc, K
-    double pKrit = 0;         // pc, bar
-    double dichteKrit = 0;    // ρc, kg/dm³
-    double gasKonstante = 0;  // R, kJ/(kg K)
-    double enthalpieNull = 0; // h0, kJ/kg
-    double entropieNull = 0;  // s0, kJ/(kg K)
+    double tKrit = 0;          // Tc, K
+    double pKrit = 0;          // pc, bar
+    double dichteKrit = 0;     // ρc, kg/dm³
+    double gasKonstante = 0;   // R, kJ/(kg K)
+    double enthalpieNull = 0;  // h0, kJ/kg
+    double entropieNull = 0;   // s0, kJ/(kg K)
     // vapour pressure
     double dampfdruckA = 0, dampfdruckB = 0, dampfdruckC = 0, dampfdruckD = 0, dampfdruckE = 0;
     // saturated-liquid density
@@ -37,19 +37,19 @@ struct Stoffkonstanten {
 // for a state off saturation, the pressure in `saettigungsdruck`); each routine reads what the
 // previous calls left and writes its own results.
 struct Stoffzustand {
-    double temperaturK = 0;           // T, K
-    double reduzierteTemperatur = 0;  // T / tKrit
-    double temperaturHundertstel = 0; // T / 100
-    double saettigungsdruck = 0;      // bar; also the target pressure of the vapour volume
-    double fluessigkeitsdichte = 0;   // ρ', kg/dm³
-    double dampfdruckSteigung = 0;    // dp_s/dT, bar/K
-    double spezVolumen = 0;           // v, dm³/kg
-    double reduzierteDichte = 0;      // δ = 1/(ρc·v)
-    double zustandsDruck = 0;         // pressure from the equation of state at (T, v), bar
-    double druckAbleitung = 0;        // ∂p/∂v at constant T, bar per dm³/kg
-    double enthalpie = 0;             // kJ/kg
-    double entropie = 0;              // kJ/(kg K)
-    double riedelTerm = 0;            // R22: Riedel term of the last vapour-pressure call
+    double temperaturK = 0;            // T, K
+    double reduzierteTemperatur = 0;   // T / tKrit
+    double temperaturHundertstel = 0;  // T / 100
+    double saettigungsdruck = 0;       // bar; also the target pressure of the vapour volume
+    double fluessigkeitsdichte = 0;    // ρ', kg/dm³
+    double dampfdruckSteigung = 0;     // dp_s/dT, bar/K
+    double spezVolumen = 0;            // v, dm³/kg
+    double reduzierteDichte = 0;       // δ = 1/(ρc·v)
+    double zustandsDruck = 0;          // pressure from the equation of state at (T, v), bar
+    double druckAbleitung = 0;         // ∂p/∂v at constant T, bar per dm³/kg
+    double enthalpie = 0;              // kJ/kg
+    double entropie = 0;               // kJ/(kg K)
+    double riedelTerm = 0;             // R22: Riedel term of the last vapour-pressure call
 };
 
 }  // namespace vemora

@@ -13,7 +13,12 @@ using KaeltemittelAuswahl = int;
 inline constexpr KaeltemittelAuswahl hoechsteKaeltemittelAuswahl = 10;
 
 // The refrigerants, whatever the compressor line, in the order of the open-type line.
-enum class Kaeltemittel { nh3, r134a, r22, r507, r12, r407c };
+enum class Kaeltemittel { nh3,
+                          r134a,
+                          r22,
+                          r507,
+                          r12,
+                          r407c };
 
 // The refrigerant of a selector; none for values outside 0..10.
 constexpr std::optional<Kaeltemittel> kaeltemittelVon(KaeltemittelAuswahl nr) {

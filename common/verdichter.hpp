@@ -44,18 +44,18 @@ struct Verdichterzustand {
     Verdichtermodelle modelle;
 
     // Selection.
-    int verdichterNr = 0;        // 1..17, or 18
-    int paarVerdichterNr = 0;    // 0 single unit; 15, 16, 17 pair of that model; 18 none
-    int verdichterAnzahl = 1;    // 1 or 2
-    std::string anzahlText;      // "" or "2 x "
-    std::string bauart;          // "Y", "VK" or "VL"
+    int verdichterNr = 0;                        // 1..17, or 18
+    int paarVerdichterNr = 0;                    // 0 single unit; 15, 16, 17 pair of that model; 18 none
+    int verdichterAnzahl = 1;                    // 1 or 2
+    std::string anzahlText;                      // "" or "2 x "
+    std::string bauart;                          // "Y", "VK" or "VL"
     std::array<Paarkandidat, 3> paarKandidaten;  // models 15, 16, 17
 
     // Performance model of the model under evaluation (then: of the selected model).
-    double druckverhaeltnis = 0;   // π = pc / p0
-    double liefergrad = 0;         // λ
-    double guetegrad = 0;          // η
-    double innererGuetegrad = 0;   // ηi
+    double druckverhaeltnis = 0;      // π = pc / p0
+    double liefergrad = 0;            // λ
+    double guetegrad = 0;             // η
+    double innererGuetegrad = 0;      // ηi
     double schadraumLiefergrad = 0;   // A
     double guetegradFaktor = 0;       // B
     double liefergradAbzug = 0;       // C

@@ -86,14 +86,14 @@ std::optional<Diagrammwahl> diagrammwahlFuer(KaeltemittelAuswahl kaeltemittelNr)
     const std::optional<Kaeltemittel> kaeltemittel = kaeltemittelVon(kaeltemittelNr);
     if (!kaeltemittel) return std::nullopt;
     switch (*kaeltemittel) {
-    // The last NH3 row lies above the critical point: the dome ends one row before it and is
-    // closed one row lower still.
-    case Kaeltemittel::nh3: return Diagrammwahl{rahmenNH3, saettigungstabelleNH3, 345, 344};
-    case Kaeltemittel::r134a: return bisZumEnde(saettigungstabelleR134a);
-    case Kaeltemittel::r22: return bisZumEnde(saettigungstabelleR22);
-    case Kaeltemittel::r507: return bisZumEnde(saettigungstabelleR507);
-    case Kaeltemittel::r12: return bisZumEnde(saettigungstabelleR12);
-    case Kaeltemittel::r407c: return bisZumEnde(saettigungstabelleR407C);
+        // The last NH3 row lies above the critical point: the dome ends one row before it and is
+        // closed one row lower still.
+        case Kaeltemittel::nh3: return Diagrammwahl{rahmenNH3, saettigungstabelleNH3, 345, 344};
+        case Kaeltemittel::r134a: return bisZumEnde(saettigungstabelleR134a);
+        case Kaeltemittel::r22: return bisZumEnde(saettigungstabelleR22);
+        case Kaeltemittel::r507: return bisZumEnde(saettigungstabelleR507);
+        case Kaeltemittel::r12: return bisZumEnde(saettigungstabelleR12);
+        case Kaeltemittel::r407c: return bisZumEnde(saettigungstabelleR407C);
     }
     return std::nullopt;
 }

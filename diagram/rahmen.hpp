@@ -17,24 +17,24 @@ enum class Beschriftung {
 
 // One pressure tick of a frame.
 struct Druckmarke {
-    double druck;               // bar
-    double strichEnde;          // x where the tick ends (it starts at x = 440)
+    double druck;       // bar
+    double strichEnde;  // x where the tick ends (it starts at x = 440)
     Beschriftung beschriftung;
-    double textRechts;          // right edge of the label's digits
-    double textAbstand;         // how far above the tick the label's top lies
+    double textRechts;   // right edge of the label's digits
+    double textAbstand;  // how far above the tick the label's top lies
 };
 
 struct Diagrammrahmen {
-    double pSkala;         // twips per unit of ln p
-    double hSkala;         // twips per kJ/kg
-    double hVersatz;       // x of h = 0 kJ/kg
-    double hAchseEnde;     // x where the enthalpy axis ends
-    double pAchseOben;     // y where the pressure axis begins at the top
+    double pSkala;                        // twips per unit of ln p
+    double hSkala;                        // twips per kJ/kg
+    double hVersatz;                      // x of h = 0 kJ/kg
+    double hAchseEnde;                    // x where the enthalpy axis ends
+    double pAchseOben;                    // y where the pressure axis begins at the top
     std::span<const Druckmarke> pMarken;  // ascending
-    double hMarkeErste;    // kJ/kg
-    double hMarkeLetzte;   // kJ/kg
-    double hMarkeSchritt;  // kJ/kg
-    double hBildAbstand;   // twips between the last enthalpy label's line and the top of Anzeig1
+    double hMarkeErste;                   // kJ/kg
+    double hMarkeLetzte;                  // kJ/kg
+    double hMarkeSchritt;                 // kJ/kg
+    double hBildAbstand;                  // twips between the last enthalpy label's line and the top of Anzeig1
 };
 
 namespace rahmen_detail {
@@ -44,21 +44,32 @@ inline constexpr auto K = Beschriftung::keine;
 }  // namespace rahmen_detail
 
 inline constexpr Druckmarke pMarkenHalogen[] = {
-    {0.5, 470, rahmen_detail::D, 250, 70}, {1, 480, rahmen_detail::Z, 300, 70},
-    {2, 480, rahmen_detail::Z, 300, 70},   {5, 480, rahmen_detail::Z, 300, 70},
-    {10, 480, rahmen_detail::Z, 300, 70},  {20, 480, rahmen_detail::Z, 300, 70},
-    {30, 480, rahmen_detail::Z, 300, 70},  {40, 480, rahmen_detail::Z, 300, 70},
+    {0.5, 470, rahmen_detail::D, 250, 70},
+    {1, 480, rahmen_detail::Z, 300, 70},
+    {2, 480, rahmen_detail::Z, 300, 70},
+    {5, 480, rahmen_detail::Z, 300, 70},
+    {10, 480, rahmen_detail::Z, 300, 70},
+    {20, 480, rahmen_detail::Z, 300, 70},
+    {30, 480, rahmen_detail::Z, 300, 70},
+    {40, 480, rahmen_detail::Z, 300, 70},
     {50, 480, rahmen_detail::Z, 300, 70},
 };
 
 inline constexpr Druckmarke pMarkenNH3[] = {
-    {0.5, 470, rahmen_detail::D, 250, 70}, {1, 480, rahmen_detail::Z, 300, 70},
-    {2, 480, rahmen_detail::Z, 300, 70},   {5, 480, rahmen_detail::Z, 300, 70},
-    {10, 480, rahmen_detail::Z, 300, 70},  {20, 480, rahmen_detail::Z, 300, 70},
-    {30, 480, rahmen_detail::Z, 300, 70},  {40, 480, rahmen_detail::Z, 300, 70},
-    {50, 480, rahmen_detail::Z, 300, 70},  {60, 480, rahmen_detail::K, 0, 0},
-    {70, 480, rahmen_detail::Z, 300, 70},  {80, 480, rahmen_detail::K, 0, 0},
-    {90, 480, rahmen_detail::K, 0, 0},     {100, 480, rahmen_detail::Z, 300, 60},
+    {0.5, 470, rahmen_detail::D, 250, 70},
+    {1, 480, rahmen_detail::Z, 300, 70},
+    {2, 480, rahmen_detail::Z, 300, 70},
+    {5, 480, rahmen_detail::Z, 300, 70},
+    {10, 480, rahmen_detail::Z, 300, 70},
+    {20, 480, rahmen_detail::Z, 300, 70},
+    {30, 480, rahmen_detail::Z, 300, 70},
+    {40, 480, rahmen_detail::Z, 300, 70},
+    {50, 480, rahmen_detail::Z, 300, 70},
+    {60, 480, rahmen_detail::K, 0, 0},
+    {70, 480, rahmen_detail::Z, 300, 70},
+    {80, 480, rahmen_detail::K, 0, 0},
+    {90, 480, rahmen_detail::K, 0, 0},
+    {100, 480, rahmen_detail::Z, 300, 60},
 };
 
 // R134a, R22, R507, R12 and R407C.

@@ -40,7 +40,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.Run = RunKind::RemoveConfirm;
     line.PageNo = kPageMaintenance;
   } else if (std::uint32_t id = 0; n == 3 && first == "ZORPREMOVE" && !arguments[1].empty() &&
-                                    ParseProcessId(arguments[2], id)) {
+                                   ParseProcessId(arguments[2], id)) {
     line.Run = RunKind::RemoveByCopy;
     line.ProcessId = id;
     line.PageNo = kPageMaintenance;

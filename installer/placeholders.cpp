@@ -16,11 +16,16 @@ struct Token {
 };
 
 constexpr Token kTokens[] = {
-    {"<CommonFilesDir>", &SetupState::CommonFilesDir}, {"<FontDir>", &SetupState::FontDir},
-    {"<InstallDir>", &SetupState::InstallDir},         {"<ProgramFilesDir>", &SetupState::ProgramFilesDir},
-    {"<SrcDir>", &SetupState::SrcDir},                 {"<SupportDir>", &SetupState::SupportDir},
-    {"<TempDir>", &SetupState::TempDir},               {"<UserName>", &SetupState::UserName},
-    {"<WinDir>", &SetupState::WinDir},                 {"<WinSysDir>", &SetupState::WinSysDir},
+    {"<CommonFilesDir>", &SetupState::CommonFilesDir},
+    {"<FontDir>", &SetupState::FontDir},
+    {"<InstallDir>", &SetupState::InstallDir},
+    {"<ProgramFilesDir>", &SetupState::ProgramFilesDir},
+    {"<SrcDir>", &SetupState::SrcDir},
+    {"<SupportDir>", &SetupState::SupportDir},
+    {"<TempDir>", &SetupState::TempDir},
+    {"<UserName>", &SetupState::UserName},
+    {"<WinDir>", &SetupState::WinDir},
+    {"<WinSysDir>", &SetupState::WinSysDir},
     {"<WinSys16Dir>", &SetupState::WinSys16Dir},
 };
 constexpr std::string_view kWinDisk = "<WinDisk>";
@@ -144,4 +149,3 @@ std::string BuildProductKey(const SetupState& state, std::string_view sub) {
 }
 
 }  // namespace setup
-

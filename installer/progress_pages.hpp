@@ -14,17 +14,17 @@ namespace setup {
 struct RegistrationPages {
   std::function<void(int percent)> SetBar;
   std::function<void(const std::string& text)> SetCopyText;  // the file line's text
-  std::function<void()> PrepareCopyProgress;  // shows the file line of the progress page
-  std::function<void()> ProcessEvents;        // lets the page repaint
-  std::function<void(int milliseconds)> Wait;  // waits while the page keeps repainting
+  std::function<void()> PrepareCopyProgress;                 // shows the file line of the progress page
+  std::function<void()> ProcessEvents;                       // lets the page repaint
+  std::function<void(int milliseconds)> Wait;                // waits while the page keeps repainting
 };
 
 // The removal page: its stage pictures, its final text, and its hand-over to the user.
 struct RemovalPages {
-  std::function<void(int item)> ShowStage;       // the stage picture in item 721..724
+  std::function<void(int item)> ShowStage;  // the stage picture in item 721..724
   std::function<void(bool somethingStayed)> ShowFinalText;
-  std::function<void()> HandToUser;              // OK and Close end the page from here on
-  std::function<void()> WaitUntilClosed;         // runs the page until the user closes it
+  std::function<void()> HandToUser;       // OK and Close end the page from here on
+  std::function<void()> WaitUntilClosed;  // runs the page until the user closes it
 };
 
 // Calls `call` when it is set.

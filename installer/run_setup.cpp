@@ -114,8 +114,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   for (const RootKey root : {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users,
                              RootKey::CurrentConfig, RootKey::DynData}) {
     if (!removalRun && state.Registry.isDamaged(root))
-      state.Dialogs->messageBox(nullptr, "The registry store file is damaged and is left as it is:\n" +
-                                             state.Registry.fileOf(root).string(),
+      state.Dialogs->messageBox(nullptr, "The registry store file is damaged and is left as it is:\n" + state.Registry.fileOf(root).string(),
                                 platform::kSetupCaption, box::kIconError);
   }
   // What an earlier run left for the restart is done first, except for this program's own

@@ -25,12 +25,12 @@ struct SetupState;
 
 // The run that the command line selects.
 enum class RunKind {
-  Maintenance,     // no argument
-  Install,         // ZORPFINST <package>
-  Finish,          // ZORPFINISH <InstallDir>
-  RemoveConfirm,   // ZORPREMOVE: started from the uninstall entry
-  RemoveByCopy,    // ZORPREMOVE <InstallDir> <process id>: the remover copy
-  Refused,         // a line that matches none of the forms
+  Maintenance,    // no argument
+  Install,        // ZORPFINST <package>
+  Finish,         // ZORPFINISH <InstallDir>
+  RemoveConfirm,  // ZORPREMOVE: started from the uninstall entry
+  RemoveByCopy,   // ZORPREMOVE <InstallDir> <process id>: the remover copy
+  Refused,        // a line that matches none of the forms
 };
 
 // The stages that later parts of the installer provide (page machine, component model,
@@ -41,19 +41,19 @@ enum class RunKind {
 inline constexpr int kRemovalStopped = -1;
 
 struct SetupStages {
-  std::function<void(SetupState&, QWidget* owner)> NextDlg;                   // start the page machine
-  std::function<bool(SetupState&)> CheckPreviousInstall;                       // true: go on
+  std::function<void(SetupState&, QWidget* owner)> NextDlg;  // start the page machine
+  std::function<bool(SetupState&)> CheckPreviousInstall;     // true: go on
   std::function<void(SetupState&)> InitProgramFolder;
   std::function<void(SetupState&)> BuildComponentTable;
   // The component list's state pictures; with `maintenanceStrip` also the second strip
   // (companion bitmap 102) of the maintenance and removal runs.
   std::function<void(SetupState&, bool maintenanceStrip)> LoadStatePictures;
-  std::function<bool(SetupState&, unsigned flags)> ExtractPackage;             // true: accepted
+  std::function<bool(SetupState&, unsigned flags)> ExtractPackage;  // true: accepted
   // remove 0 installs at `level` (1 re-registration, 2 add/remove, 3 full); else removes.
   std::function<void(SetupState&, int remove, int level)> RegisterInstallation;
-  std::function<int(SetupState&, int kind)> ReadInstallRecord;                 // -1: no record
-  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;              // bit 2: key read
-  std::function<int(SetupState&, bool copy)> StartRemover;                     // 3: remover started
+  std::function<int(SetupState&, int kind)> ReadInstallRecord;     // -1: no record
+  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // bit 2: key read
+  std::function<int(SetupState&, bool copy)> StartRemover;         // 3: remover started
   std::function<void(SetupState&, int kind)> RunRemovalWithProgress;
   std::function<void(SetupState&)> LaunchSelectedPrograms;
 };
@@ -102,7 +102,7 @@ struct SetupState {
   // Setup types and selection.
   std::uint16_t SetupType = 501;
   std::uint16_t SelectionMask = 3;
-  std::uint16_t InstalledSetupType = 0;  // the setup type an install record names (add/remove run)
+  std::uint16_t InstalledSetupType = 0;    // the setup type an install record names (add/remove run)
   std::vector<TComponentItem> Components;  // install run; ComponentCount = Components.size()
   SetupTypeTree TypeTree;                  // the tree LevelStack refers to
   std::array<LevelEntry, kLevelStackSize> LevelStack{};
@@ -123,7 +123,7 @@ struct SetupState {
   // Removal: folders that could not be removed so far, and whether anything was left behind.
   std::vector<std::string> DirsToRemove;
   bool RemovalIncomplete = false;
-  std::int64_t RemovalStageTime = 0;  // when the last removal stage began (steady clock, ms)
+  std::int64_t RemovalStageTime = 0;    // when the last removal stage began (steady clock, ms)
   std::size_t StoreFailuresBefore = 0;  // the store's failed changes when the removal began
 
   // The installation folder and its check.

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "platform/desktop/x11_windows.hpp"
 #include "platform/desktop/pdfshell.hpp"
-#include "platform/forms/regional_settings.hpp"
+#include "platform/desktop/x11_windows.hpp"
 #include "platform/forms/qt/runtime.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "ui/documents/dokumente.hpp"
 #include "ui/forms/programm.hpp"
-#include "ui/project/projektablauf.hpp"
 #include "ui/printing/datenblatt.hpp"
+#include "ui/project/projektablauf.hpp"
 
 namespace {
 

@@ -25,7 +25,13 @@ BENCHMARK(BM_Kreisprozess)->DenseRange(0, 4);
 
 // One property routine at a time, on a saturated state at 0 °C (the volume, enthalpy and
 // entropy on the superheated state at 0 °C and 2 bar).
-enum Routine { dampfdruck, fluessigkeitsdichte, dampfvolumen, steigung, enthalpie, entropie, dampfvolumenUeberhitzt };
+enum Routine { dampfdruck,
+               fluessigkeitsdichte,
+               dampfvolumen,
+               steigung,
+               enthalpie,
+               entropie,
+               dampfvolumenUeberhitzt };
 
 void BM_Stoffroutine(benchmark::State& state) {
     const Stoffroutinen& r = *stoffroutinenFuer(static_cast<int>(state.range(0)));
@@ -43,13 +49,34 @@ void BM_Stoffroutine(benchmark::State& state) {
     Stoffroutinen::Routine f = nullptr;
     const char* name = "";
     switch (routine) {
-        case dampfdruck: f = r.dampfdruck; name = "Dampfdruck"; break;
-        case fluessigkeitsdichte: f = r.fluessigkeitsdichte; name = "Fluessigkeitsdichte"; break;
-        case dampfvolumen: f = r.dampfvolumen; name = "Dampfvolumen gesaettigt"; break;
-        case steigung: f = r.dampfdruckSteigung; name = "Dampfdrucksteigung"; break;
-        case enthalpie: f = r.enthalpie; name = "Enthalpie"; break;
-        case entropie: f = r.entropie; name = "Entropie"; break;
-        case dampfvolumenUeberhitzt: f = r.dampfvolumen; name = "Dampfvolumen ueberhitzt"; break;
+        case dampfdruck:
+            f = r.dampfdruck;
+            name = "Dampfdruck";
+            break;
+        case fluessigkeitsdichte:
+            f = r.fluessigkeitsdichte;
+            name = "Fluessigkeitsdichte";
+            break;
+        case dampfvolumen:
+            f = r.dampfvolumen;
+            name = "Dampfvolumen gesaettigt";
+            break;
+        case steigung:
+            f = r.dampfdruckSteigung;
+            name = "Dampfdrucksteigung";
+            break;
+        case enthalpie:
+            f = r.enthalpie;
+            name = "Enthalpie";
+            break;
+        case entropie:
+            f = r.entropie;
+            name = "Entropie";
+            break;
+        case dampfvolumenUeberhitzt:
+            f = r.dampfvolumen;
+            name = "Dampfvolumen ueberhitzt";
+            break;
     }
     for (auto _ : state) {
         z = start;

@@ -19,8 +19,17 @@ constexpr std::string_view zahlenformat = "####0.#0 ";
 constexpr std::string_view unterDenKoepfen = "\r\r\r\r\r";
 
 constexpr std::string_view wertfelder[] = {
-    "Bezeichnung11", "Bezeichnung25", "Bezeichnung26", "Bezeichnung27", "Bezeichnung28", "Bezeichnung29",
-    "Bezeichnung30", "Bezeichnung31", "Bezeichnung32", "Bezeichnung33", "Bezeichnung34",
+    "Bezeichnung11",
+    "Bezeichnung25",
+    "Bezeichnung26",
+    "Bezeichnung27",
+    "Bezeichnung28",
+    "Bezeichnung29",
+    "Bezeichnung30",
+    "Bezeichnung31",
+    "Bezeichnung32",
+    "Bezeichnung33",
+    "Bezeichnung34",
 };
 
 struct Kopfspalte {
@@ -47,12 +56,26 @@ struct Zeichen {
     std::string_view text;
 };
 constexpr Zeichen symbole[] = {
-    {1550, "Vg"}, {2540, "Qo soll"}, {3620, "Qov"}, {4585, "th"}, {5440, "mk"},
-    {6480, "Pe"}, {7240, "Ie"},      {7900, "Qov/Pe"}, {8845, "Qc"},
+    {1550, "Vg"},
+    {2540, "Qo soll"},
+    {3620, "Qov"},
+    {4585, "th"},
+    {5440, "mk"},
+    {6480, "Pe"},
+    {7240, "Ie"},
+    {7900, "Qov/Pe"},
+    {8845, "Qc"},
 };
 constexpr Zeichen einheiten[] = {
-    {1480, "m ³/h"}, {2595, "kW"}, {3620, "kW"}, {4590, "°C"}, {5400, "kg/h"},
-    {6450, "kW"},    {7240, "A"},  {8010, "--"}, {8845, "kW"},
+    {1480, "m ³/h"},
+    {2595, "kW"},
+    {3620, "kW"},
+    {4590, "°C"},
+    {5400, "kg/h"},
+    {6450, "kW"},
+    {7240, "A"},
+    {8010, "--"},
+    {8845, "kW"},
 };
 
 // Prints the items of one text line at their x positions; the last one ends the line.
@@ -118,7 +141,6 @@ void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
         fenster.setzeText(feld, text);
     };
 
-
     setze("Bezeichnung11", std::to_string(v.verdichterAnzahl));
     setze("Bezeichnung25", modell.typenbezeichnung);
     setze("Bezeichnung26", v.anzahlText + zahl(modell.hubvolumen));
@@ -134,13 +156,15 @@ void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
 
 void meldeEinsatzbereich(const Programmzustand& zustand, Hauptfenster& fenster) {
     if (istEnglisch(zustand.sprache)) {
-        fenster.meldung("Out of the application range. \r\nPlease enter other values, \r\n"
-                        "or consult the manufacturer (see Hot Line).",
-                        16, "Comment");
+        fenster.meldung(
+            "Out of the application range. \r\nPlease enter other values, \r\n"
+            "or consult the manufacturer (see Hot Line).",
+            16, "Comment");
     } else {
-        fenster.meldung("Außerhalb des Einsatzbereichs. \r\nBitte andere Werte eingeben, \r\n"
-                        "bzw. Hersteller konsultieren (siehe Hot Line).",
-                        16, "Hinweis");
+        fenster.meldung(
+            "Außerhalb des Einsatzbereichs. \r\nBitte andere Werte eingeben, \r\n"
+            "bzw. Hersteller konsultieren (siehe Hot Line).",
+            16, "Hinweis");
     }
     fenster.setzeErgebnisMenues(false);
 }
@@ -158,7 +182,8 @@ bool endtemperaturZuHoch(KaeltemittelAuswahl nr, double th) {
         case Kaeltemittel::nh3: return th > 185;
         case Kaeltemittel::r22: return th > 195;
         case Kaeltemittel::r507: return th > 165;
-        case Kaeltemittel::r134a: case Kaeltemittel::r12: return th > 220;
+        case Kaeltemittel::r134a:
+        case Kaeltemittel::r12: return th > 220;
         case Kaeltemittel::r407c: break;  // no limit of its own
     }
     return false;

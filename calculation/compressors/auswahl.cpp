@@ -13,9 +13,10 @@ void meldeLeistungsbereich(const Programmzustand& zustand, Hauptfenster& fenster
         fenster.meldung("Out of the capacity range. Please enter other values or consult the manufacturer (Hot Line).",
                         48, "Comment");
     } else {
-        fenster.meldung("Außerhalb des Leistungsbereichs. Bitte andere Werte eingeben, bzw. Hersteller "
-                        "konsultieren (siehe Hot Line).",
-                        48, "Hinweis");
+        fenster.meldung(
+            "Außerhalb des Leistungsbereichs. Bitte andere Werte eingeben, bzw. Hersteller "
+            "konsultieren (siehe Hot Line).",
+            48, "Hinweis");
     }
     fenster.setzeErgebnisMenues(false);
 }
@@ -42,7 +43,7 @@ void waehleVerdichter(Programmzustand& zustand, Hauptfenster& fenster) {
         v.verdichterKaelteleistung = verdichterKaelteleistung(v, kreis);
         if (v.verdichterNr >= ersterPaarKandidat) {
             v.paarKandidaten[v.verdichterNr - ersterPaarKandidat] = {v.verdichterKaelteleistung, v.liefergrad,
-                                                                      v.guetegrad, v.innererGuetegrad};
+                                                                     v.guetegrad, v.innererGuetegrad};
         }
         if (v.verdichterKaelteleistung >= soll) return;
     }

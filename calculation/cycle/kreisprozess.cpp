@@ -8,8 +8,8 @@
 #include "calculation/properties/r407c.hpp"
 #include "calculation/properties/stoffrechnung.hpp"
 #include "calculation/properties/stoffwerte.hpp"
-#include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
+#include "platform/forms/errors.hpp"
 #include "platform/forms/format.hpp"
 
 namespace vemora {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/forms/errors.hpp"
-#include "platform/r407c/aserep32.h"
 #include "platform/forms/format.hpp"
+#include "platform/r407c/aserep32.h"
 
 namespace vemora {
 
@@ -64,8 +64,8 @@ void binde(R407CBibliothek& b, Zeiger& ziel, const char* name, const std::string
     ziel = reinterpret_cast<Zeiger>(dlsym(b.handle, name));
     if (!ziel)
         throw forms::RuntimeError(fehlerR407CRoutineFehlt,
-                             (englisch ? "Routine " : "Einsprungpunkt ") + std::string(name) +
-                                 (englisch ? " not found in the R407C property library " : " in der R407C-Stoffwertbibliothek nicht gefunden: ") + datei);
+                                  (englisch ? "Routine " : "Einsprungpunkt ") + std::string(name) +
+                                      (englisch ? " not found in the R407C property library " : " in der R407C-Stoffwertbibliothek nicht gefunden: ") + datei);
 }
 
 // The library, loaded at the first R407C operation and kept in the program state.
@@ -76,15 +76,15 @@ R407CBibliothek& bibliothek(Programmzustand& zustand) {
     // Only ever a path: a bare file name would let the loader search the system's folders.
     if (ordner.empty())
         throw forms::RuntimeError(fehlerR407CBibliothekFehlt, englisch ? "R407C property library: program folder unknown"
-                                                                  : "R407C-Stoffwertbibliothek: Programmordner unbekannt");
+                                                                       : "R407C-Stoffwertbibliothek: Programmordner unbekannt");
     const std::string datei = ordner + r407cBibliotheksname;
     auto b = std::make_shared<R407CBibliothek>();
     b->handle = dlopen(datei.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!b->handle) {
         const char* grund = dlerror();
         throw forms::RuntimeError(fehlerR407CBibliothekFehlt,
-                             (englisch ? "R407C property library cannot be loaded: " : "R407C-Stoffwertbibliothek kann nicht geladen werden: ") +
-                                 std::string(grund ? grund : datei));
+                                  (englisch ? "R407C property library cannot be loaded: " : "R407C-Stoffwertbibliothek kann nicht geladen werden: ") +
+                                      std::string(grund ? grund : datei));
     }
     binde(*b, b->setFluids, "ILK_Set_Fluids", datei, englisch);
     binde(*b, b->pD, "ILK_p_D", datei, englisch);
@@ -134,7 +134,7 @@ private:
         std::array<char, 512> text{};
         if (b_.fehler(text.data(), static_cast<int>(text.size())) != 0)
             throw forms::RuntimeError(fehlerR407CStoffwert,
-                                 (englisch_ ? "R407C properties: " : "R407C-Stoffwerte: ") + std::string(text.data()));
+                                      (englisch_ ? "R407C properties: " : "R407C-Stoffwerte: ") + std::string(text.data()));
     }
 
     R407CBibliothek& b_;

@@ -11,9 +11,9 @@
 namespace vemora {
 
 // Error numbers of the R407C operations.
-inline constexpr int fehlerR407CBibliothekFehlt = 53;   // the library cannot be found or loaded
-inline constexpr int fehlerR407CRoutineFehlt = 453;     // the library lacks one of its routines
-inline constexpr int fehlerR407CStoffwert = 5;          // the library could not give a value
+inline constexpr int fehlerR407CBibliothekFehlt = 53;  // the library cannot be found or loaded
+inline constexpr int fehlerR407CRoutineFehlt = 453;    // the library lacks one of its routines
+inline constexpr int fehlerR407CStoffwert = 5;         // the library could not give a value
 
 // The file name of the property library in the program folder.
 inline constexpr const char* r407cBibliotheksname = "libaserep32.so";

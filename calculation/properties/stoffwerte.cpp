@@ -122,9 +122,9 @@ struct KoeffW {
 };
 
 KoeffW koeffW(const Stoffkonstanten& k) {
-    return {k.idealgasKoeff0, k.restKoeffB3,    k.zustandKoeffE2, k.restKoeffF2,    k.zustandKoeffC0,
+    return {k.idealgasKoeff0, k.restKoeffB3, k.zustandKoeffE2, k.restKoeffF2, k.zustandKoeffC0,
             k.zustandKoeffC1, k.zustandKoeffC2, k.zustandKoeffD1, k.zustandKoeffD3, k.zustandKoeffD4,
-            k.zustandKoeffD5, k.zustandKoeffE4, k.restKoeffF1,    k.restKoeffF3};
+            k.zustandKoeffD5, k.zustandKoeffE4, k.restKoeffF1, k.restKoeffF3};
 }
 
 void druckW(Stoffzustand& z, const Stoffkonstanten& k) {
@@ -189,8 +189,8 @@ using Suche = void (*)(Stoffzustand&, const Stoffkonstanten&);
 struct NewtonZeile {
     const char* stoff;
     double toleranz;
-    bool relativ;       // relative or absolute (bar) pressure error
-    Suche suche;        // step search for a step to zero volume or below, if any
+    bool relativ;          // relative or absolute (bar) pressure error
+    Suche suche;           // step search for a step to zero volume or below, if any
     bool sucheEndgueltig;  // the search result is final, else Newton goes on from it
 };
 
@@ -462,8 +462,8 @@ void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k) {
 // ---- refrigerant table ------------------------------------------------------------------------
 
 const Stoffroutinen stoffNH3{"NH3", setzeKonstantenNH3, berechneDampfdruckNH3, berechneFluessigkeitsdichteNH3,
-                            berechneDampfvolumenNH3, berechneDampfdruckSteigungNH3, berechneEnthalpieNH3,
-                            berechneEntropieNH3};
+                             berechneDampfvolumenNH3, berechneDampfdruckSteigungNH3, berechneEnthalpieNH3,
+                             berechneEntropieNH3};
 const Stoffroutinen stoffR134a{"R134a", setzeKonstantenR134a, berechneDampfdruckR134a,
                                berechneFluessigkeitsdichteR134a, berechneDampfvolumenR134a,
                                berechneDampfdruckSteigungR134a, berechneEnthalpieR134a, berechneEntropieR134a};

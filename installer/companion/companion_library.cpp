@@ -22,7 +22,8 @@ std::string ReadWholeFileOrThrow(const std::filesystem::path& path) {
   if (fd < 0) throw failed(errno != 0 ? errno : ENOENT);
   std::string file;
   struct stat st;
-  int code = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  int code = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
+                                                                 : 0;
   char buffer[65536];
   while (code == 0) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -40,11 +40,11 @@ struct ComponentHeader {
   std::int32_t RemovalSize = 0;  // first field, the size a removal counts
   std::string Name;
   std::string Description;
-  std::int32_t Size = 0;         // the size an install run counts
+  std::int32_t Size = 0;  // the size an install run counts
   std::uint16_t RootCount = 0;
   std::uint32_t RootFlags = 0;
-  std::string TargetDir;         // placeholders not yet expanded
-  std::size_t EntriesOffset = 0; // where the entry nodes start
+  std::string TargetDir;          // placeholders not yet expanded
+  std::size_t EntriesOffset = 0;  // where the entry nodes start
 };
 
 // Parses the head of a component resource; every length is checked against the resource's

@@ -11,7 +11,7 @@ inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::uint32_t kCompany = 2;
 inline constexpr std::uint32_t kProgramFolder = 5;
 inline constexpr std::uint32_t kDefaultInstallDir = 6;
-inline constexpr std::uint32_t kPlacement = 7;         // logo and title placement
+inline constexpr std::uint32_t kPlacement = 7;  // logo and title placement
 inline constexpr std::uint32_t kBackgroundColour = 8;
 inline constexpr std::uint32_t kTitle = 9;
 inline constexpr std::uint32_t kLogo = 10;
@@ -19,7 +19,7 @@ inline constexpr std::uint32_t kLongNamesNeeded = 11;  // presence only
 inline constexpr std::uint32_t kModifyChoice = 12;     // the maintenance choices: present when offered
 inline constexpr std::uint32_t kRemoveChoice = 13;
 inline constexpr std::uint32_t kWindowOptions = 15;
-inline constexpr std::uint32_t kRestartAlways = 16;    // presence only
+inline constexpr std::uint32_t kRestartAlways = 16;  // presence only
 
 // The programs the finish page offers to start (1 or 2).
 constexpr std::uint32_t ProgramToStart(int program) { return 2 + static_cast<std::uint32_t>(program); }

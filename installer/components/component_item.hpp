@@ -10,11 +10,11 @@
 namespace setup {
 
 namespace component_flag {
-inline constexpr std::uint16_t kUnlisted = 0x04;    // not on the component page, not counted there
-inline constexpr std::uint16_t kExclusive = 0x08;   // behaves like a radio button among its siblings
-inline constexpr std::uint16_t kLoose = 0x10;       // files beside the package, no cabinet
-inline constexpr std::uint16_t kNotChosen = 0x20;   // not chosen at start
-inline constexpr std::uint16_t kNoFiles = 0x80;     // registry or clean-up entries only
+inline constexpr std::uint16_t kUnlisted = 0x04;   // not on the component page, not counted there
+inline constexpr std::uint16_t kExclusive = 0x08;  // behaves like a radio button among its siblings
+inline constexpr std::uint16_t kLoose = 0x10;      // files beside the package, no cabinet
+inline constexpr std::uint16_t kNotChosen = 0x20;  // not chosen at start
+inline constexpr std::uint16_t kNoFiles = 0x80;    // registry or clean-up entries only
 inline constexpr std::uint16_t kPictureMask = 0xF000;
 }  // namespace component_flag
 
@@ -22,8 +22,8 @@ namespace component_state {
 inline constexpr std::uint16_t kChoiceMask = 0x3;  // 0 not chosen, 1 chosen, 2 partly chosen
 inline constexpr std::uint16_t kChosen = 1;
 inline constexpr std::uint16_t kPartly = 2;
-inline constexpr std::uint16_t kInstalled = 4;     // from the install record
-inline constexpr std::uint16_t kSavedShift = 8;    // bits 8-9 keep a copy of bits 0-1
+inline constexpr std::uint16_t kInstalled = 4;   // from the install record
+inline constexpr std::uint16_t kSavedShift = 8;  // bits 8-9 keep a copy of bits 0-1
 }  // namespace component_state
 
 struct TComponentItem {
@@ -42,17 +42,17 @@ struct TComponentItem {
 // One node of a setup-type tree; the tree is stored in preorder, the root first.
 struct SetupTypeNode {
   std::uint16_t ChildCount = 0;
-  std::uint16_t Component = 0;  // index into Components (not used for the root)
-  std::uint32_t SubtreeEnd = 0; // index of the node after this node's subtree
+  std::uint16_t Component = 0;   // index into Components (not used for the root)
+  std::uint32_t SubtreeEnd = 0;  // index of the node after this node's subtree
 };
 
 struct SetupTypeTree {
-  int Number = 0;               // 1..4; 0 when no tree is loaded
-  bool Default = false;         // preselected on the setup-type page
+  int Number = 0;        // 1..4; 0 when no tree is loaded
+  bool Default = false;  // preselected on the setup-type page
   std::string Name;
   std::string Description;
   std::vector<SetupTypeNode> Nodes;
-  bool FixedSelection = true;   // every component is taken, whatever its state
+  bool FixedSelection = true;  // every component is taken, whatever its state
 };
 
 // One level of the component page: the node whose children are listed, and the row chosen

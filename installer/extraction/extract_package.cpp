@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "installer/companion/component_resource.hpp"
+#include "installer/companion/exports.h"
 #include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
-#include "installer/companion/exports.h"
 #include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/registration.hpp"

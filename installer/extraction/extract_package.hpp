@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "installer/extraction/package_trailer.hpp"
-#include "installer/registration/entry_tables.hpp"
 #include "installer/record/install_record.hpp"
+#include "installer/registration/entry_tables.hpp"
 #include "installer/state.hpp"
 #include "platform/installer/cabinet/cabinet.h"
 #include "platform/installer/cabinet/cabinet_loader.hpp"
@@ -134,7 +134,7 @@ class PackageExtraction {
   std::size_t currentNode_ = 0;
   std::uint64_t sourceVersion_ = ~std::uint64_t{0};
   std::string copyText_;
-  std::string writing_;  // the file being written, named when writing it fails
+  std::string writing_;             // the file being written, named when writing it fails
   std::optional<Failure> pending_;  // a failure met inside a callback, raised after it
   std::map<intptr_t, OpenTarget> targets_;
   std::vector<PackageEntry> entries_;

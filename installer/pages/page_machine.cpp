@@ -14,8 +14,8 @@
 #include "installer/components/component_model.hpp"
 #include "installer/components/component_page.hpp"
 #include "installer/install_dir.hpp"
-#include "installer/placeholders.hpp"
 #include "installer/pages/page.hpp"
+#include "installer/placeholders.hpp"
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/picture_effects.hpp"
@@ -75,8 +75,9 @@ void CallAfterInstall(SetupState& state, QWidget* parent) {
 }  // namespace
 
 void PostQuit(int code) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+      Qt::QueuedConnection);
 }
 
 void CenterPage(SetupState& state, QWidget* page) {

@@ -43,11 +43,11 @@ std::string TerminatedText(std::string_view block, std::size_t& at) {
 
 EntryNode ParseComponentTree(std::string_view resource) {
   Reader in(resource, "component entry tree");
-  in.Unsigned(4);                 // the size a removal counts
-  in.Bytes(in.Unsigned(1) + 1);   // name
-  in.Bytes(in.Unsigned(1) + 1);   // description
-  in.Unsigned(4);                 // the size an install run counts
-  return ReadNode(in, 0);         // the root node, then its subtrees
+  in.Unsigned(4);                // the size a removal counts
+  in.Bytes(in.Unsigned(1) + 1);  // name
+  in.Bytes(in.Unsigned(1) + 1);  // description
+  in.Unsigned(4);                // the size an install run counts
+  return ReadNode(in, 0);        // the root node, then its subtrees
 }
 
 std::optional<EntryNode> LoadComponentTree(const CompanionLibrary& library, std::uint32_t number) {

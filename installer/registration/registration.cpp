@@ -315,7 +315,8 @@ int ReadInstallKey(SetupState& state, bool withLinks) {
   const auto type = state.Registry.value(RootKey::CurrentUser, key, "TYPE");
   const auto text = type ? platform::asString(*type) : std::nullopt;
   if (!text) return kLevelRegistry;
-  const int level = *text == "ADMIN" ? kLevelAdmin : *text == "SYSTEM" ? kLevelSystem : kLevelRegistry;
+  const int level = *text == "ADMIN" ? kLevelAdmin : *text == "SYSTEM" ? kLevelSystem
+                                                                       : kLevelRegistry;
   if (withLinks) {
     if (const auto folder = state.Registry.value(RootKey::CurrentUser, key, "SMFOLDER"))
       if (const auto folderText = platform::asString(*folder)) state.ProgramFolder = *folderText;

@@ -15,9 +15,9 @@ namespace setup {
 
 // Registration levels; the level stored is the highest one ever applied, and it is also the
 // kind of a later removal.
-inline constexpr int kLevelRegistry = 1;  // only the per-user registration (maintenance run)
-inline constexpr int kLevelSystem = 2;    // an add/remove run
-inline constexpr int kLevelAdmin = 3;     // a full install pass
+inline constexpr int kLevelRegistry = 1;            // only the per-user registration (maintenance run)
+inline constexpr int kLevelSystem = 2;              // an add/remove run
+inline constexpr int kLevelAdmin = 3;               // a full install pass
 std::string_view RegistrationLevelName(int level);  // "REGISTRY", "SYSTEM", "ADMIN"
 
 inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -30,7 +30,7 @@ inline constexpr const char* kShellFolderLists[2] = {
 struct TypeComponent {
   std::uint32_t Number = 0;  // the component's resource number (index + 1)
   TComponentItem* Item = nullptr;
-  bool Taken = false;        // the setup type fixes the selection, or the component is chosen
+  bool Taken = false;  // the setup type fixes the selection, or the component is chosen
 };
 // Loads the chosen setup type's node table; nothing when there is none (a damaged one is
 // reported first).

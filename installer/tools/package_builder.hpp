@@ -12,16 +12,16 @@
 namespace setup::tools {
 
 struct PackedFile {
-  std::string StoredName;           // the name inside the cabinet
+  std::string StoredName;  // the name inside the cabinet
   std::vector<std::uint8_t> Data;
-  std::uint16_t DosDate = 0x5A21;   // 2025-01-01
-  std::uint16_t DosTime = 0x6000;   // 12:00:00
+  std::uint16_t DosDate = 0x5A21;  // 2025-01-01
+  std::uint16_t DosTime = 0x6000;  // 12:00:00
   std::uint32_t Attributes = 0;
 };
 
 struct PackedCabinet {
-  std::vector<PackedFile> Files;    // in the order they come out of the cabinet
-  bool Compressed = true;           // MSZIP; else stored
+  std::vector<PackedFile> Files;  // in the order they come out of the cabinet
+  bool Compressed = true;         // MSZIP; else stored
 };
 
 class PackageError : public std::runtime_error {

@@ -52,9 +52,9 @@ class SetupMainWindow : public QWidget {
   SetupState& state_;
   BackgroundColours colours_;
   QImage backgroundPicture_;
-  QString titleText_;   // empty: no text title
+  QString titleText_;  // empty: no text title
   QFont titleFont_;
-  QImage titlePicture_; // transparent, null: none
+  QImage titlePicture_;  // transparent, null: none
   QImage logoPicture_;
   std::optional<DissolvePatterns> patterns_;
   QByteArray placement_;  // two characters: logo, title

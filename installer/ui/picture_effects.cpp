@@ -17,11 +17,16 @@ int MulDiv(int a, int b, int c) {
 BackgroundColours BackgroundColoursFromCode(int code) {
   QColor colour;
   switch (code) {
-    case 1: case 6: colour = QColor(0, 0, 255); break;
-    case 2: case 7: colour = QColor(0, 255, 0); break;
-    case 3: case 8: colour = QColor(255, 0, 255); break;
-    case 4: case 9: colour = QColor(255, 0, 0); break;
-    case 5: case 10: colour = QColor(255, 255, 0); break;
+    case 1:
+    case 6: colour = QColor(0, 0, 255); break;
+    case 2:
+    case 7: colour = QColor(0, 255, 0); break;
+    case 3:
+    case 8: colour = QColor(255, 0, 255); break;
+    case 4:
+    case 9: colour = QColor(255, 0, 0); break;
+    case 5:
+    case 10: colour = QColor(255, 255, 0); break;
     default: colour = QColor(0, 128, 128); break;
   }
   if (code > 5) return {colour, colour};

@@ -67,12 +67,15 @@ std::string stringValue(std::string_view raw) {
             continue;
         }
         switch (raw[++i]) {
-        case 's': text += ' '; break;
-        case 'n': text += '\n'; break;
-        case 't': text += '\t'; break;
-        case 'r': text += '\r'; break;
-        case '\\': text += '\\'; break;
-        default: text += '\\'; text += raw[i]; break;
+            case 's': text += ' '; break;
+            case 'n': text += '\n'; break;
+            case 't': text += '\t'; break;
+            case 'r': text += '\r'; break;
+            case '\\': text += '\\'; break;
+            default:
+                text += '\\';
+                text += raw[i];
+                break;
         }
     }
     return text;
@@ -144,7 +147,8 @@ std::optional<std::string> outputOf(const std::vector<std::string>& argv) {
     ::close(pipeFds[0]);
     if (error != 0) return std::nullopt;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return text;
 }
@@ -300,14 +304,17 @@ std::vector<std::string> commandFor(const DesktopEntry& a, const std::string& fi
             const char c = argument[++i];
             code = code || c != '%';
             switch (c) {
-            case '%': result += '%'; break;
-            case 'f': case 'F': case 'u': case 'U':
-                result += file;
-                fileGiven = true;
-                break;
-            case 'c': result += a.name; break;
-            case 'k': result += a.desktopFile.string(); break;
-            default: break;  // deprecated or unknown: removed
+                case '%': result += '%'; break;
+                case 'f':
+                case 'F':
+                case 'u':
+                case 'U':
+                    result += file;
+                    fileGiven = true;
+                    break;
+                case 'c': result += a.name; break;
+                case 'k': result += a.desktopFile.string(); break;
+                default: break;  // deprecated or unknown: removed
             }
         }
         // An argument that was only a code expanding to nothing goes.
@@ -417,11 +424,13 @@ bool startDetached(const std::vector<std::string>& argv, const fs::path& working
     }
     ::close(pipeFds[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     // The pipe closes without a word when the program was started (close-on-exec).
     int error = 0;
     ssize_t n;
-    while ((n = ::read(pipeFds[0], &error, sizeof error)) < 0 && errno == EINTR) {}
+    while ((n = ::read(pipeFds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
     ::close(pipeFds[0]);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }

@@ -15,9 +15,15 @@ public:
     using Handle = std::uintptr_t;
     virtual ~WindowService() = default;
     // A top-level window whose title is exactly `title`.
-    virtual std::optional<Handle> findWindow(std::string_view title) { (void)title; return std::nullopt; }
+    virtual std::optional<Handle> findWindow(std::string_view title) {
+        (void)title;
+        return std::nullopt;
+    }
     // The window's title now (nothing when the window is gone).
-    virtual std::optional<std::string> title(Handle window) { (void)window; return std::nullopt; }
+    virtual std::optional<std::string> title(Handle window) {
+        (void)window;
+        return std::nullopt;
+    }
     // Asks the window manager to show the window minimised.
     virtual void minimizeWindow(Handle window) { (void)window; }
     // Asks the window's program to close it, as its own close button would.

@@ -94,7 +94,7 @@ struct X11Windows::Connection {
     }
 
     void message(xcb_window_t target, xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
-                   std::uint32_t mask) const {
+                 std::uint32_t mask) const {
         xcb_client_message_event_t e{};
         e.response_type = XCB_CLIENT_MESSAGE;
         e.format = 32;
@@ -150,7 +150,7 @@ void X11Windows::minimizeWindow(Handle window) {
     Connection* v = connection();
     if (!v) return;
     v->message(v->root, static_cast<xcb_window_t>(window), v->changeState, iconicState, 0,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 void X11Windows::closeWindow(Handle window) {
@@ -167,7 +167,7 @@ void X11Windows::closeWindow(Handle window) {
         v->message(f, f, v->protocols, v->deleteWindow, XCB_CURRENT_TIME, XCB_EVENT_MASK_NO_EVENT);
     else
         v->message(v->root, f, v->netCloseWindow, XCB_CURRENT_TIME, 2,
-                     XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 }  // namespace vemora::desktop

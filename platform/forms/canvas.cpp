@@ -13,7 +13,8 @@ const FixedMetrics& defaultMetrics() {
 
 double FixedMetrics::width(std::string_view line, const Font& font) const {
     double n = 0;
-    for (unsigned char c : visibleText(line, font)) if ((c & 0xC0) != 0x80) ++n;
+    for (unsigned char c : visibleText(line, font))
+        if ((c & 0xC0) != 0x80) ++n;
     return n * charWidth_;
 }
 

@@ -34,10 +34,19 @@ private:
 
 class Canvas : public SurfaceBase {
 public:
-    struct LineOp { double x1, y1, x2, y2; Colour colour; };
-    struct TextOp { double x, y; std::string text; Font font; Colour colour; };
+    struct LineOp {
+        double x1, y1, x2, y2;
+        Colour colour;
+    };
+    struct TextOp {
+        double x, y;
+        std::string text;
+        Font font;
+        Colour colour;
+    };
     struct Op {
-        enum Kind { Line, Text } kind;
+        enum Kind { Line,
+                    Text } kind;
         LineOp line;  // for Line
         TextOp text;  // for Text
     };
@@ -72,7 +81,9 @@ protected:
     double lineHeight() const override;
 
 private:
-    void changed() { if (onChanged) onChanged(); }
+    void changed() {
+        if (onChanged) onChanged();
+    }
 
     std::vector<Op> ops_;
     std::size_t generation_ = 0;

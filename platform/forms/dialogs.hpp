@@ -30,17 +30,18 @@ inline constexpr int fileMustExist = 0x1000;
 }  // namespace fileflags
 
 struct FileRequest {
-    enum Kind { Open, Save } kind = Open;
+    enum Kind { Open,
+                Save } kind = Open;
     std::string title;
-    std::string filter;       // "description|pattern|description|pattern..."
-    int filterIndex = 1;      // from 1
-    std::string fileName;     // proposed path or name
+    std::string filter;    // "description|pattern|description|pattern..."
+    int filterIndex = 1;   // from 1
+    std::string fileName;  // proposed path or name
     std::string initDir;
     int flags = 0;
 };
 
 struct FileAnswer {
-    std::string fileName;     // the chosen full path
+    std::string fileName;  // the chosen full path
     int filterIndex = 1;
 };
 
@@ -62,17 +63,21 @@ public:
 // the test and throws std::logic_error.
 class ScriptedDialogs : public Dialogs {
 public:
-    struct Message { std::string text; int style; std::string title; };
+    struct Message {
+        std::string text;
+        int style;
+        std::string title;
+    };
 
-    std::deque<int> answers;                              // message-box answers
-    std::deque<std::optional<FileAnswer>> files;          // nothing = cancelled
-    std::deque<bool> printers;                            // false = cancelled
-    std::deque<std::function<void(Form&)>> modal;         // what the user does in a modal form
+    std::deque<int> answers;                       // message-box answers
+    std::deque<std::optional<FileAnswer>> files;   // nothing = cancelled
+    std::deque<bool> printers;                     // false = cancelled
+    std::deque<std::function<void(Form&)>> modal;  // what the user does in a modal form
 
     std::vector<Message> messages;
     std::vector<FileRequest> fileRequests;
-    std::vector<int> printerRequests;                     // their flags
-    std::vector<std::string> modalForms;                  // names of the forms shown modally
+    std::vector<int> printerRequests;     // their flags
+    std::vector<std::string> modalForms;  // names of the forms shown modally
 
     int messageBox(std::string_view text, int style, std::string_view title) override;
     std::optional<FileAnswer> fileDialog(const FileRequest& request) override;

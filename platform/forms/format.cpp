@@ -3,8 +3,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,7 +45,7 @@ constexpr auto digitPairs = [] {
 // The 15 decimal digits of 10^14 <= q < 10^15, two at a time from the right.
 void writeFifteenDigits(std::uint64_t q, char* digits) {
     auto front = static_cast<std::uint32_t>(q / 100000000);  // the first 7 digits
-    auto back = static_cast<std::uint32_t>(q % 100000000);  // the last 8
+    auto back = static_cast<std::uint32_t>(q % 100000000);   // the last 8
     for (int i = 13; i >= 7; i -= 2) {
         std::memcpy(digits + i, digitPairs.data() + 2 * (back % 100), 2);
         back /= 100;
@@ -69,7 +69,7 @@ int fifteenDigits(double magnitude, char* digits) {
         const auto bits = std::bit_cast<std::uint64_t>(magnitude);
         const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
         const int e2 = static_cast<int>(bits >> 52) - 1022;  // magnitude = m·2^(e2 − 53)
-        const int shift = 53 - e2;  // magnitude = m / 2^shift, shift > 0 here
+        const int shift = 53 - e2;                           // magnitude = m / 2^shift, shift > 0 here
         // The decimal exponent is that of 2^(e2 − 1) or one more (78913 / 2^18 ≈ log10 2).
         int exponent = ((e2 - 1) * 78913) >> 18;
         for (;;) {

@@ -73,7 +73,8 @@ void Application::setMousePointer(int pointer) {
 }
 
 Form* Application::findForm(std::string_view name) const {
-    for (Form* f : forms_) if (f->name() == name) return f;
+    for (Form* f : forms_)
+        if (f->name() == name) return f;
     return nullptr;
 }
 
@@ -180,7 +181,10 @@ TextBox::TextBox(Container& parent, std::string name, int index)
 }
 
 void TextBox::setText(std::string_view text) {
-    if (designing()) { p_.text = std::string(text); return; }
+    if (designing()) {
+        p_.text = std::string(text);
+        return;
+    }
     touch();
     if (p_.text == text) return;
     p_.text = std::string(text);
@@ -196,7 +200,10 @@ CheckBox::CheckBox(Container& parent, std::string name, int index)
 
 void CheckBox::setValue(int value) {
     if (value < 0 || value > 2) raiseError(errors::invalidPropertyValue);
-    if (designing()) { p_.value = value; return; }
+    if (designing()) {
+        p_.value = value;
+        return;
+    }
     touch();
     if (p_.value == value) return;
     p_.value = value;
@@ -240,7 +247,10 @@ ScrollBar::ScrollBar(Container& parent, std::string name, bool vertical, int ind
 
 void ScrollBar::setValue(int value) {
     if (value < lowest() || value > highest()) raiseError(errors::invalidPropertyValue);
-    if (designing()) { p_.value = value; return; }
+    if (designing()) {
+        p_.value = value;
+        return;
+    }
     touch();
     if (p_.value == value) return;
     p_.value = value;
@@ -260,7 +270,10 @@ void ScrollBar::setMax(int v) {
 
 void ScrollBar::clampAfterEndChange() {
     int clamped = std::clamp(p_.value, lowest(), highest());
-    if (designing()) { p_.value = clamped; return; }
+    if (designing()) {
+        p_.value = clamped;
+        return;
+    }
     if (clamped == p_.value) return;
     p_.value = clamped;
     changed();
@@ -397,20 +410,35 @@ Menu::Menu(Menu& parent, std::string name, int index)
 
 template <class T>
 void Menu::set(T& field, const T& value) {
-    if (form_.designing()) { field = value; return; }
+    if (form_.designing()) {
+        field = value;
+        return;
+    }
     form_.touch();
     if (field == value) return;
     field = value;
     if (form_.observer_) form_.observer_->menuChanged(*this);
 }
 
-const std::string& Menu::caption() const { form_.touch(); return p_.caption; }
+const std::string& Menu::caption() const {
+    form_.touch();
+    return p_.caption;
+}
 void Menu::setCaption(std::string_view caption) { set(p_.caption, std::string(caption)); }
-bool Menu::enabled() const { form_.touch(); return p_.enabled; }
+bool Menu::enabled() const {
+    form_.touch();
+    return p_.enabled;
+}
 void Menu::setEnabled(bool enabled) { set(p_.enabled, enabled); }
-bool Menu::visible() const { form_.touch(); return p_.visible; }
+bool Menu::visible() const {
+    form_.touch();
+    return p_.visible;
+}
 void Menu::setVisible(bool visible) { set(p_.visible, visible); }
-bool Menu::checked() const { form_.touch(); return p_.checked; }
+bool Menu::checked() const {
+    form_.touch();
+    return p_.checked;
+}
 void Menu::setChecked(bool checked) { set(p_.checked, checked); }
 
 void Menu::userClick() {
@@ -505,7 +533,10 @@ void Form::hide() { set(p_.visible, false); }
 bool Form::unload(UnloadMode mode) {
     if (!loaded_ || unloading_) return true;
     unloading_ = true;
-    struct Reset { bool& flag; ~Reset() { flag = false; } } reset{unloading_};
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{unloading_};
     int cancel = 0;
     if (onQueryUnload) onQueryUnload(cancel, mode);
     if (cancel) return false;
@@ -562,13 +593,15 @@ Control* Form::findControl(std::string_view qualifiedName) {
         return other ? other->findControl(qualifiedName.substr(dot + 1)) : nullptr;
     }
     auto [name, index] = splitIndex(qualifiedName);
-    for (Control* c : controls_) if (c->name() == name && c->index() == index) return c;
+    for (Control* c : controls_)
+        if (c->name() == name && c->index() == index) return c;
     return nullptr;
 }
 
 Menu* Form::findMenu(std::string_view qualifiedName) {
     auto [name, index] = splitIndex(qualifiedName);
-    for (Menu* m : menus_) if (m->name() == name && m->index() == index) return m;
+    for (Menu* m : menus_)
+        if (m->name() == name && m->index() == index) return m;
     return nullptr;
 }
 

@@ -108,13 +108,32 @@ class Control;
 class Form;
 class Menu;
 
-enum class UnloadMode { ControlMenu = 0, Code = 1, WindowsSession = 2, TaskManager = 3 };
-enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
-enum Modality { Modeless = 0, Modal = 1 };
-enum class Alignment { Left = 0, Right = 1, Center = 2 };
+enum class UnloadMode { ControlMenu = 0,
+                        Code = 1,
+                        WindowsSession = 2,
+                        TaskManager = 3 };
+enum class WindowState { Normal = 0,
+                         Minimized = 1,
+                         Maximized = 2 };
+enum Modality { Modeless = 0,
+                Modal = 1 };
+enum class Alignment { Left = 0,
+                       Right = 1,
+                       Center = 2 };
 enum class ControlKind {
-    Label, TextBox, CommandButton, CheckBox, OptionButton, HScrollBar, VScrollBar,
-    PictureBox, Image, Line, Shape, Timer, CommonDialog
+    Label,
+    TextBox,
+    CommandButton,
+    CheckBox,
+    OptionButton,
+    HScrollBar,
+    VScrollBar,
+    PictureBox,
+    Image,
+    Line,
+    Shape,
+    Timer,
+    CommonDialog
 };
 
 // Mouse pointers.
@@ -254,22 +273,22 @@ struct ControlProps {
     bool visible = true, enabled = true;
     Colour foreColor = systemWindowText, backColor = systemButtonFace;
     Font font{"MS Sans Serif", 8.25, false, false};
-    std::string text;                      // caption of labels, buttons, options; text of text boxes
-    int value = 0;                         // scroll bar, check box (0, 1, 2), option (0, 1)
+    std::string text;  // caption of labels, buttons, options; text of text boxes
+    int value = 0;     // scroll bar, check box (0, 1, 2), option (0, 1)
     int min = 0, max = 32767, smallChange = 1, largeChange = 1;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends
     Alignment alignment = Alignment::Left;
-    int borderStyle = 0;                   // 0 none, 1 fixed single; lines: a LineStyle
-    bool transparent = false;              // back style: transparent instead of opaque
-    std::string picture;                   // picture file
-    bool stretch = false;                  // image stretches its picture
+    int borderStyle = 0;       // 0 none, 1 fixed single; lines: a LineStyle
+    bool transparent = false;  // back style: transparent instead of opaque
+    std::string picture;       // picture file
+    bool stretch = false;      // image stretches its picture
     bool multiLine = false, locked = false, wordWrap = false, autoSize = false;
     bool isDefault = false, isCancel = false;
-    int shape = 0;                         // 0 rectangle, 1 square, 2 oval, 3 circle, 4, 5 rounded
+    int shape = 0;  // 0 rectangle, 1 square, 2 oval, 3 circle, 4, 5 rounded
     Colour borderColor = 0, fillColor = 0;
-    int fillStyle = 1;                     // 0 solid, 1 transparent
+    int fillStyle = 1;  // 0 solid, 1 transparent
     int borderWidth = 1;
-    int interval = 0;                      // timer, ms
+    int interval = 0;  // timer, ms
     int mousePointer = 0;
 };
 
@@ -284,16 +303,28 @@ public:
     const Form& form() const { return form_; }
     Container& parent() { return parent_; }
     const std::string& name() const { return name_; }
-    int index() const { return index_; }                 // -1 outside a control array
-    std::string qualifiedName() const;                    // "Kaltemitt(3)"
+    int index() const { return index_; }  // -1 outside a control array
+    std::string qualifiedName() const;    // "Kaltemitt(3)"
     ControlKind kind() const { return kind_; }
     // Labels, lines, shapes and images are drawn by their container, below windowed controls.
     bool isGraphical() const;
 
-    double left() const { touch(); return p_.left; }
-    double top() const { touch(); return p_.top; }
-    double width() const { touch(); return p_.width; }
-    double height() const { touch(); return p_.height; }
+    double left() const {
+        touch();
+        return p_.left;
+    }
+    double top() const {
+        touch();
+        return p_.top;
+    }
+    double width() const {
+        touch();
+        return p_.width;
+    }
+    double height() const {
+        touch();
+        return p_.height;
+    }
     void setLeft(double v) { set(p_.left, v); }
     void setTop(double v) { set(p_.top, v); }
     void setWidth(double v) { set(p_.width, v); }
@@ -301,27 +332,67 @@ public:
     void move(double left, double top) { setGeometry(left, top, p_.width, p_.height); }
     void setGeometry(double left, double top, double width, double height);
 
-    bool visible() const { touch(); return p_.visible; }
+    bool visible() const {
+        touch();
+        return p_.visible;
+    }
     void setVisible(bool v) { set(p_.visible, v); }
-    bool enabled() const { touch(); return p_.enabled; }
+    bool enabled() const {
+        touch();
+        return p_.enabled;
+    }
     void setEnabled(bool v) { set(p_.enabled, v); }
-    Colour foreColor() const { touch(); return p_.foreColor; }
+    Colour foreColor() const {
+        touch();
+        return p_.foreColor;
+    }
     void setForeColor(Colour c) { set(p_.foreColor, c); }
-    Colour backColor() const { touch(); return p_.backColor; }
+    Colour backColor() const {
+        touch();
+        return p_.backColor;
+    }
     virtual void setBackColor(Colour c) { set(p_.backColor, c); }
-    const Font& font() const { touch(); return p_.font; }
+    const Font& font() const {
+        touch();
+        return p_.font;
+    }
     // A control whose font is not set at design takes the font of its container.
-    virtual void setFont(const Font& f) { fontSet_ = true; set(p_.font, f); }
-    void setFontName(std::string_view n) { Font f = p_.font; f.name = std::string(n); setFont(f); }
-    void setFontSize(double s) { Font f = p_.font; f.size = s; setFont(f); }
-    void setFontBold(bool b) { Font f = p_.font; f.bold = b; setFont(f); }
-    void setFontItalic(bool i) { Font f = p_.font; f.italic = i; setFont(f); }
-    int mousePointer() const { touch(); return p_.mousePointer; }
+    virtual void setFont(const Font& f) {
+        fontSet_ = true;
+        set(p_.font, f);
+    }
+    void setFontName(std::string_view n) {
+        Font f = p_.font;
+        f.name = std::string(n);
+        setFont(f);
+    }
+    void setFontSize(double s) {
+        Font f = p_.font;
+        f.size = s;
+        setFont(f);
+    }
+    void setFontBold(bool b) {
+        Font f = p_.font;
+        f.bold = b;
+        setFont(f);
+    }
+    void setFontItalic(bool i) {
+        Font f = p_.font;
+        f.italic = i;
+        setFont(f);
+    }
+    int mousePointer() const {
+        touch();
+        return p_.mousePointer;
+    }
     void setMousePointer(int v) { set(p_.mousePointer, v); }
 
     // The caption or text, whatever the control shows (Caption of labels, buttons, check and
     // option boxes; Text of text boxes, where setting it raises Change).
-    const std::string& text() const { touch(); return p_.text; }
+    const std::string& text() const {
+        touch();
+        return p_.text;
+    }
     virtual void setText(std::string_view text) { set(p_.text, std::string(text)); }
 
     void setFocus();
@@ -346,14 +417,19 @@ protected:
     bool designing() const;
     template <class T>
     void set(T& field, const T& value) {
-        if (designing()) { field = value; return; }
+        if (designing()) {
+            field = value;
+            return;
+        }
         touch();
         if (field == value) return;
         field = value;
         changed();
     }
     void changed();
-    static void fire(const std::function<void()>& event) { if (event) event(); }
+    static void fire(const std::function<void()>& event) {
+        if (event) event();
+    }
     virtual void endDesign() { design_ = p_; }
     virtual void resetToDesign();
 
@@ -374,11 +450,20 @@ public:
     Label(Container& parent, std::string name, int index = -1);
     const std::string& caption() const { return text(); }
     void setCaption(std::string_view c) { setText(c); }
-    Alignment alignment() const { touch(); return p_.alignment; }
+    Alignment alignment() const {
+        touch();
+        return p_.alignment;
+    }
     void setAlignment(Alignment a) { set(p_.alignment, a); }
-    int borderStyle() const { touch(); return p_.borderStyle; }
+    int borderStyle() const {
+        touch();
+        return p_.borderStyle;
+    }
     void setBorderStyle(int b) { set(p_.borderStyle, b); }
-    bool transparent() const { touch(); return p_.transparent; }
+    bool transparent() const {
+        touch();
+        return p_.transparent;
+    }
     void setTransparent(bool t) { set(p_.transparent, t); }
     void setWordWrap(bool w) { set(p_.wordWrap, w); }
     void setAutoSize(bool a) { set(p_.autoSize, a); }
@@ -387,7 +472,7 @@ public:
 class TextBox : public Control {
 public:
     TextBox(Container& parent, std::string name, int index = -1);
-    void setText(std::string_view text) override;   // Change when the text differs
+    void setText(std::string_view text) override;  // Change when the text differs
     void userEdit(std::string_view text) { setText(text); }
     void setMultiLine(bool m) { set(p_.multiLine, m); }
     void setLocked(bool l) { set(p_.locked, l); }
@@ -404,7 +489,10 @@ public:
     void setDefault(bool d) { set(p_.isDefault, d); }
     void setCancel(bool c) { set(p_.isCancel, c); }
     // Presses the button from code (Value = True): Click runs.
-    void press() { touch(); fire(onClick); }
+    void press() {
+        touch();
+        fire(onClick);
+    }
 };
 
 class CheckBox : public Control {
@@ -412,7 +500,10 @@ public:
     CheckBox(Container& parent, std::string name, int index = -1);
     const std::string& caption() const { return text(); }
     void setCaption(std::string_view c) { setText(c); }
-    int value() const { touch(); return p_.value; }
+    int value() const {
+        touch();
+        return p_.value;
+    }
     // 0 unticked, 1 ticked, 2 grey; Click when it changes; other values are error 380.
     void setValue(int value);
     void userClick() override;
@@ -423,7 +514,10 @@ public:
     OptionButton(Container& parent, std::string name, int index = -1);
     const std::string& caption() const { return text(); }
     void setCaption(std::string_view c) { setText(c); }
-    bool value() const { touch(); return p_.value != 0; }
+    bool value() const {
+        touch();
+        return p_.value != 0;
+    }
     // true: chosen, the others of the container cleared, Click. false: cleared, no event.
     void setValue(bool value);
     void userClick() override;
@@ -432,17 +526,32 @@ public:
 class ScrollBar : public Control {
 public:
     ScrollBar(Container& parent, std::string name, bool vertical, int index = -1);
-    int value() const { touch(); return p_.value; }
+    int value() const {
+        touch();
+        return p_.value;
+    }
     // Change when it differs; outside the ends: error 380.
     void setValue(int value);
     // Min is the value at the top (or left) end, Max at the bottom (or right): either may be
     // the larger. Moving an end pulls the value inside (Change only when it moved).
-    int min() const { touch(); return p_.min; }
-    int max() const { touch(); return p_.max; }
+    int min() const {
+        touch();
+        return p_.min;
+    }
+    int max() const {
+        touch();
+        return p_.max;
+    }
     void setMin(int v);
     void setMax(int v);
-    int smallChange() const { touch(); return p_.smallChange; }
-    int largeChange() const { touch(); return p_.largeChange; }
+    int smallChange() const {
+        touch();
+        return p_.smallChange;
+    }
+    int largeChange() const {
+        touch();
+        return p_.largeChange;
+    }
     void setSmallChange(int v) { set(p_.smallChange, v); }
     void setLargeChange(int v) { set(p_.largeChange, v); }
     bool vertical() const { return kind() == ControlKind::VScrollBar; }
@@ -470,10 +579,13 @@ public:
     Form& form() override { return Control::form(); }
     // Loads a picture file (empty: none); error 53 when it is missing.
     void setPicture(const std::string& file);
-    const std::string& picture() const { touch(); return p_.picture; }
+    const std::string& picture() const {
+        touch();
+        return p_.picture;
+    }
     void setBorderStyle(int b) { set(p_.borderStyle, b); }
-    void setBackColor(Colour c) override;   // clears the drawing
-    void setFont(const Font& f) override;   // also the drawing font
+    void setBackColor(Colour c) override;  // clears the drawing
+    void setFont(const Font& f) override;  // also the drawing font
 
     // The drawing surface (Cls, Line, Print, CurrentX/Y, TextWidth...).
     void cls() { canvas().cls(); }
@@ -486,7 +598,10 @@ class Image : public Control {
 public:
     Image(Container& parent, std::string name, int index = -1);
     void setPicture(const std::string& file);
-    const std::string& picture() const { touch(); return p_.picture; }
+    const std::string& picture() const {
+        touch();
+        return p_.picture;
+    }
     void setStretch(bool s) { set(p_.stretch, s); }
 };
 
@@ -498,26 +613,49 @@ enum LineStyle {
     lineDot = 3,
     lineDashDot = 4,
     lineDashDotDot = 5,
-    lineInsideSolid = 6,   // solid, inside the bounds: drawn as solid
+    lineInsideSolid = 6,  // solid, inside the bounds: drawn as solid
 };
 
 class LineControl : public Control {
 public:
     LineControl(Container& parent, std::string name, int index = -1);
-    double x1() const { touch(); return p_.x1; }
-    double y1() const { touch(); return p_.y1; }
-    double x2() const { touch(); return p_.x2; }
-    double y2() const { touch(); return p_.y2; }
+    double x1() const {
+        touch();
+        return p_.x1;
+    }
+    double y1() const {
+        touch();
+        return p_.y1;
+    }
+    double x2() const {
+        touch();
+        return p_.x2;
+    }
+    double y2() const {
+        touch();
+        return p_.y2;
+    }
     void setX1(double v) { set(p_.x1, v); }
     void setY1(double v) { set(p_.y1, v); }
     void setX2(double v) { set(p_.x2, v); }
     void setY2(double v) { set(p_.y2, v); }
-    void setEnds(double x1, double y1, double x2, double y2) { setX1(x1); setY1(y1); setX2(x2); setY2(y2); }
-    Colour borderColor() const { touch(); return p_.borderColor; }
+    void setEnds(double x1, double y1, double x2, double y2) {
+        setX1(x1);
+        setY1(y1);
+        setX2(x2);
+        setY2(y2);
+    }
+    Colour borderColor() const {
+        touch();
+        return p_.borderColor;
+    }
     void setBorderColor(Colour c) { set(p_.borderColor, c); }
     void setBorderWidth(int w) { set(p_.borderWidth, w); }
     // A LineStyle (solid at design); a value outside 0..6 is run-time error 380.
-    int borderStyle() const { touch(); return p_.borderStyle; }
+    int borderStyle() const {
+        touch();
+        return p_.borderStyle;
+    }
     void setBorderStyle(int style);
 };
 
@@ -535,7 +673,10 @@ public:
 class Timer : public Control {
 public:
     Timer(Container& parent, std::string name, int index = -1);
-    int interval() const { touch(); return p_.interval; }
+    int interval() const {
+        touch();
+        return p_.interval;
+    }
     void setInterval(int ms) { set(p_.interval, ms); }
     // Runs while enabled, loaded and its interval is above 0.
     bool running() const { return p_.enabled && p_.interval > 0; }
@@ -549,9 +690,9 @@ class CommonDialog : public Control {
 public:
     CommonDialog(Container& parent, std::string name, int index = -1);
     int flags = 0;
-    std::string filter;        // "description|pattern|..."
+    std::string filter;  // "description|pattern|..."
     int filterIndex = 1;
-    std::string fileName;      // after a dialog: the chosen full path
+    std::string fileName;  // after a dialog: the chosen full path
     std::string dialogTitle;
     std::string initDir;
     // Each shows its dialog through the application's Dialogs; a cancel is error 32755.
@@ -565,7 +706,10 @@ protected:
 
 private:
     void showFile(FileRequest::Kind kind);
-    struct Design { int flags, filterIndex; std::string filter, fileName, dialogTitle, initDir; } designDialog_{};
+    struct Design {
+        int flags, filterIndex;
+        std::string filter, fileName, dialogTitle, initDir;
+    } designDialog_{};
 };
 
 // A control array: elements created with their index; one handler for all of them.
@@ -643,7 +787,8 @@ public:
 
 private:
     friend class Form;
-    template <class T> void set(T& field, const T& value);
+    template <class T>
+    void set(T& field, const T& value);
     Form& form_;
     Menu* parent_;
     std::string name_;
@@ -682,19 +827,34 @@ public:
         bool visible = false, enabled = true;
         Colour backColor = systemButtonFace, foreColor = systemWindowText;
         Font font{"MS Sans Serif", 8.25, false, false};
-        int borderStyle = 2;                 // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog
+        int borderStyle = 2;  // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog
         bool minButton = true, maxButton = true, controlBox = true;
-        std::string icon;                    // picture file
+        std::string icon;  // picture file
         WindowState windowState = WindowState::Normal;
         int mousePointer = 0;
         bool operator==(const Props&) const = default;
     };
-    const std::string& caption() const { touch(); return p_.caption; }
+    const std::string& caption() const {
+        touch();
+        return p_.caption;
+    }
     void setCaption(std::string_view caption) { set(p_.caption, std::string(caption)); }
-    double left() const { touch(); return p_.left; }
-    double top() const { touch(); return p_.top; }
-    double width() const { touch(); return p_.width; }
-    double height() const { touch(); return p_.height; }
+    double left() const {
+        touch();
+        return p_.left;
+    }
+    double top() const {
+        touch();
+        return p_.top;
+    }
+    double width() const {
+        touch();
+        return p_.width;
+    }
+    double height() const {
+        touch();
+        return p_.height;
+    }
     void setLeft(double v) { set(p_.left, v); }
     void setTop(double v) { set(p_.top, v); }
     void setWidth(double v) { set(p_.width, v); }
@@ -702,24 +862,48 @@ public:
     void setGeometry(double left, double top, double width, double height);
     // Centres the form on the screen (as load handlers do).
     void centre();
-    bool visible() const { touch(); return p_.visible; }
-    void setVisible(bool v) { if (v) show(); else hide(); }
-    bool enabled() const { touch(); return p_.enabled; }
+    bool visible() const {
+        touch();
+        return p_.visible;
+    }
+    void setVisible(bool v) {
+        if (v) show();
+        else hide();
+    }
+    bool enabled() const {
+        touch();
+        return p_.enabled;
+    }
     void setEnabled(bool v) { set(p_.enabled, v); }
-    Colour backColor() const { touch(); return p_.backColor; }
-    void setBackColor(Colour c);                 // clears the drawing
-    Colour foreColor() const { touch(); return p_.foreColor; }
+    Colour backColor() const {
+        touch();
+        return p_.backColor;
+    }
+    void setBackColor(Colour c);  // clears the drawing
+    Colour foreColor() const {
+        touch();
+        return p_.foreColor;
+    }
     void setForeColor(Colour c);
-    const Font& font() const { touch(); return p_.font; }
+    const Font& font() const {
+        touch();
+        return p_.font;
+    }
     void setFont(const Font& f);
     void setBorderStyle(int b) { set(p_.borderStyle, b); }
     void setMinButton(bool b) { set(p_.minButton, b); }
     void setMaxButton(bool b) { set(p_.maxButton, b); }
     void setControlBox(bool b) { set(p_.controlBox, b); }
-    const std::string& icon() const { touch(); return p_.icon; }
-    void setIcon(const std::string& file);       // error 53 when the file is missing
-    WindowState windowState() const { touch(); return p_.windowState; }
-    void setWindowState(WindowState s);          // Resize follows
+    const std::string& icon() const {
+        touch();
+        return p_.icon;
+    }
+    void setIcon(const std::string& file);  // error 53 when the file is missing
+    WindowState windowState() const {
+        touch();
+        return p_.windowState;
+    }
+    void setWindowState(WindowState s);  // Resize follows
     void setMousePointer(int v) { set(p_.mousePointer, v); }
 
     // The form's persistent drawing surface (Cls, Line, Print, CurrentX/Y, TextWidth...).
@@ -742,13 +926,21 @@ public:
     std::function<void(int button, int shift, double x, double y)> onMouseMove;
 
     // User input, from the view.
-    void userClose();                                         // the control menu's Close
+    void userClose();  // the control menu's Close
     void userResize(double width, double height, WindowState state);
     void userMove(double left, double top);
-    void userClick() { if (onClick) onClick(); }
-    void userDblClick() { if (onDblClick) onDblClick(); }
-    void userMouseMove(int b, int s, double x, double y) { if (onMouseMove) onMouseMove(b, s, x, y); }
-    void userActivate() { if (onActivate) onActivate(); }
+    void userClick() {
+        if (onClick) onClick();
+    }
+    void userDblClick() {
+        if (onDblClick) onDblClick();
+    }
+    void userMouseMove(int b, int s, double x, double y) {
+        if (onMouseMove) onMouseMove(b, s, x, y);
+    }
+    void userActivate() {
+        if (onActivate) onActivate();
+    }
 
     // The view that mirrors this form (at most one).
     void setObserver(FormObserver* observer) { observer_ = observer; }
@@ -764,13 +956,18 @@ private:
     friend class Menu;
     template <class T>
     void set(T& field, const T& value) {
-        if (designing()) { field = value; return; }
+        if (designing()) {
+            field = value;
+            return;
+        }
         touch();
         if (field == value) return;
         field = value;
         notify();
     }
-    void notify() { if (observer_) observer_->formChanged(); }
+    void notify() {
+        if (observer_) observer_->formChanged();
+    }
     void endDesign();
     void resetToDesign();
     void applyMetrics(const TextMetrics* metrics);

@@ -12,7 +12,8 @@ double RecordingPrinter::lineWidth(std::string_view line) const {
 
 std::string RecordingPrinter::textAt(double y) const {
     std::vector<const Text*> row;
-    for (const auto& t : texts) if (t.y == y) row.push_back(&t);
+    for (const auto& t : texts)
+        if (t.y == y) row.push_back(&t);
     std::stable_sort(row.begin(), row.end(), [](const Text* a, const Text* b) { return a->x < b->x; });
     std::string out;
     for (const Text* t : row) out += t->text;

@@ -46,9 +46,20 @@ private:
 // character `charWidth` mm wide, every line `lineHeight` mm high.
 class RecordingPrinter : public Printer {
 public:
-    struct Line { double x1, y1, x2, y2; Colour colour; };
-    struct Text { double x, y; std::string text; Font font; Colour colour; };
-    struct Picture { std::string file; double x, y, width, height; };
+    struct Line {
+        double x1, y1, x2, y2;
+        Colour colour;
+    };
+    struct Text {
+        double x, y;
+        std::string text;
+        Font font;
+        Colour colour;
+    };
+    struct Picture {
+        std::string file;
+        double x, y, width, height;
+    };
 
     double charWidth = 2.0;
     double lineHeight_ = 4.0;
@@ -57,8 +68,8 @@ public:
     std::vector<Line> lines;
     std::vector<Text> texts;
     std::vector<Picture> pictures;
-    int pages = 0;       // pages ended by newPage or endDoc
-    int documents = 0;   // EndDoc calls
+    int pages = 0;      // pages ended by newPage or endDoc
+    int documents = 0;  // EndDoc calls
 
     double scaleWidth() const override { return width; }
     double scaleHeight() const override { return height; }
@@ -67,7 +78,10 @@ public:
         pictures.push_back({file, x, y, w, h});
     }
     void newPage() override { ++pages; }
-    void endDoc() override { ++pages; ++documents; }
+    void endDoc() override {
+        ++pages;
+        ++documents;
+    }
 
     // The texts printed on one line (same y), joined in order of x; for assertions.
     std::string textAt(double y) const;

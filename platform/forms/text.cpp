@@ -41,17 +41,19 @@ Rgb toRgb(Colour colour) {
     if (colour & 0x80000000u) {
         switch (colour & 0xFF) {
             // The classic scheme the forms were designed in: grey button faces.
-            case 0x05: case 0x04: return {255, 255, 255};              // window, menu
-            case 0x18: return {255, 255, 225};                         // tooltip
-            case 0x0F: return {192, 192, 192};                         // button face
-            case 0x16: return {223, 223, 223};                         // light 3-D
-            case 0x10: case 0x11: return {128, 128, 128};              // shadow, grey text
-            case 0x0D: return {0, 0, 128};                             // highlight
-            case 0x0E: return {255, 255, 255};                         // highlight text
-            case 0x0C: return {128, 128, 128};                         // application workspace
-            case 0x01: return {0, 0, 0};                               // desktop
-            case 0x14: return {255, 255, 255};                         // 3-D highlight
-            default: return {0, 0, 0};                                 // texts, frames
+            case 0x05:
+            case 0x04: return {255, 255, 255};  // window, menu
+            case 0x18: return {255, 255, 225};  // tooltip
+            case 0x0F: return {192, 192, 192};  // button face
+            case 0x16: return {223, 223, 223};  // light 3-D
+            case 0x10:
+            case 0x11: return {128, 128, 128};  // shadow, grey text
+            case 0x0D: return {0, 0, 128};      // highlight
+            case 0x0E: return {255, 255, 255};  // highlight text
+            case 0x0C: return {128, 128, 128};  // application workspace
+            case 0x01: return {0, 0, 0};        // desktop
+            case 0x14: return {255, 255, 255};  // 3-D highlight
+            default: return {0, 0, 0};          // texts, frames
         }
     }
     return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};

@@ -17,9 +17,9 @@ inline constexpr double pixelsPerPoint = 96.0 / 72.0;
 // Colours as the form data writes them: &H00BBGGRR, or a system colour &H800000nn.
 inline constexpr Colour black = 0x000000;
 inline constexpr Colour white = 0xFFFFFF;
-inline constexpr Colour systemWindow = 0x80000005;       // window background
-inline constexpr Colour systemWindowText = 0x80000008;   // window text
-inline constexpr Colour systemButtonFace = 0x8000000F;   // face of buttons and dialogs
+inline constexpr Colour systemWindow = 0x80000005;      // window background
+inline constexpr Colour systemWindowText = 0x80000008;  // window text
+inline constexpr Colour systemButtonFace = 0x8000000F;  // face of buttons and dialogs
 inline constexpr Colour systemButtonText = 0x80000012;
 inline constexpr Colour systemMenu = 0x80000004;
 inline constexpr Colour systemMenuText = 0x80000007;

@@ -20,10 +20,17 @@ namespace fs = std::filesystem;
 // The run-time error of a failed system call on a file.
 [[noreturn]] void raiseForErrno(int error) {
     switch (error) {
-        case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: raiseError(errors::pathFileAccessError);
-        case ENOENT: case ENOTDIR: raiseError(errors::pathNotFound);
-        case ENAMETOOLONG: case EINVAL: raiseError(errors::badFileName);
-        case ENOSPC: case EDQUOT: raiseError(errors::diskFull);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY: raiseError(errors::pathFileAccessError);
+        case ENOENT:
+        case ENOTDIR: raiseError(errors::pathNotFound);
+        case ENAMETOOLONG:
+        case EINVAL: raiseError(errors::badFileName);
+        case ENOSPC:
+        case EDQUOT: raiseError(errors::diskFull);
         default: raiseError(errors::deviceIoError);
     }
 }

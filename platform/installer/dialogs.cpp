@@ -19,7 +19,8 @@ std::vector<int> buttonsOf(unsigned style) {
 
 int defaultAnswer(unsigned style) {
     const auto buttons = buttonsOf(style);
-    const std::size_t index = (style & box::kDefaultButton3) ? 2 : (style & box::kDefaultButton2) ? 1 : 0;
+    const std::size_t index = (style & box::kDefaultButton3) ? 2 : (style & box::kDefaultButton2) ? 1
+                                                                                                  : 0;
     return buttons[std::min(index, buttons.size() - 1)];
 }
 

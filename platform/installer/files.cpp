@@ -7,10 +7,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 
 namespace setup::platform {
 
@@ -269,7 +269,8 @@ ErrorCode File::open(const fs::path& path, Access access, Disposition dispositio
     }
 
     int flags = O_CLOEXEC;
-    flags |= access == Access::Read ? (truncate ? O_RDWR : O_RDONLY) : access == Access::Write ? O_WRONLY : O_RDWR;
+    flags |= access == Access::Read ? (truncate ? O_RDWR : O_RDONLY) : access == Access::Write ? O_WRONLY
+                                                                                               : O_RDWR;
     if (disposition == Disposition::CreateNew) flags |= O_CREAT | O_EXCL;
     if (disposition == Disposition::CreateAlways || disposition == Disposition::OpenAlways) flags |= O_CREAT;
     const int fd = ::open(path.c_str(), flags, 0666);
@@ -329,7 +330,8 @@ ErrorCode File::write(const void* buffer, std::size_t size) {
 
 ErrorCode File::seek(std::int64_t offset, Origin origin, std::uint64_t* position) {
     if (fd_ < 0) return fail(error::kInvalidHandle);
-    const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+    const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR
+                                                                                      : SEEK_END;
     const off_t pos = ::lseek(fd_, off_t(offset), whence);
     if (pos < 0) return failFromErrno();
     if (position) *position = std::uint64_t(pos);

@@ -49,7 +49,9 @@ using FileTime = std::uint64_t;
 std::optional<FileTime> dosDateTimeToFileTime(std::uint16_t date, std::uint16_t time);
 std::pair<std::uint16_t, std::uint16_t> fileTimeToDosDateTime(FileTime time);
 
-enum class Access { Read, Write, ReadWrite };
+enum class Access { Read,
+                    Write,
+                    ReadWrite };
 // As the installer's file creation knows them.
 enum class Disposition {
     CreateNew = 1,         // fails with kFileExists when the file exists
@@ -58,7 +60,9 @@ enum class Disposition {
     OpenAlways = 4,        // opens or creates
     TruncateExisting = 5,  // opens and truncates; fails when missing
 };
-enum class Origin { Begin, Current, End };
+enum class Origin { Begin,
+                    Current,
+                    End };
 
 class File {
 public:

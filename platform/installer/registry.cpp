@@ -454,10 +454,12 @@ auto withTree(const Registry& registry, [[maybe_unused]] RootKey root, F&& read,
 bool Registry::isDamaged(RootKey root) const {
     std::error_code ec;
     if (!std::filesystem::exists(fileOf(root), ec)) return false;  // nothing written yet
-    return withTree(*this, root, [&] {
-        Tree t;
-        return load(root, t) == error::kBadDatabase;
-    }, false);
+    return withTree(
+        *this, root, [&] {
+            Tree t;
+            return load(root, t) == error::kBadDatabase;
+        },
+        false);
 }
 
 ErrorCode Registry::createKey(RootKey root, std::string_view key) {
@@ -467,10 +469,12 @@ ErrorCode Registry::createKey(RootKey root, std::string_view key) {
 }
 
 bool Registry::keyExists(RootKey root, std::string_view key) const {
-    return withTree(*this, root, [&] {
-        Tree t;
-        return load(root, t) == error::kSuccess && find(t.root, key) != nullptr;
-    }, splitKey(key).empty());
+    return withTree(
+        *this, root, [&] {
+            Tree t;
+            return load(root, t) == error::kSuccess && find(t.root, key) != nullptr;
+        },
+        splitKey(key).empty());
 }
 
 ErrorCode Registry::deleteKey(RootKey root, std::string_view key) {
@@ -489,12 +493,14 @@ ErrorCode Registry::deleteKey(RootKey root, std::string_view key) {
 }
 
 bool Registry::isEmpty(RootKey root, std::string_view key) const {
-    return withTree(*this, root, [&] {
-        Tree t;
-        if (load(root, t)) return false;
-        const Node* n = find(t.root, key);
-        return n && n->children.empty() && n->values.empty();
-    }, splitKey(key).empty());
+    return withTree(
+        *this, root, [&] {
+            Tree t;
+            if (load(root, t)) return false;
+            const Node* n = find(t.root, key);
+            return n && n->children.empty() && n->values.empty();
+        },
+        splitKey(key).empty());
 }
 
 ErrorCode Registry::setValue(RootKey root, std::string_view key, std::string_view name, const RegistryValue& value) {
@@ -510,17 +516,19 @@ ErrorCode Registry::setValue(RootKey root, std::string_view key, std::string_vie
 }
 
 std::optional<RegistryValue> Registry::value(RootKey root, std::string_view key, std::string_view name) const {
-    return withTree(*this, root, [&]() -> std::optional<RegistryValue> {
-        Tree t;
-        if (load(root, t)) return std::nullopt;
-        Node* n = find(t.root, key);
-        RegistryValue* v = n ? n->value(name) : nullptr;
-        if (!v) {
-            fail(error::kFileNotFound);
-            return std::nullopt;
-        }
-        return *v;
-    }, std::optional<RegistryValue>{});
+    return withTree(
+        *this, root, [&]() -> std::optional<RegistryValue> {
+            Tree t;
+            if (load(root, t)) return std::nullopt;
+            Node* n = find(t.root, key);
+            RegistryValue* v = n ? n->value(name) : nullptr;
+            if (!v) {
+                fail(error::kFileNotFound);
+                return std::nullopt;
+            }
+            return *v;
+        },
+        std::optional<RegistryValue>{});
 }
 
 ErrorCode Registry::deleteValue(RootKey root, std::string_view key, std::string_view name) {
@@ -552,25 +560,29 @@ ErrorCode Registry::updateValue(RootKey root, std::string_view key, std::string_
 }
 
 std::vector<std::string> Registry::subKeys(RootKey root, std::string_view key) const {
-    return withTree(*this, root, [&] {
-        std::vector<std::string> out;
-        Tree t;
-        if (load(root, t)) return out;
-        if (const Node* n = find(t.root, key))
-            for (const auto& c : n->children) out.push_back(c->name);
-        return out;
-    }, std::vector<std::string>{});
+    return withTree(
+        *this, root, [&] {
+            std::vector<std::string> out;
+            Tree t;
+            if (load(root, t)) return out;
+            if (const Node* n = find(t.root, key))
+                for (const auto& c : n->children) out.push_back(c->name);
+            return out;
+        },
+        std::vector<std::string>{});
 }
 
 std::vector<std::string> Registry::valueNames(RootKey root, std::string_view key) const {
-    return withTree(*this, root, [&] {
-        std::vector<std::string> out;
-        Tree t;
-        if (load(root, t)) return out;
-        if (const Node* n = find(t.root, key))
-            for (const auto& v : n->values) out.push_back(v.first);
-        return out;
-    }, std::vector<std::string>{});
+    return withTree(
+        *this, root, [&] {
+            std::vector<std::string> out;
+            Tree t;
+            if (load(root, t)) return out;
+            if (const Node* n = find(t.root, key))
+                for (const auto& v : n->values) out.push_back(v.first);
+            return out;
+        },
+        std::vector<std::string>{});
 }
 
 }  // namespace setup::platform

@@ -45,7 +45,9 @@ RegistryValue pairsValue(const std::vector<std::pair<std::string, std::string>>&
     return v;
 }
 
-enum class Outcome { Done, Gone, Waiting };
+enum class Outcome { Done,
+                     Gone,
+                     Waiting };
 
 // One rename or deletion as the restart performs it: a file still in use waits; a read-only
 // target or file is replaced or deleted all the same, as the system does at the restart.
@@ -125,7 +127,9 @@ std::string wininitField(std::string_view path) {
 
 std::string wininitPathOf(std::string_view field) {
     auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                            : c >= 'a' && c <= 'f'   ? c - 'a' + 10
+                                                                     : -1;
     };
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {

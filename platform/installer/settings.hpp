@@ -38,7 +38,8 @@
 
 namespace setup::platform {
 
-enum class Family { NT, Win9x };
+enum class Family { NT,
+                    Win9x };
 
 struct SpecialFolders {
     std::string windows;

@@ -18,7 +18,7 @@ namespace vemora::r407c {
 namespace {
 
 struct Library {
-    std::string folder;  // with a trailing '/', empty until set
+    std::string folder;                                              // with a trailing '/', empty until set
     std::map<std::string, std::unique_ptr<EquationOfState>> loaded;  // by path of the data file
     const EquationOfState* current = nullptr;                        // the one of the last call
     std::string currentFluid;

@@ -28,7 +28,7 @@ std::string number(double value) {
 EquationOfState::EquationOfState(FluidData data) : d_(std::move(data)) {
     if (d_.residual.size() > maxResidualTerms)
         throw PropertyError(ErrorKind::fileMalformed,
-                              "data of " + d_.name + ": more than " + std::to_string(maxResidualTerms) + " residual terms");
+                            "data of " + d_.name + ": more than " + std::to_string(maxResidualTerms) + " residual terms");
     for (const ResidualTerm& r : d_.residual) {
         maxL_ = std::max(maxL_, r.l);
         maxD_ = std::max(maxD_, r.d);
@@ -70,13 +70,13 @@ const EquationOfState::LineValues& EquationOfState::lineValues(const PressureLin
 void EquationOfState::checkTemperature(double T, double upTo) const {
     if (!(T >= d_.tMin && T <= upTo))
         throw PropertyError(ErrorKind::outOfRange, "temperature " + number(T) + " K outside " + number(d_.tMin) +
-                                                                " K to " + number(upTo) + " K");
+                                                       " K to " + number(upTo) + " K");
 }
 
 void EquationOfState::checkPressure(double p) const {
     if (!(p > 0 && p <= d_.pMax))
         throw PropertyError(ErrorKind::outOfRange,
-                              "pressure " + number(p) + " Pa outside 0 to " + number(d_.pMax) + " Pa");
+                            "pressure " + number(p) + " Pa outside 0 to " + number(d_.pMax) + " Pa");
 }
 
 const EquationOfState::TemperaturePart& EquationOfState::temperaturePart(double T) const {
@@ -250,13 +250,14 @@ double EquationOfState::solveDensity(const TemperaturePart& tt, double p, double
         const ResidualPressure r = residualPressure(tt, rho / d_.rhoR);
         const double f = rho * R * T * (1 + r.d) - p;
         const double slope = R * T * (1 + 2 * r.d + r.dd);
-        if (f < 0) lower = rho; else upper = rho;
+        if (f < 0) lower = rho;
+        else upper = rho;
 
         double next;
         if (slope <= 0) {
             if (vapour == (f < 0))
                 throw PropertyError(ErrorKind::noVapourSolution, std::string("no ") + phase + " state at " +
-                                                                         number(T) + " K and " + number(p) + " Pa");
+                                                                     number(T) + " K and " + number(p) + " Pa");
             next = std::isfinite(upper) ? 0.5 * (lower + upper) : 2 * rho;
         } else {
             next = rho - f / slope;
@@ -265,13 +266,13 @@ double EquationOfState::solveDensity(const TemperaturePart& tt, double p, double
         }
         if (next > rhoMax)
             throw PropertyError(ErrorKind::noVapourSolution,
-                                  std::string("no ") + phase + " state at " + number(T) + " K and " + number(p) + " Pa");
+                                std::string("no ") + phase + " state at " + number(T) + " K and " + number(p) + " Pa");
         if (next == rho || f == 0) {
             // Below the critical temperature the vapour root lies below and the liquid root above
             // the critical density; a root on the other side belongs to the other phase.
             if (T < d_.tR && (vapour ? next >= d_.rhoR : next <= d_.rhoR))
                 throw PropertyError(ErrorKind::noVapourSolution, std::string("no ") + phase + " state at " +
-                                                                         number(T) + " K and " + number(p) + " Pa");
+                                                                     number(T) + " K and " + number(p) + " Pa");
             return next;
         }
         rho = next;
@@ -315,7 +316,7 @@ double EquationOfState::saturationTemperature(const PressureLine& line, double p
     const double pLower = values.valid ? values.pLower : saturationPressure(line, lower), pUpper = line.pR;
     if (!(p >= pLower && p <= pUpper))
         throw PropertyError(ErrorKind::outOfRange, "saturation pressure " + number(p) + " Pa outside " +
-                                                                number(pLower) + " Pa to " + number(pUpper) + " Pa");
+                                                       number(pLower) + " Pa to " + number(pUpper) + " Pa");
     if (p == pUpper) return upper;
     const double lnP = std::log(p);
     // Start: ln p linear in 1/T between the ends of the range.
@@ -329,7 +330,8 @@ double EquationOfState::saturationTemperature(const PressureLine& line, double p
             derivative += term.n * term.t * pot / theta;
         }
         const double f = values.lnPR + line.tR / T * sum - lnP;
-        if (f < 0) lower = T; else upper = T;
+        if (f < 0) lower = T;
+        else upper = T;
         // d ln p / dT = −(T_r/T² · Σ + Σ n·t·θ^(t−1) / T)
         const double slope = -(line.tR / (T * T) * sum + derivative / T);
         double next = T - f / slope;
@@ -371,8 +373,8 @@ double EquationOfState::vapourTemperatureFromEntropy(double p, double s) const {
     }
     const auto outside = [&](double sLower, double sUpper) {
         return PropertyError(ErrorKind::outOfRange, "entropy " + number(s) + " J/(mol K) at " + number(p) +
-                                                                 " Pa outside the vapour range " + number(sLower) +
-                                                                 " to " + number(sUpper));
+                                                        " Pa outside the vapour range " + number(sLower) +
+                                                        " to " + number(sUpper));
     };
     if (!(s >= e.s)) throw outside(e.s, entropyAtTop());
     const double sLower = e.s;
@@ -380,7 +382,8 @@ double EquationOfState::vapourTemperatureFromEntropy(double p, double s) const {
     const auto search = [&] {
         for (int step = 0; step < maxSteps; ++step) {
             const double f = e.s - s;
-            if (f < 0) lower = T; else upper = T, upperSeen = true;
+            if (f < 0) lower = T;
+            else upper = T, upperSeen = true;
             double next = T - f * T / e.cp;
             if (std::abs(next - T) <= 1e-10 * T || f == 0) return next;
             if (!(next > lower && next < upper) || !std::isfinite(next)) next = 0.5 * (lower + upper);

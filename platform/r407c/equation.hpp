@@ -46,7 +46,7 @@ private:
     // Everything of the equation that depends on the temperature alone.
     struct TemperaturePart {
         double T, tau;
-        double a0, ta0t, tta0tt;  // ideal part without ln δ, τ·∂α0/∂τ, τ²·∂²α0/∂τ²
+        double a0, ta0t, tta0tt;                    // ideal part without ln δ, τ·∂α0/∂τ, τ²·∂²α0/∂τ²
         std::array<double, maxResidualTerms> ntau;  // n·τ^t of each residual term
     };
     // The residual part and its reduced derivatives δ·∂/∂δ, δ²·∂²/∂δ², τ·∂/∂τ, τ²·∂²/∂τ², δτ·∂²/∂δ∂τ.

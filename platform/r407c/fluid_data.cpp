@@ -14,7 +14,7 @@ public:
 
     [[noreturn]] void error(const std::string& text) const {
         throw PropertyError(ErrorKind::fileMalformed,
-                              "malformed data file " + source_ + ", line " + std::to_string(line_) + ": " + text);
+                            "malformed data file " + source_ + ", line " + std::to_string(line_) + ": " + text);
     }
 
     void nextLine(int lineNumber) { line_ = lineNumber; }
@@ -61,7 +61,7 @@ FluidData readFluidData(std::istream& in, const std::string& source) {
         std::string s;
         if (!(words >> s)) continue;
         const bool repeatable = s == "ideal_power" || s == "ideal_planck" || s == "residual" ||
-                                  s == "bubble_pressure" || s == "dew_pressure";
+                                s == "bubble_pressure" || s == "dew_pressure";
         if (++seen[s] > 1 && !repeatable) reader.error(s + " appears twice");
 
         if (s == "fluid") {
@@ -104,8 +104,8 @@ FluidData readFluidData(std::istream& in, const std::string& source) {
 
     reader.nextLine(lineNumber);
     for (const char* required : {"fluid", "molar_mass", "gas_constant", "reducing", "limits", "ideal_lead",
-                                "ideal_log_tau", "residual", "bubble_pressure_reducing", "bubble_pressure",
-                                "dew_pressure_reducing", "dew_pressure"})
+                                 "ideal_log_tau", "residual", "bubble_pressure_reducing", "bubble_pressure",
+                                 "dew_pressure_reducing", "dew_pressure"})
         if (!seen.count(required)) reader.error(std::string("keyword ") + required + " is missing");
     if (d.molarMass <= 0 || d.gasConstant <= 0 || d.tR <= 0 || d.rhoR <= 0 || d.pKrit <= 0)
         reader.error("molar mass, gas constant and reducing state must be positive");

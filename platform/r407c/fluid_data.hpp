@@ -12,13 +12,13 @@ namespace vemora::r407c {
 // Why a property routine failed; the numbers are what the library reports to its caller.
 enum class ErrorKind : int {
     none = 0,
-    folderMissing = 1,        // the data folder does not exist or was never set
-    fileMissing = 2,         // the fluid's data file cannot be opened
-    fileMalformed = 3,    // the data file is malformed
-    unknownFluid = 4,   // a fluid name the library has no data for
-    outOfRange = 5,  // a state outside the range of the equation
+    folderMissing = 1,     // the data folder does not exist or was never set
+    fileMissing = 2,       // the fluid's data file cannot be opened
+    fileMalformed = 3,     // the data file is malformed
+    unknownFluid = 4,      // a fluid name the library has no data for
+    outOfRange = 5,        // a state outside the range of the equation
     noVapourSolution = 6,  // no vapour (or liquid) density for the state
-    noConvergence = 7,    // an iteration did not settle within its bound
+    noConvergence = 7,     // an iteration did not settle within its bound
 };
 
 class PropertyError : public std::runtime_error {
@@ -47,17 +47,17 @@ struct PressureLine {
 
 struct FluidData {
     std::string name;
-    double molarMass = 0;       // kg/mol
+    double molarMass = 0;     // kg/mol
     double gasConstant = 0;   // J/(mol K)
-    double tR = 0, rhoR = 0;   // reducing temperature (K) and molar density (mol/m3)
-    double pKrit = 0;          // pressure at the reducing state, Pa
+    double tR = 0, rhoR = 0;  // reducing temperature (K) and molar density (mol/m3)
+    double pKrit = 0;         // pressure at the reducing state, Pa
     double tMin = 0, tMax = 0, pMax = 0;
-    double a1 = 0, a2 = 0, logTau = 0;  // ideal part: ln δ + a1 + a2·τ + logTau·ln τ
-    std::vector<PowerTerm> idealPower;  // Σ n·τ^t
+    double a1 = 0, a2 = 0, logTau = 0;   // ideal part: ln δ + a1 + a2·τ + logTau·ln τ
+    std::vector<PowerTerm> idealPower;   // Σ n·τ^t
     std::vector<PowerTerm> idealPlanck;  // Σ n·ln(1 − exp(−t·τ))
     std::vector<ResidualTerm> residual;
     PressureLine bubbleLine;  // bubble pressure
-    PressureLine dewLine;    // dew pressure
+    PressureLine dewLine;     // dew pressure
 };
 
 // Reads a data file; `source` names it in error messages. Throws PropertyError

@@ -9,11 +9,23 @@ namespace {
 
 TEST(Kaeltemittelauswahl, EveryValueNamesItsRefrigerantAndLine) {
     using K = Kaeltemittel;
-    struct Fall { KaeltemittelAuswahl nr; K kaeltemittel; bool halbhermetisch; };
+    struct Fall {
+        KaeltemittelAuswahl nr;
+        K kaeltemittel;
+        bool halbhermetisch;
+    };
     const Fall faelle[] = {
-        {0, K::nh3, false},  {1, K::r134a, false}, {2, K::r22, false}, {3, K::r507, false},
-        {4, K::r12, false},  {5, K::r134a, true},  {6, K::r22, true},  {7, K::r507, true},
-        {8, K::r12, true},   {9, K::r407c, false}, {10, K::r407c, true},
+        {0, K::nh3, false},
+        {1, K::r134a, false},
+        {2, K::r22, false},
+        {3, K::r507, false},
+        {4, K::r12, false},
+        {5, K::r134a, true},
+        {6, K::r22, true},
+        {7, K::r507, true},
+        {8, K::r12, true},
+        {9, K::r407c, false},
+        {10, K::r407c, true},
     };
     static_assert(std::size(faelle) == hoechsteKaeltemittelAuswahl + 1);
     for (const Fall& fall : faelle) {

@@ -24,12 +24,14 @@ public:
 
     // The two axis-title pictures as grey frames where the window would show them.
     void zeichneBildrahmen() {
-        const struct { const char* name; double breite, hoehe; } bilder[] = {{"Anzeige2", 600, 480}, {"Anzeig1", 660, 390}};
+        const struct {
+            const char* name;
+            double breite, hoehe;
+        } bilder[] = {{"Anzeige2", 600, 480}, {"Anzeig1", 660, 390}};
         for (const auto& b : bilder) {
             const auto& lage = places.at(b.name);
             const double x = *lage.left, y = *lage.top;
-            for (auto [x1, y1, x2, y2] : {std::array{x, y, x + b.breite, y}, {x + b.breite, y, x + b.breite, y + b.hoehe},
-                                         {x + b.breite, y + b.hoehe, x, y + b.hoehe}, {x, y + b.hoehe, x, y}})
+            for (auto [x1, y1, x2, y2] : {std::array{x, y, x + b.breite, y}, {x + b.breite, y, x + b.breite, y + b.hoehe}, {x + b.breite, y + b.hoehe, x, y + b.hoehe}, {x, y + b.hoehe, x, y}})
                 bild.drawLineIn(x1, y1, x2, y2, 0xC0C0C0);
         }
     }
@@ -41,7 +43,10 @@ public:
             const auto& l = lines.at(name);
             bild.drawLineIn(*l.x1, *l.y1, *l.x2, *l.y2, kreisFarbe);
         }
-        const struct { const char* name; const char* text; } marken[] = {
+        const struct {
+            const char* name;
+            const char* text;
+        } marken[] = {
             {"Text10", "1"}, {"Text11", "2"}, {"Text12", "3"}, {"Text13", "4"}, {"Text14", nullptr}, {"Text15", nullptr}};
         for (const auto& m : marken) {
             const auto& lage = places.at(m.name);

@@ -15,7 +15,10 @@ using test::Bildfenster;
 bool schwarz(const QImage& bild, double x, double y) { return test::inFarbe(bild, x, y, 0); }
 
 TEST(DiagrammBild, JedesKaeltemittelAufDemHauptfenster) {
-    const struct { int nr; const char* name; } faelle[] = {
+    const struct {
+        int nr;
+        const char* name;
+    } faelle[] = {
         {0, "NH3"}, {1, "R134a"}, {2, "R22"}, {3, "R507"}, {4, "R12"}, {9, "R407C"}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);

@@ -37,10 +37,10 @@ std::vector<std::string> beschriftungen(const RecordingWindow& f) {
 struct Fall {
     int nr;
     const Saettigungstabelle* tabelle;
-    int zeilen;          // rows in the table
-    int domLinien;       // dome segments drawn (two per drawn row)
-    int schlussZeile;    // row of the closing line
-    double pSchluss;     // its pressure
+    int zeilen;        // rows in the table
+    int domLinien;     // dome segments drawn (two per drawn row)
+    int schlussZeile;  // row of the closing line
+    double pSchluss;   // its pressure
     double anzeig1Links;
     double anzeig1Oben;  // 4100 + line height 150 − hBildAbstand
     std::vector<std::string> texte;
@@ -197,13 +197,18 @@ TEST(ZeichneDiagramm, ZweiterAufrufZeigtNurDasNeueDiagrammUndLaesstLinienelement
 
 TEST(ZeichneDiagramm, BeschriftungenSitzenAnIhrenStrichen) {
     // Fixed metric of the recording surface: 60 twips a character, 150 a line.
-    struct Beschriftungsfall { int nr; std::size_t index; std::string text; double x, y; };
+    struct Beschriftungsfall {
+        int nr;
+        std::size_t index;
+        std::string text;
+        double x, y;
+    };
     const double y05Halogen = 3500 - 700 * std::log(0.5), y05NH3 = 3500 - 600 * std::log(0.5);
     const Beschriftungsfall faelle[] = {
-        {1, 0, "0,5", 250 - 180, y05Halogen - 70},            // digits end at 250, no blank
-        {1, 1, " 1", 300 - 60, 3500 - 70},                     // blank before, digits end at 300
+        {1, 0, "0,5", 250 - 180, y05Halogen - 70},                   // digits end at 250, no blank
+        {1, 1, " 1", 300 - 60, 3500 - 70},                           // blank before, digits end at 300
         {1, 8, " 50", 300 - 120, 3500 - 700 * std::log(50.0) - 70},  // about 691.6
-        {1, 9, " 150", 700 - 90, 4100},                         // centred on the tick at x 700
+        {1, 9, " 150", 700 - 90, 4100},                              // centred on the tick at x 700
         {1, 15, " 450", 3700 - 90, 4100},
         {0, 0, "0,5", 250 - 180, y05NH3 - 70},
         {0, 10, " 100", 300 - 180, 3500 - 600 * std::log(100.0) - 60},
@@ -252,9 +257,9 @@ TEST(ZeichneDiagramm, NH3DomEndetVorDerLetztenZeileUndSchliesstEineZeileTiefer) 
     }
     const auto& linien = f.surface.lines;
     const auto& letzterTau = linien[linien.size() - 3];
-    EXPECT_DOUBLE_EQ(letzterTau.x2, diagrammX(rahmenNH3, 1025));   // row 345 (132 °C)
+    EXPECT_DOUBLE_EQ(letzterTau.x2, diagrammX(rahmenNH3, 1025));  // row 345 (132 °C)
     EXPECT_DOUBLE_EQ(letzterTau.y2, diagrammY(rahmenNH3, 112.93));
-    const auto& schluss = linien.back();                           // row 344 (131.5 °C)
+    const auto& schluss = linien.back();  // row 344 (131.5 °C)
     EXPECT_DOUBLE_EQ(schluss.x1, diagrammX(rahmenNH3, 1035));
     EXPECT_DOUBLE_EQ(schluss.x2, diagrammX(rahmenNH3, 979.32));
     EXPECT_DOUBLE_EQ(schluss.y1, diagrammY(rahmenNH3, 111.94));

@@ -17,9 +17,12 @@ struct Tabellenfall {
 };
 
 const Tabellenfall tabellen[] = {
-    {"NH3", saettigungstabelleNH3, 346, -40},  {"R134a", saettigungstabelleR134a, 283, -40},
-    {"R22", saettigungstabelleR22, 303, -55},  {"R507", saettigungstabelleR507, 252, -55},
-    {"R12", saettigungstabelleR12, 305, -40},  {"R407C", saettigungstabelleR407C, 274, NAN},
+    {"NH3", saettigungstabelleNH3, 346, -40},
+    {"R134a", saettigungstabelleR134a, 283, -40},
+    {"R22", saettigungstabelleR22, 303, -55},
+    {"R507", saettigungstabelleR507, 252, -55},
+    {"R12", saettigungstabelleR12, 305, -40},
+    {"R407C", saettigungstabelleR407C, 274, NAN},
 };
 
 TEST(Saettigungstabellen, ZeilenzahlGitterUndSteigenderDruck) {
@@ -41,7 +44,11 @@ TEST(Saettigungstabellen, ZeilenzahlGitterUndSteigenderDruck) {
 }
 
 TEST(Saettigungstabellen, AnkerUndFesteZeilenStehenWieGegeben) {
-    struct Anker { const Saettigungstabelle& t; int zeile; double p, hFluessig, hDampf; };
+    struct Anker {
+        const Saettigungstabelle& t;
+        int zeile;
+        double p, hFluessig, hDampf;
+    };
     const Anker anker[] = {
         // row 1, the 0 °C row and the last row of each table
         {saettigungstabelleNH3, 1, 0.72, 15.78, 1405.73},

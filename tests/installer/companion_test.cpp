@@ -2,9 +2,9 @@
 // the demo library built from a script (its resources and exports).
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <QApplication>
 #include <QLabel>
-#include <zlib.h>
 
 #include <dlfcn.h>
 
@@ -110,7 +110,10 @@ const ResourceMap kSample = {
     {{kStringResource, 0}, "Demo"}, {{kStringResource, 16}, ""}, {{110, 1}, std::string("text\0", 5)}};
 
 TEST(ResourceArchive, RoundTripsBehindOtherBytes) {
-  const std::string file = "\x7f" "ELF code that is not read" + WriteResourceArchive(kSample);
+  const std::string file =
+      "\x7f"
+      "ELF code that is not read" +
+      WriteResourceArchive(kSample);
   EXPECT_EQ(ReadResourceArchive(file), kSample);
   EXPECT_EQ(ReadResourceArchive(WriteResourceArchive({})), ResourceMap{});
 }
@@ -213,9 +216,10 @@ TEST(ResourceScript, CompilerNamesAFileItCannotRead) {
 // ---- component resource head ----
 
 TEST(ComponentResource, ParsesTheHeadAndRefusesEveryTruncation) {
-  const std::string resource("\xe8\x03\x00\x00\x04Help\x00\x06Manual\x00\x10\x27\x00\x00"
-                             "\x02\x00\x80\x00\x01\x00\x0e[Program]/Help\x00",
-                             44);
+  const std::string resource(
+      "\xe8\x03\x00\x00\x04Help\x00\x06Manual\x00\x10\x27\x00\x00"
+      "\x02\x00\x80\x00\x01\x00\x0e[Program]/Help\x00",
+      44);
   const ComponentHeader header = ParseComponentHeader(resource);
   EXPECT_EQ(header.RemovalSize, 1000);
   EXPECT_EQ(header.Name, "Help");

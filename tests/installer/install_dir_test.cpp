@@ -130,13 +130,13 @@ TEST_F(InstallDirTest, PathChecksRefuseWithTheirMessages) {
   } cases[] = {
       {r + "/exists", false, {}, true, {}},
       {r + "/exists/", false, {}, true, {}},
-      {r + "/new/deeper", false, {}, true, {}},                  // proposed folder: no question
+      {r + "/new/deeper", false, {}, true, {}},  // proposed folder: no question
       {r + "/new", true, {box::kIdYes}, true, {"Create the folder?"}},
       {r + "/new", true, {box::kIdNo}, false, {"Create the folder?"}},
       {r + "/new", true, {box::kIdCancel}, false, {"Create the folder?"}},
-      {r + "/exists", true, {}, true, {}},                       // exists: nothing to create
+      {r + "/exists", true, {}, true, {}},  // exists: nothing to create
       {r + "/locked", false, {}, false, {"The folder " + r + "/locked cannot be used."}},
-      {r + "/locked/new", false, {}, true, {}},                  // created inside later
+      {r + "/locked/new", false, {}, true, {}},  // created inside later
       {r + "/file", false, {}, false, {"The folder " + r + "/file cannot be used."}},
       {r + "/file/sub", false, {}, false, {"The folder " + r + "/file/sub cannot be used."}},
       {"relative/app", false, {}, false, {"The folder relative/app cannot be used."}},
@@ -175,7 +175,7 @@ TEST_F(InstallDirTest, FlagsSkipChecksStopEarlyOrPassOnToTheMeasuringPass) {
     std::vector<unsigned> extractions;
     std::string installDir;
   } cases[] = {
-      {0, false, {1}, "/nonexistent-before"},                        // refused path: no pass
+      {0, false, {1}, "/nonexistent-before"},  // refused path: no pass
       {validate::kSkipPathChecks, false, {5}, "/before"},
       {validate::kSkipPathChecks | validate::kAskCancel, false, {7}, "/before"},
       {validate::kSkipPathChecks | validate::kNoMeasuring, false, {}, "/before"},
@@ -206,7 +206,9 @@ TEST_F(InstallDirTest, FlagsSkipChecksStopEarlyOrPassOnToTheMeasuringPass) {
 
 TEST_F(InstallDirTest, ExistingInstallationIsAskedAboutOrRequired) {
   // Setup type 4 ("Change", the add/remove type) exists.
-  UseCompanion({{{kSetupTypeResource, 4}, std::string("\x01\x00\x00\x00\x00\x06" "Change\x00\x00\x00", 13)}});
+  UseCompanion({{{kSetupTypeResource, 4}, std::string("\x01\x00\x00\x00\x00\x06"
+                                                      "Change\x00\x00\x00",
+                                                      13)}});
   const fs::path installed = root / "installed";
   fs::create_directories(installed);
   fs::create_directories(root / "empty");

@@ -41,9 +41,15 @@ TEST(PictureEffects, BackgroundColoursByCode) {
     QColor top;
     QColor bottom;
   } cases[] = {
-      {1, {0, 0, 255}, {0, 0, 64}},     {6, {0, 0, 255}, {0, 0, 255}},   {2, {0, 255, 0}, {0, 64, 0}},
-      {3, {255, 0, 255}, {64, 0, 64}},  {9, {255, 0, 0}, {255, 0, 0}},   {5, {255, 255, 0}, {64, 64, 0}},
-      {10, {255, 255, 0}, {255, 255, 0}}, {0, {0, 128, 128}, {0, 0, 0}}, {11, {0, 128, 128}, {0, 128, 128}},
+      {1, {0, 0, 255}, {0, 0, 64}},
+      {6, {0, 0, 255}, {0, 0, 255}},
+      {2, {0, 255, 0}, {0, 64, 0}},
+      {3, {255, 0, 255}, {64, 0, 64}},
+      {9, {255, 0, 0}, {255, 0, 0}},
+      {5, {255, 255, 0}, {64, 64, 0}},
+      {10, {255, 255, 0}, {255, 255, 0}},
+      {0, {0, 128, 128}, {0, 0, 0}},
+      {11, {0, 128, 128}, {0, 128, 128}},
       {200, {0, 128, 128}, {0, 128, 128}},
   };
   for (const auto& c : cases) {
@@ -60,8 +66,8 @@ TEST(PictureEffects, GradientHas256BandsFromTopToBottomColour) {
   painter.end();
   EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 255));
   EXPECT_EQ(image.pixelColor(39, 1), QColor(0, 0, 255));
-  EXPECT_EQ(image.pixelColor(0, 2), QColor(0, 0, 254));   // band 1: 255 + MulDiv(1, -191, 255)
-  EXPECT_EQ(image.pixelColor(0, 256), QColor(0, 0, 159)); // band 128
+  EXPECT_EQ(image.pixelColor(0, 2), QColor(0, 0, 254));    // band 1: 255 + MulDiv(1, -191, 255)
+  EXPECT_EQ(image.pixelColor(0, 256), QColor(0, 0, 159));  // band 128
   EXPECT_EQ(image.pixelColor(0, 511), QColor(0, 0, 64));
   EXPECT_EQ(MulDiv(1, -191, 255), -1);
   EXPECT_EQ(MulDiv(128, -191, 255), -96);
@@ -91,8 +97,16 @@ TEST(PictureEffects, ElementPlacementByTheLowThreeBits) {
     int code;
     QPoint at;
   } cases[] = {
-      {1, {10, 10}},   {0x81, {10, 10}},   {2, {690, 10}},  {3, {350, 275}}, {0x83, {350, 275}},
-      {4, {690, 540}}, {5, {10, 540}},     {0, {350, 10}},  {6, {350, 10}},  {7, {350, 10}},
+      {1, {10, 10}},
+      {0x81, {10, 10}},
+      {2, {690, 10}},
+      {3, {350, 275}},
+      {0x83, {350, 275}},
+      {4, {690, 540}},
+      {5, {10, 540}},
+      {0, {350, 10}},
+      {6, {350, 10}},
+      {7, {350, 10}},
       {9, {10, 10}},
   };
   for (const auto& c : cases) EXPECT_EQ(PlaceElement(c.code, size, client), QRect(c.at, size)) << c.code;

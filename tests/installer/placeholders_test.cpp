@@ -1,8 +1,8 @@
 // Placeholder expansion, the companion callback and the product key.
 #include <gtest/gtest.h>
 
-#include "installer/placeholders.hpp"
 #include "installer/companion/component_resource.hpp"
+#include "installer/placeholders.hpp"
 #include "tests/installer/companion_fixture.hpp"
 
 namespace setup {
@@ -53,15 +53,15 @@ TEST(ExpandPlaceholders, TokensAndComponentNames) {
       {"<ProgramFilesDir>/x <FontDir>", "/home/u/.local/opt/x /home/u/.local/share/fonts"},
       {"at the end <InstallDir>", "at the end /opt/Demo"},
       {"<InstallDir>", "/opt/Demo"},
-      {"<installdir>", "<installdir>"},          // case counts
+      {"<installdir>", "<installdir>"},              // case counts
       {"<CommonFilesDir>/x", "<CommonFilesDir>/x"},  // empty value: stays
       {"<Unknown>/<InstallDir", "<Unknown>/<InstallDir"},
       {"[Help]", "/opt/Demo/Help"},
-      {"[Docs]/a", "/opt/Demo/Help/docs/a"},     // target folder expanded in turn
-      {"x[A]", "x[A]"},                          // too near the end to be scanned
+      {"[Docs]/a", "/opt/Demo/Help/docs/a"},  // target folder expanded in turn
+      {"x[A]", "x[A]"},                       // too near the end to be scanned
       {"x[A]/", "x/tmp/a/"},
       {"[help]/[Nothing]/[Hidden]/[Help", "[help]/[Nothing]/[Hidden]/[Help"},
-      {"[Loop]/y", "[Loop]/x/y"},                // a folder naming itself ends
+      {"[Loop]/y", "[Loop]/x/y"},  // a folder naming itself ends
       {"[Ping]", "[Ping]/o/i"},
       {"<<InstallDir>>", "</opt/Demo>"},
       {"", ""},
@@ -88,7 +88,7 @@ TEST(ExpandPlaceholders, GrowthIsBoundedAndAnOverlongResultStaysUnexpanded) {
   state.CompanionLib = MakeCompanion(resources);
   EXPECT_EQ(ExpandPlaceholders(state, "[L6]/x"), "/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/leaf/x");
   EXPECT_EQ(ExpandPlaceholders(state, "[L4]/x").size(), 12u * 12u * 12u * 5u + 2u);  // within the bound
-  EXPECT_EQ(ExpandPlaceholders(state, "<x>[L1]/x"), "<x>[L1]/x");                   // 15 MB: too long
+  EXPECT_EQ(ExpandPlaceholders(state, "<x>[L1]/x"), "<x>[L1]/x");                    // 15 MB: too long
 }
 
 TEST(ExpandPlaceholders, CallbackCutsToTheBufferAndReportsTheFullLength) {

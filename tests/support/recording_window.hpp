@@ -14,8 +14,16 @@ namespace vemora::test {
 
 class RecordingSurface : public forms::DrawingSurface {
 public:
-    struct Line { double x1, y1, x2, y2; forms::Colour colour; };
-    struct Text { double x, y; std::string text; forms::Font font; forms::Colour colour; };
+    struct Line {
+        double x1, y1, x2, y2;
+        forms::Colour colour;
+    };
+    struct Text {
+        double x, y;
+        std::string text;
+        forms::Font font;
+        forms::Colour colour;
+    };
 
     // A fixed metric, so that layouts can be checked by hand: every character is
     // `charWidth` twips wide and a line is `lineHeight` twips high.
@@ -26,7 +34,12 @@ public:
     std::vector<Text> texts;
     int clsCount = 0;
 
-    void cls() override { lines.clear(); texts.clear(); ++clsCount; x_ = y_ = 0; }
+    void cls() override {
+        lines.clear();
+        texts.clear();
+        ++clsCount;
+        x_ = y_ = 0;
+    }
     void line(double x1, double y1, double x2, double y2) override { lines.push_back({x1, y1, x2, y2, colour_}); }
     forms::Colour foreColor() const override { return colour_; }
     void setForeColor(forms::Colour c) override { colour_ = c; }
@@ -38,12 +51,18 @@ public:
     void setCurrentY(double y) override { y_ = y; }
     void print(std::string_view text, bool newLine = true) override {
         texts.push_back({x_, y_, std::string(text), font_, colour_});
-        if (newLine) { x_ = 0; y_ += lineHeight; } else { x_ += textWidth(text); }
+        if (newLine) {
+            x_ = 0;
+            y_ += lineHeight;
+        } else {
+            x_ += textWidth(text);
+        }
     }
     double textWidth(std::string_view text) const override {
         // Count UTF-8 code points, not bytes.
         double n = 0;
-        for (unsigned char c : text) if ((c & 0xC0) != 0x80) ++n;
+        for (unsigned char c : text)
+            if ((c & 0xC0) != 0x80) ++n;
         return n * charWidth;
     }
     double textHeight(std::string_view) const override { return lineHeight; }
@@ -56,7 +75,11 @@ private:
 
 class RecordingWindow : public Hauptfenster {
 public:
-    struct Message { std::string text; int style; std::string title; };
+    struct Message {
+        std::string text;
+        int style;
+        std::string title;
+    };
 
     std::map<std::string, Linie, std::less<>> lines;
     std::map<std::string, Lage, std::less<>> places;
@@ -67,7 +90,7 @@ public:
     std::map<std::string, int, std::less<>> values;  // scroll bars, set by the test
     std::vector<int> pointers;                       // every pointer set, in order
     std::vector<Message> messages;
-    std::deque<int> answers;                         // scripted answers; 1 (OK) when empty
+    std::deque<int> answers;  // scripted answers; 1 (OK) when empty
     int resultPanelRefills = 0;
     RecordingSurface surface;
     std::map<std::string, RecordingSurface, std::less<>> pictureBoxes;  // created on first use

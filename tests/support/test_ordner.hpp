@@ -25,7 +25,8 @@ public:
         ::setenv("XDG_CONFIG_HOME", pfad_.c_str(), 1);
     }
     ~TestOrdner() {
-        if (altesXdg_) ::setenv("XDG_CONFIG_HOME", altesXdg_->c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+        if (altesXdg_) ::setenv("XDG_CONFIG_HOME", altesXdg_->c_str(), 1);
+        else ::unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         std::filesystem::remove_all(pfad_, ec);
     }

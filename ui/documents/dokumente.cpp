@@ -83,9 +83,11 @@ std::string versionstext(const desktop::FileVersion& v) {
 std::string readerHinweis(std::string_view sprache) {
     if (istEnglisch(std::string(sprache)))
         return "ACROBAT READER 4.0x or higher is not installed. Please install it to view the drawings and technical data.\n"
-               "              Internet-Download-Address for Acrobat Reader: " + std::string(downloadAdresse);
+               "              Internet-Download-Address for Acrobat Reader: " +
+               std::string(downloadAdresse);
     return "Um Zeichnungen bzw. technische Daten darstellen zu können, müssen Sie zuerst ACROBAT READER 4.0x oder höher "
-           "installieren. \n             Internet-Download-Adresse für Acrobat Reader: " + std::string(downloadAdresse);
+           "installieren. \n             Internet-Download-Adresse für Acrobat Reader: " +
+           std::string(downloadAdresse);
 }
 
 std::string dokumentFehlerText(std::string_view sprache, std::string_view dokument, int ergebnis) {
@@ -125,16 +127,16 @@ void sucheBrowser(Auswahlprogramm& p, desktop::Pdfshell& shell) {
     std::optional<int> hauptversion;
     if (!d.dateiVersion.empty()) hauptversion = std::stoi(d.dateiVersion.substr(0, d.dateiVersion.find('.')));
     switch (pruefeReader(dateiname, hauptversion)) {
-    case Readerurteil::geeignet: d.browserOk = 1; break;
-    case Readerurteil::veraltetMitHinweis:
-        d.browserOk = 0;
-        meldung(p);
-        break;
-    case Readerurteil::ungeeignet:
-        // An unsuitable reader would otherwise leave the command doing nothing at all.
-        d.browserOk = 0;
-        meldung(p);
-        break;
+        case Readerurteil::geeignet: d.browserOk = 1; break;
+        case Readerurteil::veraltetMitHinweis:
+            d.browserOk = 0;
+            meldung(p);
+            break;
+        case Readerurteil::ungeeignet:
+            // An unsuitable reader would otherwise leave the command doing nothing at all.
+            d.browserOk = 0;
+            meldung(p);
+            break;
     }
 }
 

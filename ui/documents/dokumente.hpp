@@ -24,7 +24,8 @@ namespace vemora {
 class Auswahlprogramm;
 struct Programmdienste;
 
-enum class Dokumentart { datenblatt, zeichnung };
+enum class Dokumentart { datenblatt,
+                         zeichnung };
 
 // The document's name without its extension, from the selected model's type name, design
 // code and number of units ("DY610", "BVKT611"). Nothing when the selection does not give
@@ -37,7 +38,9 @@ std::optional<std::string> dokumentname(const Verdichterzustand& verdichter, Dok
 // (nothing when its version is not known). Only the readers whose versions count on the
 // scale of the test ("AcroRd32.exe", "AcroEx32.exe", "acroread") need version 4; version 3 of
 // them gets the notice. Every other reader, and one of unknown version, is suitable.
-enum class Readerurteil { geeignet, veraltetMitHinweis, ungeeignet };
+enum class Readerurteil { geeignet,
+                          veraltetMitHinweis,
+                          ungeeignet };
 Readerurteil pruefeReader(std::string_view dateiname, std::optional<int> hauptversion);
 
 // The four numbers of a version joined by dots ("10.0.0.0").

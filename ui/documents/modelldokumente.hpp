@@ -28,8 +28,8 @@ inline constexpr double datenblattUnterkuehlung = 0;  // K
 struct Datenblattzeile {
     std::string kaeltemittel;  // "NH3", "R134a", ...
     double t0 = 0, tc = 0;
-    double ueberhitzung = 0;   // K
-    std::string bauart;        // the design code at this point ("VK" or "VL" for semi-hermetic units)
+    double ueberhitzung = 0;       // K
+    std::string bauart;            // the design code at this point ("VK" or "VL" for semi-hermetic units)
     double kaelteleistung = 0;     // Qo of all units, kW
     double leistungsaufnahme = 0;  // Pe of all units, kW
     double leistungszahl = 0;      // COP = Qo/Pe
@@ -40,8 +40,8 @@ struct Modelldatenblatt {
     int verdichterNr = 0;          // row of the model table, 1..17
     std::string typenbezeichnung;  // "Y 610", "VK 690"
     bool halbhermetisch = false;
-    int anzahl = 1;                // units: 2 for the semi-hermetic pairs
-    double hubvolumen = 0;         // displacement of one unit, m³/h
+    int anzahl = 1;         // units: 2 for the semi-hermetic pairs
+    double hubvolumen = 0;  // displacement of one unit, m³/h
     std::vector<Datenblattzeile> zeilen;
 };
 

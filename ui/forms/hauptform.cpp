@@ -74,9 +74,11 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     anzeig1.setGeometry(4200, 3800, 660, 390);
 
     // input fields
-    struct Feld { forms::Label& label; double left, top, width, height; };
-    Feld felder[] = {{option1, 510, 75, 1065, 255}, {option2, 2700, 60, 1035, 255}, {option3, 1020, 4320, 1125, 300},
-                     {option4, 4335, 3150, 1065, 255}, {option5, 5640, 1350, 2055, 225}};
+    struct Feld {
+        forms::Label& label;
+        double left, top, width, height;
+    };
+    Feld felder[] = {{option1, 510, 75, 1065, 255}, {option2, 2700, 60, 1035, 255}, {option3, 1020, 4320, 1125, 300}, {option4, 4335, 3150, 1065, 255}, {option5, 5640, 1350, 2055, 225}};
     for (int i = 0; i < 5; ++i) {
         const Feld& feld = felder[i];
         figur1[i].setGeometry(feld.left, feld.top, feld.width, feld.height);
@@ -100,7 +102,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     beschrifte(labelTh, 4500, 3165, 390, 195, "Tü =");
     beschrifte(einheitTh, 5265, 3165, 105, 195, "K");
 
-    struct Anzeige { forms::TextBox& box; double left, top, width; };
+    struct Anzeige {
+        forms::TextBox& box;
+        double left, top, width;
+    };
     for (const Anzeige& a : {Anzeige{textTu, 1020, 90, 400}, Anzeige{textTc, 3075, 90, 420}, Anzeige{textT0, 1395, 4365, 435},
                              Anzeige{textdTh, 4890, 3165, 375}, Anzeige{textq0, 7200, 1365, 435}}) {
         a.box.setGeometry(a.left, a.top, a.width, 195);
@@ -357,9 +362,12 @@ void HauptForm::laden() {
         legende.setFont(schrift);
         legende.setCurrentX(0);
         legende.setCurrentY(0);
-        struct Zeile { const char* delta; const char* symbol; const char* einheit; };
-        const Zeile zeilen[] = {{" D", "Tu", " K"}, {nullptr, " tc", " °C"}, {" D", "Tü", " K"},
-                                {nullptr, " to", " °C"}, {nullptr, " Qo soll", " kW"}};
+        struct Zeile {
+            const char* delta;
+            const char* symbol;
+            const char* einheit;
+        };
+        const Zeile zeilen[] = {{" D", "Tu", " K"}, {nullptr, " tc", " °C"}, {" D", "Tü", " K"}, {nullptr, " to", " °C"}, {nullptr, " Qo soll", " kW"}};
         for (const Zeile& zeile : zeilen) {
             legende.setForeColor(werte.foreColor());
             if (zeile.delta) {
@@ -446,7 +454,12 @@ void HauptForm::aktualisiereKaelteleistung() {
 }
 
 void HauptForm::oeffneGruppe(Gruppe gruppe, Ziffern ziffern, bool fokus) {
-    struct Teil { Gruppe gruppe; std::vector<forms::Control*> elemente; forms::ScrollBar* fokus; double okLeft, okTop; };
+    struct Teil {
+        Gruppe gruppe;
+        std::vector<forms::Control*> elemente;
+        forms::ScrollBar* fokus;
+        double okLeft, okTop;
+    };
     const Teil teile[] = {
         {Gruppe::unterkuehlung, {&dTu, &linie3}, &dTu, 1620, 60},
         {Gruppe::verfluessigung, {&tc, &linie2}, &tc, 4020, 60},

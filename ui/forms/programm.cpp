@@ -13,8 +13,7 @@ using forms::resumeNext;
 // ---------------------------------------------------------------- program
 
 Auswahlprogramm::Auswahlprogramm(forms::Application& a, Programmdienste d, WindowService* fd)
-    : app(a), dienste(std::move(d)), fensterdienst(fd ? *fd : keineFenster_), start(*this), logo(*this), f(*this), anz(*this),
-      abschluss(*this), form1(a) {
+    : app(a), dienste(std::move(d)), fensterdienst(fd ? *fd : keineFenster_), start(*this), logo(*this), f(*this), anz(*this), abschluss(*this), form1(a) {
     app.setTitle(std::string(programmTitel));
 }
 
@@ -45,18 +44,18 @@ void Auswahlprogramm::leseAnzeigeeinstellungen() {
     GeleseneAnzeige gelesen = leseAnzeigedatei(zustand.projekt.windowsPfad);
     for (int i = 0; i < anzahlErgebnisgroessen; ++i) anz.kontr[i].setValue(gelesen.anzeigeAuswahl[static_cast<std::size_t>(i)]);
     switch (gelesen.anzeige) {
-    case GeleseneAnzeige::Zustand::aus:
-        zeigeErgebnisspalten(false);
-        anz.option1.setValue(true);
-        anz.option2.setValue(false);
-        break;
-    case GeleseneAnzeige::Zustand::an:
-        zeigeErgebnisspalten(true);
-        anz.option1.setValue(false);
-        anz.option2.setValue(true);
-        break;
-    case GeleseneAnzeige::Zustand::unveraendert:
-        break;
+        case GeleseneAnzeige::Zustand::aus:
+            zeigeErgebnisspalten(false);
+            anz.option1.setValue(true);
+            anz.option2.setValue(false);
+            break;
+        case GeleseneAnzeige::Zustand::an:
+            zeigeErgebnisspalten(true);
+            anz.option1.setValue(false);
+            anz.option2.setValue(true);
+            break;
+        case GeleseneAnzeige::Zustand::unveraendert:
+            break;
     }
     zustand.projekt.anzeige = anz.einstellungen();
 }

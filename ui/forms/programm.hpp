@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fenster.hpp"
 #include "common/state.hpp"
@@ -172,8 +172,14 @@ public:
     void aktualisiereKaelteleistung();
 
     // The input groups opened by pointing.
-    enum class Gruppe { unterkuehlung, verfluessigung, verdampfung, ueberhitzung, kaelteleistung };
-    enum class Ziffern { lassen, verbergen, zeigen };
+    enum class Gruppe { unterkuehlung,
+                        verfluessigung,
+                        verdampfung,
+                        ueberhitzung,
+                        kaelteleistung };
+    enum class Ziffern { lassen,
+                         verbergen,
+                         zeigen };
     void oeffneGruppe(Gruppe gruppe, Ziffern ziffern, bool fokus = true);
 
     // Reacts to the window being minimised or restored.

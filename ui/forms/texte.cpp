@@ -37,12 +37,12 @@ const Kaeltemittelgrenzen& grenzenFuer(KaeltemittelAuswahl nr) {
     static const Kaeltemittelgrenzen r12{140, 30, -80, 120, 40, "R12"};
     static const Kaeltemittelgrenzen r407c{110, 30, -40, 120, 40, "R407C"};
     switch (kaeltemittelVon(nr).value_or(Kaeltemittel::nh3)) {
-    case Kaeltemittel::nh3: break;
-    case Kaeltemittel::r134a: return r134a;
-    case Kaeltemittel::r22: return r22;
-    case Kaeltemittel::r507: return r507;
-    case Kaeltemittel::r12: return r12;
-    case Kaeltemittel::r407c: return r407c;
+        case Kaeltemittel::nh3: break;
+        case Kaeltemittel::r134a: return r134a;
+        case Kaeltemittel::r22: return r22;
+        case Kaeltemittel::r507: return r507;
+        case Kaeltemittel::r12: return r12;
+        case Kaeltemittel::r407c: return r407c;
     }
     return nh3;
 }
@@ -97,8 +97,22 @@ std::chrono::year_month_day heutigerTag() {
 }
 
 const std::array<forms::Colour, 16> textpalette = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+    0x000000,
+    0x800000,
+    0x008000,
+    0x808000,
+    0x000080,
+    0x800080,
+    0x008080,
+    0xC0C0C0,
+    0x808080,
+    0xFF0000,
+    0x00FF00,
+    0xFFFF00,
+    0x0000FF,
+    0xFF00FF,
+    0x00FFFF,
+    0xFFFFFF,
 };
 
 const std::array<Menutext, 15> hauptmenue = {{

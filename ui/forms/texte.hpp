@@ -19,11 +19,11 @@ inline constexpr std::string_view unbenannt = "Unbenannt";
 
 // The limits and start values that the main window's load sets for a refrigerant.
 struct Kaeltemittelgrenzen {
-    int tcOben;      // value of `tc` at its top end (half °C)
-    int t0Oben;      // value of `t0` at its top end
-    int t0Unten;     // value of `t0` at its bottom end
-    int dThRechts;   // value of `dTh` at its right end (half K)
-    int dThStart;    // superheat value after the load
+    int tcOben;               // value of `tc` at its top end (half °C)
+    int t0Oben;               // value of `t0` at its top end
+    int t0Unten;              // value of `t0` at its bottom end
+    int dThRechts;            // value of `dTh` at its right end (half K)
+    int dThStart;             // superheat value after the load
     std::string_view symbol;  // refrigerant name: "NH3", "R134a", ...
 };
 const Kaeltemittelgrenzen& grenzenFuer(KaeltemittelAuswahl nr);

@@ -21,10 +21,10 @@ constexpr std::string_view zahlenmuster = "###0.00";
 constexpr forms::Colour schwarz = 0x000000;
 
 // Columns of a row, in millimetres from the origin.
-constexpr double xWert = 31;      // ": " and the value of the project lines
+constexpr double xWert = 31;  // ": " and the value of the project lines
 constexpr double xSymbol = 89;
-constexpr double xPraefix = 110;  // the count prefix of the compressor section
-constexpr double xZahlEnde = 138; // right edge of the numbers
+constexpr double xPraefix = 110;   // the count prefix of the compressor section
+constexpr double xZahlEnde = 138;  // right edge of the numbers
 constexpr double xEinheit = 141;
 
 // The foot of the page, at fixed places.

@@ -34,7 +34,9 @@ bool schreibeAnzeigedatei(const std::string& windowsPfad, const Anzeigeeinstellu
 // quantities ticked, the rest not, the display state as it is. A tick field is ticked only
 // when it holds the number 1.
 struct GeleseneAnzeige {
-    enum class Zustand { an, aus, unveraendert };
+    enum class Zustand { an,
+                         aus,
+                         unveraendert };
     std::array<int, anzahlErgebnisgroessen> anzeigeAuswahl{};
     Zustand anzeige = Zustand::an;
     bool operator==(const GeleseneAnzeige&) const = default;

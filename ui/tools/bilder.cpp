@@ -211,10 +211,12 @@ int main(int argc, char** argv) {
                speichere(kleinerKreis(), ordner, "kreis.bmp") && speichere(marke(), ordner, "hinweis.bmp") &&
                speichere(druckachse(), ordner, "logp.bmp") && speichere(enthalpieachse(), ordner, "h.bmp") &&
                speichere(druckzeichen(), ordner, "logopr.png", "PNG");
-    struct Icon { const char* datei; const char* text; QColor farbe; };
-    const Icon icons[] = {{"NH3.bmp", "NH3", QColor(0, 110, 60)},     {"R134a.bmp", "134a", QColor(0, 80, 170)},
-                          {"R22.bmp", "R22", QColor(150, 40, 40)},    {"R507.bmp", "R507", QColor(120, 60, 150)},
-                          {"R12.bmp", "R12", QColor(90, 90, 90)},     {"R407C.bmp", "407C", QColor(200, 100, 0)}};
+    struct Icon {
+        const char* datei;
+        const char* text;
+        QColor farbe;
+    };
+    const Icon icons[] = {{"NH3.bmp", "NH3", QColor(0, 110, 60)}, {"R134a.bmp", "134a", QColor(0, 80, 170)}, {"R22.bmp", "R22", QColor(150, 40, 40)}, {"R507.bmp", "R507", QColor(120, 60, 150)}, {"R12.bmp", "R12", QColor(90, 90, 90)}, {"R407C.bmp", "407C", QColor(200, 100, 0)}};
     for (const Icon& i : icons) gut = gut && speichere(symbolbild(i.text, i.farbe), ordner, i.datei);
     return gut ? 0 : 1;
 }

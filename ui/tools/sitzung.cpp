@@ -6,6 +6,7 @@
 //                               milliseconds from the start of main() until the main window
 //                               is shown with its first calculation done, then ends
 // Modal dialogs are answered by a timer that first takes their picture.
+#include <unistd.h>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,14 +17,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
-#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/runtime.hpp"
-#include "ui/forms/programm.hpp"
-#include "ui/project/projektablauf.hpp"
-#include "ui/printing/datenblatt.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "ui/documents/dokumente.hpp"
+#include "ui/forms/programm.hpp"
+#include "ui/printing/datenblatt.hpp"
+#include "ui/project/projektablauf.hpp"
 
 namespace {
 
@@ -187,8 +187,8 @@ int bilder(const std::string& ordner) {
     auto waehleDatei = [&](QWidget* w) {
         if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             dialog->setDirectory(QString::fromStdString(projekte.string()));
-            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText("Kuehlhaus.134");   // typed
-            static_cast<QDialog*>(dialog)->accept();   // as the dialog's own button does
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText("Kuehlhaus.134");  // typed
+            static_cast<QDialog*>(dialog)->accept();                                                         // as the dialog's own button does
         } else {
             w->close();
         }

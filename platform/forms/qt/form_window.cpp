@@ -1,9 +1,9 @@
 #include "platform/forms/qt/form_window.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -555,7 +555,8 @@ void FormWindow::syncControl(Control& control) {
         }
         case ControlKind::CheckBox:
             static_cast<QCheckBox*>(w)->setText(qstr(visibleText(s.text, s.font)));
-            static_cast<QCheckBox*>(w)->setCheckState(s.value == 1 ? Qt::Checked : s.value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+            static_cast<QCheckBox*>(w)->setCheckState(s.value == 1 ? Qt::Checked : s.value == 2 ? Qt::PartiallyChecked
+                                                                                                : Qt::Unchecked);
             setColours(w, s.foreColor, s.backColor, true);
             break;
         case ControlKind::OptionButton:
@@ -615,8 +616,9 @@ void FormWindow::syncForm() {
     pal.setColor(QPalette::Window, qtColour(s.backColor));
     setPalette(pal);
     bool show = s.visible && form_.isLoaded();
-    Qt::WindowStates state = s.windowState == WindowState::Minimized ? Qt::WindowMinimized
-                             : s.windowState == WindowState::Maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+    Qt::WindowStates state = s.windowState == WindowState::Minimized   ? Qt::WindowMinimized
+                             : s.windowState == WindowState::Maximized ? Qt::WindowMaximized
+                                                                       : Qt::WindowNoState;
     if (show) {
         if (windowState() != state) setWindowState(state);
         // A form appears with the keyboard on the form itself, not in a text box, until the
@@ -656,7 +658,8 @@ void FormWindow::reportSize() {
     int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
     if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuHeight);
     client_->setGeometry(0, menuHeight, width(), std::max(1, height() - menuHeight));
-    WindowState state = isMinimized() ? WindowState::Minimized : isMaximized() ? WindowState::Maximized : WindowState::Normal;
+    WindowState state = isMinimized() ? WindowState::Minimized : isMaximized() ? WindowState::Maximized
+                                                                               : WindowState::Normal;
     double w = form_.props().width, h = form_.props().height;
     // Sizes that round to the same pixels are kept as the model has them.
     if (state == WindowState::Normal && (px(w) != width() || px(h) != height() - menuHeight)) {

@@ -3,12 +3,12 @@
 // to the model's events, every handler through the application's wrapper so that no exception
 // crosses Qt's event dispatch. Windowed controls (buttons, boxes, scroll bars, picture boxes)
 // are child widgets; labels, lines, shapes and images are painted by their container below them.
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
-#include <QImage>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "platform/forms/forms.hpp"
 #include "platform/forms/qt/image_surface.hpp"
@@ -47,7 +47,7 @@ private:
 
     Form& form_;
     Container& container_;
-    Control* self_;      // the picture box, or null for the form's client area
+    Control* self_;  // the picture box, or null for the form's client area
     ImageSurface image_{15, 15};
     std::size_t generation_ = std::size_t(-1);
     std::size_t drawn_ = 0;

@@ -1,20 +1,20 @@
 #include "platform/forms/qt/runtime.hpp"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QFontMetricsF>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <cmath>
 #include <filesystem>
 
@@ -188,7 +188,8 @@ int QtDialogs::messageBox(std::string_view text, int style, std::string_view tit
         case QMessageBox::Ignore: return 5;
         case QMessageBox::Ok: return msgbox::ok;
         default:  // closed without a button: the box's cancel answer
-            return (style & 7) == msgbox::yesNo ? msgbox::no : (style & 7) == msgbox::okOnly ? msgbox::ok : msgbox::cancel;
+            return (style & 7) == msgbox::yesNo ? msgbox::no : (style & 7) == msgbox::okOnly ? msgbox::ok
+                                                                                             : msgbox::cancel;
     }
 }
 
@@ -224,7 +225,7 @@ bool QtDialogs::printerDialog(int flags) {
     runtime_.releasePointer();
     QPrintDialog dialog(&printer_.qprinter());
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
-    if (flags & 0x4) options &= ~QAbstractPrintDialog::PrintSelection;    // no selection
+    if (flags & 0x4) options &= ~QAbstractPrintDialog::PrintSelection;  // no selection
     // No print to file, unless there is no printer and a file is the only way to print.
     if ((flags & 0x100000) && !QPrinterInfo::availablePrinters().isEmpty()) options &= ~QAbstractPrintDialog::PrintToFile;
     dialog.setOptions(options);
@@ -271,7 +272,8 @@ void QtRuntime::noFormLoaded() {
     // Checked again once the running handler has returned: Home unloads one form and then
     // loads another.
     QTimer::singleShot(0, &context_, [this] {
-        for (Form* f : app_.forms()) if (f->isLoaded()) return;
+        for (Form* f : app_.forms())
+            if (f->isLoaded()) return;
         quit();
     });
 }

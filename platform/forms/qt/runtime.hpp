@@ -46,11 +46,13 @@ protected:
     double lineHeight() const override;
 
 private:
-    QPainter& painter();       // begins the document on first use (error 482 when it cannot)
+    QPainter& painter();  // begins the document on first use (error 482 when it cannot)
     double dotsPerMm() const;
     QFont currentFont() const;
 
-    struct QtFirst { QtFirst(); } qtFirst_;  // a QPrinter needs the QApplication to exist
+    struct QtFirst {
+        QtFirst();
+    } qtFirst_;  // a QPrinter needs the QApplication to exist
     QPrinter printer_{QPrinter::HighResolution};
     std::unique_ptr<QPainter> painter_;
 };

@@ -29,32 +29,32 @@ enum {
 };
 
 typedef struct TCabinetNotification {
-  uint32_t size;          /* the file's length in bytes */
-  const char* name;       /* its name as stored, zero-terminated */
+  uint32_t size;    /* the file's length in bytes */
+  const char* name; /* its name as stored, zero-terminated */
   uint8_t unused[8];
-  const char* directory;  /* the text handed to DecompressCab */
-  intptr_t handle;        /* close notification: what the copy notification returned */
-  uint16_t date;          /* MS-DOS date */
-  uint16_t time;          /* MS-DOS time */
+  const char* directory; /* the text handed to DecompressCab */
+  intptr_t handle;       /* close notification: what the copy notification returned */
+  uint16_t date;         /* MS-DOS date */
+  uint16_t time;         /* MS-DOS time */
   uint16_t attributes;
 } TCabinetNotification;
 
 /* 32 bytes; the offsets are part of the interface. */
 typedef struct TCabinetProgress {
-  uint8_t kind;           /* 0 cabinet opened, 1 folder started, 2 a block written */
+  uint8_t kind; /* 0 cabinet opened, 1 folder started, 2 a block written */
   uint8_t unused1[19];
-  uint16_t sizeA;         /* offset 20: bytes of the block */
+  uint16_t sizeA; /* offset 20: bytes of the block */
   uint16_t unused2;
-  uint32_t value;         /* offset 24 */
-  uint16_t sizeB;         /* offset 28 */
+  uint32_t value; /* offset 24 */
+  uint16_t sizeB; /* offset 28 */
   uint16_t unused3;
 } TCabinetProgress;
 
 #pragma pack(push, 1)
 typedef struct TCabinetError {
-  uint8_t code;           /* 4 corrupt, 5 out of memory, 8 target file, 11 aborted */
-  uint32_t detail;        /* code 8 from the library: the errno value of the failed write */
-  int32_t failed;         /* non-zero: the call failed */
+  uint8_t code;    /* 4 corrupt, 5 out of memory, 8 target file, 11 aborted */
+  uint32_t detail; /* code 8 from the library: the errno value of the failed write */
+  int32_t failed;  /* non-zero: the call failed */
 } TCabinetError;
 #pragma pack(pop)
 

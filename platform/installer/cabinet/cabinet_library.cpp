@@ -24,15 +24,19 @@ namespace {
 const unsigned char* registeredData = nullptr;
 std::size_t registeredSize = 0;
 
-constexpr char kCabinetToken[] = "\x01" "cabinet";
-constexpr char kTargetPrefix[] = "\x01" "fd:";
+constexpr char kCabinetToken[] =
+    "\x01"
+    "cabinet";
+constexpr char kTargetPrefix[] =
+    "\x01"
+    "fd:";
 
 struct MemoryFile {
   mspack_file base;  // first member: libmspack passes this pointer back
   const unsigned char* data = nullptr;
   std::size_t size = 0;
   std::size_t position = 0;
-  int fd = -1;       // a target file
+  int fd = -1;  // a target file
   bool writeFailed = false;
 };
 

@@ -13,26 +13,26 @@ namespace setup::platform {
 inline constexpr const char* kCabinetLibraryName = "decomp32.so";
 
 class CabinetLibrary {
-public:
-    CabinetLibrary() = default;
-    CabinetLibrary(const CabinetLibrary&) = delete;
-    CabinetLibrary& operator=(const CabinetLibrary&) = delete;
-    ~CabinetLibrary() { unload(); }
+ public:
+  CabinetLibrary() = default;
+  CabinetLibrary(const CabinetLibrary&) = delete;
+  CabinetLibrary& operator=(const CabinetLibrary&) = delete;
+  ~CabinetLibrary() { unload(); }
 
-    // Loads `path`, or the library by name when `path` is empty. On failure the library
-    // stays unloaded, the result is kModNotFound (cannot be loaded) or kProcNotFound (an
-    // export is missing), and errorText() holds the loader's words.
-    ErrorCode load(const std::filesystem::path& path = {});
-    void unload();
-    bool loaded() const { return handle_ != nullptr; }
-    const std::string& errorText() const { return errorText_; }
+  // Loads `path`, or the library by name when `path` is empty. On failure the library
+  // stays unloaded, the result is kModNotFound (cannot be loaded) or kProcNotFound (an
+  // export is missing), and errorText() holds the loader's words.
+  ErrorCode load(const std::filesystem::path& path = {});
+  void unload();
+  bool loaded() const { return handle_ != nullptr; }
+  const std::string& errorText() const { return errorText_; }
 
-    CreateMemoryFileProc CreateMemoryFile = nullptr;
-    DecompressCabProc DecompressCab = nullptr;
+  CreateMemoryFileProc CreateMemoryFile = nullptr;
+  DecompressCabProc DecompressCab = nullptr;
 
-private:
-    void* handle_ = nullptr;
-    std::string errorText_;
+ private:
+  void* handle_ = nullptr;
+  std::string errorText_;
 };
 
 }  // namespace setup::platform

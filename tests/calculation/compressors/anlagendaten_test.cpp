@@ -15,7 +15,9 @@ using test::RecordingWindow;
 const std::string fuenfZeilen = "\r\r\r\r\r";
 
 TEST(Antriebswirkungsgrad, BoundariesOfTheCurve) {
-    struct Fall { double p, eta; };
+    struct Fall {
+        double p, eta;
+    };
     for (auto [p, eta] : {Fall{0, 0.78}, Fall{2.5, 0.78}, Fall{2.6, 0.81 + 0.13 * 0.4 / 27.8},
                           Fall{2.5000001, 0.8114029}, Fall{23.3999999, 0.9091367}, Fall{23.4, 0.9},
                           Fall{100, 0.9}}) {
@@ -24,7 +26,10 @@ TEST(Antriebswirkungsgrad, BoundariesOfTheCurve) {
 }
 
 TEST(Endtemperatur, LimitsByRefrigerantEqualityIsInside) {
-    struct Fall { KaeltemittelAuswahl nr; double grenze; };
+    struct Fall {
+        KaeltemittelAuswahl nr;
+        double grenze;
+    };
     for (auto [nr, grenze] : {Fall{0, 185}, Fall{2, 195}, Fall{6, 195}, Fall{3, 165}, Fall{7, 165},
                               Fall{1, 220}, Fall{4, 220}, Fall{5, 220}, Fall{8, 220}}) {
         EXPECT_FALSE(endtemperaturZuHoch(nr, grenze)) << nr;
@@ -35,7 +40,11 @@ TEST(Endtemperatur, LimitsByRefrigerantEqualityIsInside) {
 }
 
 TEST(Zylinderkopfkuehlung, ThresholdsOfTheOpenLines) {
-    struct Fall { KaeltemittelAuswahl nr; double th; bool noetig; };
+    struct Fall {
+        KaeltemittelAuswahl nr;
+        double th;
+        bool noetig;
+    };
     for (auto [nr, th, noetig] : {Fall{0, 165, true}, Fall{0, 164.999, false}, Fall{0, 180, true},
                                   Fall{1, 129.99, false}, Fall{1, 129.991, true}, Fall{4, 130, true},
                                   Fall{2, 129.99, false}, Fall{3, 140, true}, Fall{9, 130, true},
@@ -48,7 +57,8 @@ TEST(Zylinderkopfkuehlung, ThresholdsOfTheOpenLines) {
 double zahl(std::string text) {
     text = text.substr(fuenfZeilen.size());
     if (text.rfind("2 x ", 0) == 0) text = text.substr(4);
-    for (auto& c : text) if (c == ',') c = '.';
+    for (auto& c : text)
+        if (c == ',') c = '.';
     return std::stod(text);
 }
 
@@ -113,7 +123,8 @@ TEST_F(Anlagendaten, TableHeadersInTheirLanguageAndColours) {
     rechne();
     const auto& texte = fenster.pictureBoxes.at("n").texts;
     auto finde = [&](const std::string& text, double x) -> const test::RecordingSurface::Text* {
-        for (const auto& t : texte) if (t.text == text && t.x == x) return &t;
+        for (const auto& t : texte)
+            if (t.text == text && t.x == x) return &t;
         return nullptr;
     };
     const auto* st = finde(" St.", 0);

@@ -10,7 +10,9 @@
 namespace vemora {
 namespace {
 
-enum class Ausgang { erfolg, einsatzbereich, leistungsbereich };
+enum class Ausgang { erfolg,
+                     einsatzbereich,
+                     leistungsbereich };
 
 struct Betriebspunkt {
     KaeltemittelAuswahl kaeltemittel;
@@ -20,7 +22,7 @@ struct Betriebspunkt {
     const char* bauart;
     Ausgang ausgang;
     bool kuehlung;
-    const char* typ;            // shown type name
+    const char* typ;             // shown type name
     const char* kaelteleistung;  // shown compressor capacity
 };
 void PrintTo(const Betriebspunkt& p, std::ostream* os) {
@@ -36,9 +38,7 @@ TEST_P(Gesamtrechnung, ChosenModelOutcomeAndTexts) {
     zustand.kaeltemittelNr = p.kaeltemittel;
     zustand.projekt.programmPfad = VEMORA_BIN_DIR "/";  // the R407C property library lies there
     test::RecordingWindow fenster;
-    fenster.values = {{"t0", int(p.t0 * 2)}, {"tc", int(p.tc * 2)}, {"dTh", int(p.ueberhitzung * 2)},
-                      {"dTu", int(p.unterkuehlung * 2)}, {"q10", p.sollZehntelKw / 100},
-                      {"q1", p.sollZehntelKw / 10 % 10}, {"q00", p.sollZehntelKw % 10}};
+    fenster.values = {{"t0", int(p.t0 * 2)}, {"tc", int(p.tc * 2)}, {"dTh", int(p.ueberhitzung * 2)}, {"dTu", int(p.unterkuehlung * 2)}, {"q10", p.sollZehntelKw / 100}, {"q1", p.sollZehntelKw / 10 % 10}, {"q00", p.sollZehntelKw % 10}};
     berechneKreisprozess(zustand, fenster);
 
     const auto& v = zustand.verdichter;
@@ -92,45 +92,18 @@ TEST_P(Gesamtrechnung, ChosenModelOutcomeAndTexts) {
 
 // Superheat and subcooling in K, the duty in tenths of a kW.
 INSTANTIATE_TEST_SUITE_P(Betriebspunkte, Gesamtrechnung, ::testing::Values(
-    // NH3: a single model, the largest, water-cooled heads, too hot, too large a duty
-    Betriebspunkt{0, -10, 35, 5, 0, 300, 15, 0, "Y", Ausgang::erfolg, false, "Y 690", "30,21 "},
-    Betriebspunkt{0, 0, 50, 10, 0, 600, 17, 0, "Y", Ausgang::erfolg, false, "Y 696", "68,62 "},
-    Betriebspunkt{0, -10, 45, 10, 0, 200, 14, 0, "Y", Ausgang::erfolg, true, "Y 677", "23,06 "},
-    Betriebspunkt{0, -30, 45, 10, 0, 50, 14, 0, "Y", Ausgang::einsatzbereich, false, "", ""},
-    Betriebspunkt{0, -10, 40, 10, 0, 2500, 18, 18, "", Ausgang::leistungsbereich, false, "", ""},
-    // R134a, open and semi-hermetic
-    Betriebspunkt{1, -10, 40, 10, 0, 100, 12, 0, "Y", Ausgang::erfolg, false, "Y 671", "10,65 "},
-    Betriebspunkt{1, 0, 60, 10, 0, 400, 15, 15, "Y", Ausgang::erfolg, false, "Y 690", "2 x 20,77 "},
-    Betriebspunkt{1, -40, 45, 10, 0, 50, 17, 17, "Y", Ausgang::einsatzbereich, false, "", ""},
-    Betriebspunkt{5, 5, 30, 10, 0, 1000, 16, 16, "VK", Ausgang::erfolg, false, "VK 693", "2 x 50,02 "},
-    Betriebspunkt{5, -40, 45, 10, 0, 50, 17, 17, "VL", Ausgang::einsatzbereich, false, "", ""},
-    // R22, open and semi-hermetic
-    Betriebspunkt{2, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "11,18 "},
-    Betriebspunkt{2, -35, 45, 20, 0, 50, 13, 0, "Y", Ausgang::erfolg, true, "Y 674", "5,51 "},
-    Betriebspunkt{2, -30, 50, 10, 0, 50, 11, 0, "Y", Ausgang::einsatzbereich, false, "", ""},
-    Betriebspunkt{6, -10, 40, 10, 0, 100, 7, 0, "VK", Ausgang::erfolg, false, "VK 650", "11,18 "},
-    Betriebspunkt{6, 5, 40, 10, 5, 1500, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 90,79 "},
-    Betriebspunkt{6, -10, 35, 10, 0, 2000, 18, 18, "", Ausgang::leistungsbereich, false, "", ""},
-    // R507, open and semi-hermetic
-    Betriebspunkt{3, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "10,98 "},
-    Betriebspunkt{3, -40, 50, 10, 0, 50, 16, 0, "Y", Ausgang::einsatzbereich, false, "", ""},
-    Betriebspunkt{7, -30, 30, 10, 0, 30, 5, 0, "VK", Ausgang::erfolg, false, "VK 633", "3,24 "},
-    Betriebspunkt{7, 0, 40, 5, 0, 1200, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 70,34 "},
-    // R12, open and semi-hermetic
-    Betriebspunkt{4, -10, 40, 10, 0, 100, 11, 0, "Y", Ausgang::erfolg, false, "Y 662", "10,30 "},
-    Betriebspunkt{4, -40, 55, 10, 0, 50, 16, 16, "Y", Ausgang::einsatzbereich, false, "", ""},
-    Betriebspunkt{8, -10, 40, 10, 0, 100, 11, 0, "VK", Ausgang::erfolg, false, "VK 662", "10,30 "},
-    Betriebspunkt{8, -40, 40, 10, 0, 10, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "1,20 "},
-    // R407C, open and semi-hermetic: the R22 lines, no discharge-temperature limit
-    Betriebspunkt{9, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "10,06 "},
-    Betriebspunkt{9, -20, 45, 60, 0, 200, 16, 0, "Y", Ausgang::erfolg, true, "Y 693", "20,89 "},
-    Betriebspunkt{9, 5, 45, 10, 0, 1500, 17, 17, "Y", Ausgang::erfolg, false, "Y 696", "2 x 78,69 "},
-    Betriebspunkt{9, -20, 55, 60, 0, 30, 6, 0, "Y", Ausgang::einsatzbereich, false, "", ""},
-    Betriebspunkt{9, -10, 40, 10, 0, 2500, 18, 18, "", Ausgang::leistungsbereich, false, "", ""},
-    Betriebspunkt{10, -10, 40, 10, 0, 100, 7, 0, "VK", Ausgang::erfolg, false, "VK 650", "10,06 "},
-    Betriebspunkt{10, -20, 50, 10, 0, 50, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "5,01 "},
-    Betriebspunkt{10, 5, 45, 10, 0, 1500, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 78,69 "},
-    Betriebspunkt{10, -15, 55, 40, 0, 30, 4, 0, "VL", Ausgang::einsatzbereich, false, "", ""}));
+                                                             // NH3: a single model, the largest, water-cooled heads, too hot, too large a duty
+                                                             Betriebspunkt{0, -10, 35, 5, 0, 300, 15, 0, "Y", Ausgang::erfolg, false, "Y 690", "30,21 "}, Betriebspunkt{0, 0, 50, 10, 0, 600, 17, 0, "Y", Ausgang::erfolg, false, "Y 696", "68,62 "}, Betriebspunkt{0, -10, 45, 10, 0, 200, 14, 0, "Y", Ausgang::erfolg, true, "Y 677", "23,06 "}, Betriebspunkt{0, -30, 45, 10, 0, 50, 14, 0, "Y", Ausgang::einsatzbereich, false, "", ""}, Betriebspunkt{0, -10, 40, 10, 0, 2500, 18, 18, "", Ausgang::leistungsbereich, false, "", ""},
+                                                             // R134a, open and semi-hermetic
+                                                             Betriebspunkt{1, -10, 40, 10, 0, 100, 12, 0, "Y", Ausgang::erfolg, false, "Y 671", "10,65 "}, Betriebspunkt{1, 0, 60, 10, 0, 400, 15, 15, "Y", Ausgang::erfolg, false, "Y 690", "2 x 20,77 "}, Betriebspunkt{1, -40, 45, 10, 0, 50, 17, 17, "Y", Ausgang::einsatzbereich, false, "", ""}, Betriebspunkt{5, 5, 30, 10, 0, 1000, 16, 16, "VK", Ausgang::erfolg, false, "VK 693", "2 x 50,02 "}, Betriebspunkt{5, -40, 45, 10, 0, 50, 17, 17, "VL", Ausgang::einsatzbereich, false, "", ""},
+                                                             // R22, open and semi-hermetic
+                                                             Betriebspunkt{2, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "11,18 "}, Betriebspunkt{2, -35, 45, 20, 0, 50, 13, 0, "Y", Ausgang::erfolg, true, "Y 674", "5,51 "}, Betriebspunkt{2, -30, 50, 10, 0, 50, 11, 0, "Y", Ausgang::einsatzbereich, false, "", ""}, Betriebspunkt{6, -10, 40, 10, 0, 100, 7, 0, "VK", Ausgang::erfolg, false, "VK 650", "11,18 "}, Betriebspunkt{6, 5, 40, 10, 5, 1500, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 90,79 "}, Betriebspunkt{6, -10, 35, 10, 0, 2000, 18, 18, "", Ausgang::leistungsbereich, false, "", ""},
+                                                             // R507, open and semi-hermetic
+                                                             Betriebspunkt{3, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "10,98 "}, Betriebspunkt{3, -40, 50, 10, 0, 50, 16, 0, "Y", Ausgang::einsatzbereich, false, "", ""}, Betriebspunkt{7, -30, 30, 10, 0, 30, 5, 0, "VK", Ausgang::erfolg, false, "VK 633", "3,24 "}, Betriebspunkt{7, 0, 40, 5, 0, 1200, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 70,34 "},
+                                                             // R12, open and semi-hermetic
+                                                             Betriebspunkt{4, -10, 40, 10, 0, 100, 11, 0, "Y", Ausgang::erfolg, false, "Y 662", "10,30 "}, Betriebspunkt{4, -40, 55, 10, 0, 50, 16, 16, "Y", Ausgang::einsatzbereich, false, "", ""}, Betriebspunkt{8, -10, 40, 10, 0, 100, 11, 0, "VK", Ausgang::erfolg, false, "VK 662", "10,30 "}, Betriebspunkt{8, -40, 40, 10, 0, 10, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "1,20 "},
+                                                             // R407C, open and semi-hermetic: the R22 lines, no discharge-temperature limit
+                                                             Betriebspunkt{9, -10, 40, 10, 0, 100, 7, 0, "Y", Ausgang::erfolg, false, "Y 650", "10,06 "}, Betriebspunkt{9, -20, 45, 60, 0, 200, 16, 0, "Y", Ausgang::erfolg, true, "Y 693", "20,89 "}, Betriebspunkt{9, 5, 45, 10, 0, 1500, 17, 17, "Y", Ausgang::erfolg, false, "Y 696", "2 x 78,69 "}, Betriebspunkt{9, -20, 55, 60, 0, 30, 6, 0, "Y", Ausgang::einsatzbereich, false, "", ""}, Betriebspunkt{9, -10, 40, 10, 0, 2500, 18, 18, "", Ausgang::leistungsbereich, false, "", ""}, Betriebspunkt{10, -10, 40, 10, 0, 100, 7, 0, "VK", Ausgang::erfolg, false, "VK 650", "10,06 "}, Betriebspunkt{10, -20, 50, 10, 0, 50, 7, 0, "VL", Ausgang::erfolg, false, "VL 650", "5,01 "}, Betriebspunkt{10, 5, 45, 10, 0, 1500, 17, 17, "VK", Ausgang::erfolg, false, "VK 696", "2 x 78,69 "}, Betriebspunkt{10, -15, 55, 40, 0, 30, 4, 0, "VL", Ausgang::einsatzbereich, false, "", ""}));
 
 TEST(Gesamtrechnung, SemiHermeticPairNote) {
     Programmzustand zustand;

@@ -35,7 +35,9 @@ TEST(Verdichterkennwerte, HalocarbonsUseLinePolynomialAndClearanceLine) {
 }
 
 TEST(Verdichterkennwerte, LowEvaporatingTemperatureFactor) {
-    struct Fall { double t0, f; };
+    struct Fall {
+        double t0, f;
+    };
     for (auto [t0, f] : {Fall{-24.5, 1}, Fall{-25, 0.99563640125}, Fall{-30, 0.9574061591}, Fall{10, 1}}) {
         auto v = modellBei(9, 4, 0, t0);
         EXPECT_NEAR(v.tieftemperaturFaktor, f, 1e-10) << t0;
@@ -48,11 +50,24 @@ TEST(Verdichterkennwerte, SmallAmmoniaModelsCanHaveNegativeVolumetricEfficiency)
 }
 
 TEST(Verdichterkennwerte, LinesMeetTheirEndValues) {
-    struct Fall { KaeltemittelAuswahl kaeltemittel; int nr; double pi, lambda; };
+    struct Fall {
+        KaeltemittelAuswahl kaeltemittel;
+        int nr;
+        double pi, lambda;
+    };
     const Fall faelle[] = {
-        {1, 1, 1, 0.9},       {4, 1, 14, 0.445},    {5, 17, 1, 0.87},     {8, 12, 14, 0.58},
-        {3, 3, 1, 0.735},     {7, 4, 14, 0.55},     {2, 3, 14, 0.41},     {6, 1, 1, 0.87},
-        {2, 4, 18.39, 0.395}, {6, 17, 1, 0.906},    {9, 14, 18.39, 0.443}, {10, 10, 1, 0.9119},
+        {1, 1, 1, 0.9},
+        {4, 1, 14, 0.445},
+        {5, 17, 1, 0.87},
+        {8, 12, 14, 0.58},
+        {3, 3, 1, 0.735},
+        {7, 4, 14, 0.55},
+        {2, 3, 14, 0.41},
+        {6, 1, 1, 0.87},
+        {2, 4, 18.39, 0.395},
+        {6, 17, 1, 0.906},
+        {9, 14, 18.39, 0.443},
+        {10, 10, 1, 0.9119},
     };
     for (const auto& f : faelle) {
         EXPECT_NEAR(modellBei(f.nr, f.pi, f.kaeltemittel).liefergrad, f.lambda, 1e-12)
@@ -61,11 +76,19 @@ TEST(Verdichterkennwerte, LinesMeetTheirEndValues) {
 }
 
 TEST(Verdichterkennwerte, EffectiveEfficiencyPolynomials) {
-    struct Fall { KaeltemittelAuswahl kaeltemittel; int nr; double pi, eta; };
+    struct Fall {
+        KaeltemittelAuswahl kaeltemittel;
+        int nr;
+        double pi, eta;
+    };
     const Fall faelle[] = {
-        {3, 3, 6, 0.7286226760},   // the one row with a sixth power
-        {7, 17, 10, 0.8914291000}, {1, 14, 5, 0.6939593270}, {5, 1, 2, 0.6721201070},
-        {4, 17, 8, 0.7208553870},  {8, 1, 12, 0.4796628480}, {6, 15, 3, 0.7605924140},
+        {3, 3, 6, 0.7286226760},  // the one row with a sixth power
+        {7, 17, 10, 0.8914291000},
+        {1, 14, 5, 0.6939593270},
+        {5, 1, 2, 0.6721201070},
+        {4, 17, 8, 0.7208553870},
+        {8, 1, 12, 0.4796628480},
+        {6, 15, 3, 0.7605924140},
     };
     for (const auto& f : faelle) {
         EXPECT_NEAR(modellBei(f.nr, f.pi, f.kaeltemittel).guetegrad, f.eta, 1e-9)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "calculation/properties/stoffrechnung.hpp"
-#include "platform/forms/errors.hpp"
 #include "diagram/rahmen.hpp"
+#include "platform/forms/errors.hpp"
 #include "platform/forms/format.hpp"
 #include "tests/support/recording_window.hpp"
 
@@ -335,7 +335,7 @@ TEST(Skizze, EnthalpyLabelsArePushedApartBelow400Twips) {
         double h1, h2;
         double links17, links18;  // relative to x1 and x2
     };
-    for (const Fall& c : {Fall{1, 400, 440, -175, -175},       // d = 400
+    for (const Fall& c : {Fall{1, 400, 440, -175, -175},        // d = 400
                           Fall{1, 400, 439.5, -157.5, -187.5},  // d = 395
                           Fall{1, 400, 420, -255, -90},         // d = 200
                           Fall{1, 400, 500, -175, -175},        // d = 1000

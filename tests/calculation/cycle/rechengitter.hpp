@@ -59,41 +59,74 @@ private:
 inline void schreibeZustand(Gitterschreiber& g, const Programmzustand& z) {
     const Kreisprozess& k = z.kreis;
     const std::pair<const char*, double> kreis[] = {
-        {"t0", k.verdampfungstemperatur}, {"tc", k.verfluessigungstemperatur}, {"dtu", k.unterkuehlung},
-        {"Q0soll", k.sollKaelteleistung}, {"p0", k.verdampfungsdruck}, {"t1", k.sauggastemperatur},
-        {"v1", k.volumen1}, {"h1", k.enthalpie1}, {"s1", k.entropie1}, {"pc", k.verfluessigungsdruck},
-        {"t2s", k.endtemperaturIsentrop}, {"v2", k.volumen2}, {"h2", k.enthalpie2},
-        {"h'tc", k.fluessigEnthalpieTc}, {"h3", k.enthalpie3}, {"dhu", k.unterkuehlungsEnthalpie},
-        {"q0", k.spezKaelteleistung}, {"qc", k.spezKondensatorleistung}, {"w", k.spezArbeitIsentrop},
-        {"qov", k.volKaelteleistung}, {"m", k.sollMassenstrom}, {"V", k.sollVolumenstrom},
-        {"Qc", k.kondensatorleistungTheor}, {"P", k.leistungIsentrop}, {"eps", k.leistungszahlIsentrop},
+        {"t0", k.verdampfungstemperatur},
+        {"tc", k.verfluessigungstemperatur},
+        {"dtu", k.unterkuehlung},
+        {"Q0soll", k.sollKaelteleistung},
+        {"p0", k.verdampfungsdruck},
+        {"t1", k.sauggastemperatur},
+        {"v1", k.volumen1},
+        {"h1", k.enthalpie1},
+        {"s1", k.entropie1},
+        {"pc", k.verfluessigungsdruck},
+        {"t2s", k.endtemperaturIsentrop},
+        {"v2", k.volumen2},
+        {"h2", k.enthalpie2},
+        {"h'tc", k.fluessigEnthalpieTc},
+        {"h3", k.enthalpie3},
+        {"dhu", k.unterkuehlungsEnthalpie},
+        {"q0", k.spezKaelteleistung},
+        {"qc", k.spezKondensatorleistung},
+        {"w", k.spezArbeitIsentrop},
+        {"qov", k.volKaelteleistung},
+        {"m", k.sollMassenstrom},
+        {"V", k.sollVolumenstrom},
+        {"Qc", k.kondensatorleistungTheor},
+        {"P", k.leistungIsentrop},
+        {"eps", k.leistungszahlIsentrop},
     };
     for (const auto& [name, wert] : kreis) g.zahl(std::string("k.") + name, wert);
 
     const R407CZustand& r = z.r407c;
     const std::pair<const char*, double> r407c[] = {
-        {"hA", r.enthalpieA}, {"hB", r.enthalpieB}, {"hC", r.enthalpieC}, {"hD", r.enthalpieD},
-        {"TsiedeKond", r.siedetemperaturKond}, {"TsiedeVerd", r.siedetemperaturVerd}, {"s1", r.saugEntropieR407C},
+        {"hA", r.enthalpieA},
+        {"hB", r.enthalpieB},
+        {"hC", r.enthalpieC},
+        {"hD", r.enthalpieD},
+        {"TsiedeKond", r.siedetemperaturKond},
+        {"TsiedeVerd", r.siedetemperaturVerd},
+        {"s1", r.saugEntropieR407C},
     };
     for (const auto& [name, wert] : r407c) g.zahl(std::string("r407c.") + name, wert);
 
     const Verdichterzustand& v = z.verdichter;
     g.zeile("v.nr", std::to_string(v.verdichterNr) + " " + std::to_string(v.paarVerdichterNr) + " " +
-                                 std::to_string(v.verdichterAnzahl) + " '" + v.anzahlText + "' '" + v.bauart + "' " +
-                                 std::to_string(v.ausserhalbEinsatzbereich) + std::to_string(v.zylinderkopfKuehlung));
+                        std::to_string(v.verdichterAnzahl) + " '" + v.anzahlText + "' '" + v.bauart + "' " +
+                        std::to_string(v.ausserhalbEinsatzbereich) + std::to_string(v.zylinderkopfKuehlung));
     const std::pair<const char*, double> verdichter[] = {
-        {"pi", v.druckverhaeltnis}, {"lambda", v.liefergrad}, {"eta", v.guetegrad}, {"etai", v.innererGuetegrad},
-        {"A", v.schadraumLiefergrad}, {"B", v.guetegradFaktor}, {"C", v.liefergradAbzug},
-        {"f", v.tieftemperaturFaktor}, {"Qov", v.verdichterKaelteleistung}, {"mk", v.massenstrom},
-        {"Pe", v.leistungsaufnahme}, {"etam", v.antriebsWirkungsgrad}, {"th", v.endtemperatur},
+        {"pi", v.druckverhaeltnis},
+        {"lambda", v.liefergrad},
+        {"eta", v.guetegrad},
+        {"etai", v.innererGuetegrad},
+        {"A", v.schadraumLiefergrad},
+        {"B", v.guetegradFaktor},
+        {"C", v.liefergradAbzug},
+        {"f", v.tieftemperaturFaktor},
+        {"Qov", v.verdichterKaelteleistung},
+        {"mk", v.massenstrom},
+        {"Pe", v.leistungsaufnahme},
+        {"etam", v.antriebsWirkungsgrad},
+        {"th", v.endtemperatur},
     };
     for (const auto& [name, wert] : verdichter) g.zahl(std::string("v.") + name, wert);
     for (const auto& p : v.paarKandidaten)
         g.zeile("v.paar", exakt(p.kaelteleistung) + " " + exakt(p.liefergrad) + " " + exakt(p.guetegrad) + " " +
-                                       exakt(p.innererGuetegrad));
+                              exakt(p.innererGuetegrad));
     const std::pair<const char*, const std::array<double, 18>*> tabellen[] = {
-        {"R22", &v.liefergradTabelleR22}, {"R507", &v.liefergradTabelleR507},
-        {"R134aR12", &v.liefergradTabelleR134aR12}, {"R407C", &v.liefergradTabelleR407C},
+        {"R22", &v.liefergradTabelleR22},
+        {"R507", &v.liefergradTabelleR507},
+        {"R134aR12", &v.liefergradTabelleR134aR12},
+        {"R407C", &v.liefergradTabelleR407C},
     };
     for (const auto& [name, tabelle] : tabellen) {
         if (*tabelle == std::array<double, 18>{}) continue;  // not the refrigerant's
@@ -202,8 +235,7 @@ inline std::string rechengitter(const std::string& programmPfad) {
             zustand.gebietsschema = forms::RegionalSettings::german();
             zustand.projekt.programmPfad = programmPfad;
             RecordingWindow fenster;
-            fenster.values = {{"t0", p.t0}, {"tc", p.tc}, {"dTh", p.dTh}, {"dTu", p.dTu},
-                              {"q10", p.q10}, {"q1", p.q1}, {"q00", p.q00}};
+            fenster.values = {{"t0", p.t0}, {"tc", p.tc}, {"dTh", p.dTh}, {"dTu", p.dTu}, {"q10", p.q10}, {"q1", p.q1}, {"q00", p.q00}};
             std::ostringstream kopf;
             kopf << "# " << nr << ' ' << zustand.sprache << " t0=" << p.t0 << " tc=" << p.tc << " dTh=" << p.dTh
                  << " dTu=" << p.dTu << " q=" << p.q10 << '/' << p.q1 << '/' << p.q00;

@@ -32,10 +32,12 @@ void rechneKreis(Programmzustand& z, double t0, double tc, double dTh, double dT
     z.kreis.unterkuehlung = dTu;
     berechneVerfluessigungsdruckR407C(z);
     berechneVerdampfungsdruckR407C(z);
-    if (dTh > 0) berechneSaugzustandUeberhitztR407C(z); else berechneSaugzustandR407C(z);
+    if (dTh > 0) berechneSaugzustandUeberhitztR407C(z);
+    else berechneSaugzustandR407C(z);
     berechneVerdichtungsendeR407C(z);
     berechneFluessigkeitsenthalpieR407C(z);
-    if (dTu > 0) berechneUnterkuehlungR407C(z); else z.kreis.unterkuehlungsEnthalpie = 0;
+    if (dTu > 0) berechneUnterkuehlungR407C(z);
+    else z.kreis.unterkuehlungsEnthalpie = 0;
     berechneTaupunktenthalpienR407C(z);
 }
 
@@ -43,7 +45,10 @@ void rechneKreis(Programmzustand& z, double t0, double tc, double dTh, double dT
 // Up to 23 bar the library agrees within 1 kJ/kg; at 44 bar, close to the pseudo-critical
 // point (46.3 bar), the table's values depart by several kJ/kg.
 TEST(R407CSaettigung, AgreesWithTheDiagramTableAtItsAnchorRows) {
-    struct Zeile { int nr; double p, hFluessig, hDampf, toleranz; };
+    struct Zeile {
+        int nr;
+        double p, hFluessig, hDampf, toleranz;
+    };
     const Zeile zeilen[] = {
         {1, 0.75, 133.030445983862, 386.358, 1.0},
         {13, 1.01, 140.823602708841, 389.154218274608, 1.0},
@@ -62,7 +67,9 @@ TEST(R407CSaettigung, AgreesWithTheDiagramTableAtItsAnchorRows) {
 }
 
 TEST(R407CKreis, StatePointsFollowSuperheatAndSubcooling) {
-    struct Fall { double t0, tc, dTh, dTu; };
+    struct Fall {
+        double t0, tc, dTh, dTu;
+    };
     const Fall faelle[] = {{0, 40, 0, 0}, {0, 40, 10, 5}, {-30, 50, 0, 3}, {-20, 25, 20, 0}, {7.5, 55, 5, 10}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(testing::Message() << "t0 " << f.t0 << " tc " << f.tc << " dTh " << f.dTh << " dTu " << f.dTu);
@@ -145,7 +152,10 @@ TEST(R407CUebersicht, FillsTheSixteenBoxesOfForm1) {
     EXPECT_NEAR(zahl("TempC"), z.r407c.siedetemperaturKond - 273.15, 0.005);
     EXPECT_NEAR(zahl("TempC") - zahl("Temp3"), 5.0, 0.011);
     EXPECT_NEAR(zahl("TempD"), z.r407c.siedetemperaturVerd - 273.15, 0.005);
-    struct Feld { const char* name; double wert; };
+    struct Feld {
+        const char* name;
+        double wert;
+    };
     for (const Feld& f : {Feld{"pc", z.kreis.verfluessigungsdruck}, Feld{"p0", z.kreis.verdampfungsdruck},
                           Feld{"Temp2", z.kreis.endtemperaturIsentrop}, Feld{"EnthD", z.r407c.enthalpieD},
                           Feld{"Enth3", z.kreis.enthalpie3}, Feld{"EnthC", z.r407c.enthalpieC},
@@ -175,7 +185,11 @@ TEST(R407CBindung, MissingLibraryOrBrokenDataEndsTheCalculation) {
         fs::create_symlink(VEMORA_BIN_DIR "/libaserep32.so", o / r407cBibliotheksname);
     std::ofstream(kaputt / "REFLIBS" / "R407C.fld") << "fluid R407C\nmolar_mass 0.0862036\n";
 
-    struct Fall { fs::path ordner; int nummer; const char* imText; };
+    struct Fall {
+        fs::path ordner;
+        int nummer;
+        const char* imText;
+    };
     const Fall faelle[] = {
         {ohneBibliothek, fehlerR407CBibliothekFehlt, "libaserep32.so"},
         {ohneDaten, fehlerR407CStoffwert, "REFLIBS"},

@@ -262,7 +262,7 @@ TEST(Enthalpie, PvTermUsesSaettigungsdruck) {
 
 TEST(Stoffroutinen, SelectorPicksTheRefrigerantOfBothCompressorLines) {
     const Stoffroutinen* erwartet[] = {&stoffNH3, &stoffR134a, &stoffR22, &stoffR507, &stoffR12, &stoffR134a,
-                                       &stoffR22, &stoffR507, &stoffR12, nullptr,    nullptr};
+                                       &stoffR22, &stoffR507, &stoffR12, nullptr, nullptr};
     for (int nr = 0; nr <= 10; ++nr) EXPECT_EQ(stoffroutinenFuer(nr), erwartet[nr]) << nr;
     EXPECT_EQ(stoffroutinenFuer(-1), nullptr);
     EXPECT_EQ(stoffroutinenFuer(11), nullptr);

@@ -3,8 +3,8 @@
 // program-folder defaults.
 #include <gtest/gtest.h>
 
-#include "installer/components/component_model.hpp"
 #include "installer/companion/component_resource.hpp"
+#include "installer/components/component_model.hpp"
 #include "tests/installer/companion_fixture.hpp"
 #include "tests/installer/components/model_fixture.hpp"
 
@@ -97,7 +97,9 @@ TEST(SetupTypeTree, DamagedResourcesAreRefused) {
       {"child count past the nodes", SetupTypeResource("T", "", false, {{2, 0}, {0, 0}})},
       {"no root", SetupTypeResource("T", "", false, {})},
       {"deeper than the level stack", SetupTypeResource("T", "", false, chain)},
-      {"truncated name", std::string("\x01\x00\x00\x00\x00\x09" "ab", 8)},
+      {"truncated name", std::string("\x01\x00\x00\x00\x00\x09"
+                                     "ab",
+                                     8)},
   };
   for (const Case& c : cases) EXPECT_THROW(ParseSetupType(c.resource, 1), CompanionFormatError) << c.what;
 
@@ -200,13 +202,11 @@ TEST(ComponentSizes, MegabytesKilobytesAndListHeight) {
   struct Mb {
     std::int64_t bytes;
     const char* shown;
-  } megabytes[] = {{20000000, "19,1 MB"}, {1048576, "1,1 MB"}, {104857, "0,1 MB"},
-                   {1, "0,1 MB"},         {0, "0,0 MB"},       {-1, "0,0 MB"}};
+  } megabytes[] = {{20000000, "19,1 MB"}, {1048576, "1,1 MB"}, {104857, "0,1 MB"}, {1, "0,1 MB"}, {0, "0,0 MB"}, {-1, "0,0 MB"}};
   for (const Mb& m : megabytes) EXPECT_EQ(ShowMegabytes(MegabyteTenths(m.bytes)), m.shown) << m.bytes;
   EXPECT_EQ(ShowMegabytes(456), "45,6 MB");
   EXPECT_EQ(ShowMegabytes(5), "0,5 MB");
-  const std::pair<std::int64_t, std::int64_t> kilobytes[] = {{500, 1}, {1536, 1}, {0, 0}, {1024, 1},
-                                                              {1025, 1}, {2048, 2}, {-7, -7}};
+  const std::pair<std::int64_t, std::int64_t> kilobytes[] = {{500, 1}, {1536, 1}, {0, 0}, {1024, 1}, {1025, 1}, {2048, 2}, {-7, -7}};
   for (const auto& [bytes, kb] : kilobytes) EXPECT_EQ(BytesToKilobytes(bytes), kb) << bytes;
   EXPECT_EQ(AdjustListHeight(200), 192);
   EXPECT_EQ(AdjustListHeight(205), 208);
@@ -257,7 +257,9 @@ TEST(ProgramFolderDefaults, FromStringFiveAndTheShortcutTable) {
     EXPECT_TRUE(state.DesktopLinks) << c.what;
   }
   SetupState damaged;
-  damaged.CompanionLib = MakeCompanion({{{kShortcutResource, 1}, std::string("\x02\0\0\0\x01\0\0\0\x05" "Ab", 11)}});
+  damaged.CompanionLib = MakeCompanion({{{kShortcutResource, 1}, std::string("\x02\0\0\0\x01\0\0\0\x05"
+                                                                             "Ab",
+                                                                             11)}});
   EXPECT_THROW(InitProgramFolder(damaged), CompanionFormatError);
 }
 

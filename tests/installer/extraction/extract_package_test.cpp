@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "extraction_fixture.hpp"
 #include "installer/extraction/extract_package.hpp"
 #include "installer/removal/removal.hpp"
 #include "platform/installer/restart.hpp"
-#include "extraction_fixture.hpp"
 
 namespace setup::testing {
 namespace {

@@ -17,10 +17,10 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/extraction/extract_package.hpp"
-#include "installer/placeholders.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/pages/engine_pages.hpp"
 #include "installer/pages/page_machine.hpp"
+#include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
 #include "installer/registration/registration.hpp"
@@ -217,7 +217,8 @@ class VemoraPackageTest : public testing::WindowSandbox {
       QWidget* shown = page != nullptr ? *page : nullptr;
       auto* ok = shown ? qobject_cast<QAbstractButton*>(FindDialogItem(shown, 1)) : nullptr;
       if (ok == nullptr || !ok->isEnabled()) return;
-      finalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702 : -1;
+      finalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702
+                                                                                                          : -1;
       ok->click();
     });
     closeWhenDone.start(20);
@@ -651,7 +652,8 @@ TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPag
   {
     std::ofstream filler(store / "filler", std::ios::binary);
     const std::string block(4096, 'f');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
   }
   const fs::path target = root / "opt" / "Vemora";
   Install(target, media / "vemora.pkg", false);

@@ -13,8 +13,8 @@
 namespace setup {
 namespace {
 
-using platform::RootKey;
 using platform::RegistryValue;
+using platform::RootKey;
 using testing::Key;
 using testing::Link;
 using testing::Value;
@@ -41,18 +41,18 @@ class RegistrationTest : public testing::EntriesSandbox {
     r[{kComponentResource, 1}] = testing::Component(0, "<InstallDir>", {});
     // The root node's mode asks to delete the whole tree: a root key is never deleted.
     r[{kComponentResource, 2}] = testing::Component((3u << 16) | 0x80 | 1, "", {Key("Software", 0, {
-        Key("DemoTree", 1, {
-            Value(0, "ignored", "C:\\App"),
-            Value(1, "Folder", "<InstallDir>"),
-            Value(2, "Expand", "%HOME%/x"),
-            Value(3, "Blob", std::string("\x01\x00\xff", 3)),
-            Value(4, "Count", "1A"),
-            Value(4, "Bad", "xyz"),
-            Value(5, "Invalid", "1"),
-            Key("Sub", 0, {Key("Deeper", 0, {Value(1, "v", "1")})}),
-        }),
-        Key("EmptyWhenDone", 2, {Value(1, "Mine", "1")}),
-    })});
+                                                                                                       Key("DemoTree", 1, {
+                                                                                                                              Value(0, "ignored", "C:\\App"),
+                                                                                                                              Value(1, "Folder", "<InstallDir>"),
+                                                                                                                              Value(2, "Expand", "%HOME%/x"),
+                                                                                                                              Value(3, "Blob", std::string("\x01\x00\xff", 3)),
+                                                                                                                              Value(4, "Count", "1A"),
+                                                                                                                              Value(4, "Bad", "xyz"),
+                                                                                                                              Value(5, "Invalid", "1"),
+                                                                                                                              Key("Sub", 0, {Key("Deeper", 0, {Value(1, "v", "1")})}),
+                                                                                                                          }),
+                                                                                                       Key("EmptyWhenDone", 2, {Value(1, "Mine", "1")}),
+                                                                                                   })});
     r[{kComponentResource, 3}] = TreeComponent(2, {Key("Software", 0, {Key("DemoUser", 1, {Value(1, "Name", "x")})})});
     r[{kComponentResource, 4}] = TreeComponent(3, {Key("NotChosen", 0, {})});
     r[{kShortcutResource, 1}] = testing::ShortcutTableResource(
@@ -84,9 +84,12 @@ TEST_F(RegistrationTest, InstallKeyRecordsTheHighestLevelAndTheLinkChoice) {
     std::uint32_t links;
   };
   const Case cases[] = {
-      {true, true, false, 3, nullptr, "ADMIN", 3},  {false, true, false, 2, nullptr, "SYSTEM", 2},
-      {true, false, false, 1, nullptr, "REGISTRY", 1}, {false, true, true, 1, nullptr, "REGISTRY", 0},
-      {false, false, false, 2, "ADMIN", "ADMIN", 0},      {false, false, false, 3, "SYSTEM", "ADMIN", 0},
+      {true, true, false, 3, nullptr, "ADMIN", 3},
+      {false, true, false, 2, nullptr, "SYSTEM", 2},
+      {true, false, false, 1, nullptr, "REGISTRY", 1},
+      {false, true, true, 1, nullptr, "REGISTRY", 0},
+      {false, false, false, 2, "ADMIN", "ADMIN", 0},
+      {false, false, false, 3, "SYSTEM", "ADMIN", 0},
       {false, false, false, 1, "SYSTEM", "SYSTEM", 0},
   };
   UseCompanion({{{kStringResource, 12}, "Modify"}});
@@ -102,7 +105,9 @@ TEST_F(RegistrationTest, InstallKeyRecordsTheHighestLevelAndTheLinkChoice) {
     EXPECT_EQ(Get(RootKey::CurrentUser, kInstallKey, "TYPE"), Sz(c.type));
     EXPECT_EQ(Get(RootKey::CurrentUser, kInstallKey, "SMFOLDER"), Sz("Tools/Demo"));
     EXPECT_EQ(Get(RootKey::CurrentUser, kInstallKey, "SMFILELINK"), platform::dwordValue(c.links));
-    EXPECT_EQ(ReadInstallKey(state, false), (c.type == std::string("ADMIN") ? 3 : c.type == std::string("SYSTEM") ? 2 : 1) | 4);
+    EXPECT_EQ(ReadInstallKey(state, false), (c.type == std::string("ADMIN") ? 3 : c.type == std::string("SYSTEM") ? 2
+                                                                                                                  : 1) |
+                                                4);
   }
   // Without a way to remove or maintain the product later there is no ".INSTALL" key, no
   // uninstall entry and no user information.
@@ -158,8 +163,8 @@ TEST_F(RegistrationTest, FullInstallWritesExactlyTheEntriesOfTheProduct) {
   // (mask 5: entries 0 and 2) flat in the Programs folder and on the desktop.
   const std::string folder = Programs() + "/Tools/Demo";
   const std::vector<std::string> links = {folder + "/Help/Manual.desktop", folder + "/Demo.desktop",
-                                          folder + "/Readme.desktop",      Programs() + "/Manual.desktop",
-                                          Programs() + "/Readme.desktop",  Desktop() + "/Manual.desktop",
+                                          folder + "/Readme.desktop", Programs() + "/Manual.desktop",
+                                          Programs() + "/Readme.desktop", Desktop() + "/Manual.desktop",
                                           Desktop() + "/Readme.desktop"};
   for (const std::string& link : links) {
     SCOPED_TRACE(link);

@@ -57,12 +57,12 @@ TEST_F(RemovalTest, FullRemovalDeletesExactlyTheRecordedFilesAndFolders) {
                                                   {File("app.bin"), File("gone.txt"), File("ro.txt", 0x20)}, 100);
   r[{kComponentResource, 2}] = testing::Component(0, "<InstallDir>", {File("readme.txt"), File("blocked.txt")}, 50);
   r[{kComponentResource, 3}] = testing::TreeComponent(7, {
-      testing::Value(4, "<InstallDir>/cache", "1"),
-      testing::Value(4, (root / "outer" / "cache").string(), "1"),
-      testing::Value(4, "<InstallDir>/log.txt", "0"),
-      testing::Value(4, "Software\\Demo\\Lists", "FFFFFFFF"),
-      testing::Value(4, "<InstallDir>/skipped", "nothex"),
-  });
+                                                             testing::Value(4, "<InstallDir>/cache", "1"),
+                                                             testing::Value(4, (root / "outer" / "cache").string(), "1"),
+                                                             testing::Value(4, "<InstallDir>/log.txt", "0"),
+                                                             testing::Value(4, "Software\\Demo\\Lists", "FFFFFFFF"),
+                                                             testing::Value(4, "<InstallDir>/skipped", "nothex"),
+                                                         });
   r[{kShortcutResource, 1}] = testing::ShortcutTableResource(1, {testing::Link{"Demo", "<InstallDir>/app.bin", "", "", "", 1}});
   UseCompanion(r);
   SetNodes({{0, true, 0, 2, 100, Bits(3, 0b111)}, {1, true, 0, 0, 50, Bits(2, 0b01)}, {2, true, 0x80, -1, 0, {}}});
@@ -114,7 +114,7 @@ TEST_F(RemovalTest, FileRulesByKindFlagsAndSharedCounts) {
     const char* what;
     int kind;
     std::uint32_t flags;
-    bool installed;                        // its bit in the record
+    bool installed;                       // its bit in the record
     std::optional<std::uint32_t> shared;  // SharedDLLs count before
     bool deleted;
     std::optional<std::uint32_t> sharedAfter;

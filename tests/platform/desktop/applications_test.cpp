@@ -20,7 +20,7 @@ class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-                 ("vemora desktop " + std::to_string(::getpid()) + " " + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("vemora desktop " + std::to_string(::getpid()) + " " + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         for (const char* o : {"config", "data/applications", "system/applications", "program"}) fs::create_directories(root / o);
         folders.config = {root / "config"};
@@ -59,8 +59,7 @@ TEST(Exec, LinesSplitAndExpandWithoutAShell) {
         {"reader %f", {"reader", doc}},
         {"\"/opt/my reader/bin\"  --page=1 %U", {"/opt/my reader/bin", "--page=1", doc}},
         {"prog \"say \\\"hi\\\" \\$HOME \\\\ \\`x\\`\" %u", {"prog", "say \"hi\" $HOME \\ `x`", doc}},
-        {"prog --file=%f %i %c %k %d 100%% \"\"", {"prog", "--file=" + doc, "--icon", "reader-icon", "Reader",
-                                                  "/usr/share/applications/reader.desktop", "100%", ""}},
+        {"prog --file=%f %i %c %k %d 100%% \"\"", {"prog", "--file=" + doc, "--icon", "reader-icon", "Reader", "/usr/share/applications/reader.desktop", "100%", ""}},
         {"prog --new-window", {"prog", "--new-window", doc}},  // no file code: the file goes last
     };
     for (const Case& f : cases) {
@@ -88,7 +87,7 @@ TEST_F(Desktop, AssociationsInTheirOrderOfPrecedence) {
 
     // defaults come first; an entry that is gone, hidden or whose program is missing is passed over
     write(root / "config/mimeapps.list",
-             "[Default Applications]\napplication/pdf=gone.desktop;missing.desktop;def.desktop\n");
+          "[Default Applications]\napplication/pdf=gone.desktop;missing.desktop;def.desktop\n");
     EXPECT_EQ(chosen(), "def.desktop");
 
     // the desktop's own list first, with an id whose "-" is a sub-folder
@@ -99,8 +98,9 @@ TEST_F(Desktop, AssociationsInTheirOrderOfPrecedence) {
     // removed associations take added and cached ones away, not defaults
     folders.desktops.clear();
     fs::remove(root / "config/mimeapps.list");
-    write(root / "config/mimeapps.list", "[Removed Associations]\napplication/pdf=added.desktop;cache.desktop;def.desktop;\n"
-                                              "[Default Applications]\napplication/pdf=def.desktop\n");
+    write(root / "config/mimeapps.list",
+          "[Removed Associations]\napplication/pdf=added.desktop;cache.desktop;def.desktop;\n"
+          "[Default Applications]\napplication/pdf=def.desktop\n");
     EXPECT_EQ(chosen(), "def.desktop");
     fs::remove(root / "data/applications/def.desktop");
     EXPECT_EQ(chosen(), "(none)");
@@ -113,8 +113,8 @@ protected:
         Desktop::SetUp();
         program = root / "bin dir" / "reader";
         write(program, "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"" +
-                               (root / "started.tmp").string() + "\"\nmv \"" + (root / "started.tmp").string() + "\" \"" +
-                               (root / "started.txt").string() + "\"\n");
+                           (root / "started.tmp").string() + "\"\nmv \"" + (root / "started.tmp").string() + "\" \"" +
+                           (root / "started.txt").string() + "\"\n");
         ::chmod(program.c_str(), 0755);
         manual = root / "program/Vemora.pdf";
         write(manual, "%PDF-1.4\n");
@@ -160,9 +160,14 @@ TEST(PackageVersion, LeadingDottedNumbers) {
         FileVersion version;
     };
     const std::vector<Case> cases = {
-        {"1:43.1-2+b1", {43, 1, 0, 0}},   {"22.12.3-1", {22, 12, 3, 0}},      {"1.21.1+ds2-1", {1, 21, 1, 0}},
-        {"3.04+git20220601-1", {3, 4, 0, 0}}, {"10.0.0.0.5", {10, 0, 0, 0}}, {"115.5.0esr-1~deb12u1", {115, 5, 0, 0}},
-        {"70000.2", {65535, 2, 0, 0}},     {"abc", {0, 0, 0, 0}},
+        {"1:43.1-2+b1", {43, 1, 0, 0}},
+        {"22.12.3-1", {22, 12, 3, 0}},
+        {"1.21.1+ds2-1", {1, 21, 1, 0}},
+        {"3.04+git20220601-1", {3, 4, 0, 0}},
+        {"10.0.0.0.5", {10, 0, 0, 0}},
+        {"115.5.0esr-1~deb12u1", {115, 5, 0, 0}},
+        {"70000.2", {65535, 2, 0, 0}},
+        {"abc", {0, 0, 0, 0}},
     };
     for (const Case& f : cases) EXPECT_EQ(versionFromPackageVersion(f.text), f.version) << f.text;
 }

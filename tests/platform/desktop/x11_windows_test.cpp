@@ -82,7 +82,9 @@ TEST_F(X11, FindsByTitleThenAsksTheWindowManagerAndTheProgram) {
     const xcb_atom_t deleteAtom = atom("WM_DELETE_WINDOW");
     property(reader, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, &deleteAtom, 1);
     property(old, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, title2.data(), title2.size());
-    const std::string latin1 = "Gr\xF6\xDF" "e";  // "Größe" in Latin-1
+    const std::string latin1 =
+        "Gr\xF6\xDF"
+        "e";  // "Größe" in Latin-1
     property(other, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin1.data(), latin1.size());
     // this connection is the window manager
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;

@@ -24,13 +24,27 @@ struct Case {
 // The patterns the program's windows and the printed sheet use, with the cases that decide
 // what a reader sees: leading zeros, dropped decimals, trailing literals, rounding ties.
 const Case cases[] = {
-    {12.345, "####0.00", "12,35"},     {0.004, "####0.00", "0,00"},       {123456.7, "####0.00", "123456,70"},
-    {3, "####0.#0 ", "3,00 "},          {3.14159, "####0.#0 ", "3,14 "},    {0.5, "##.00", ",50"},
-    {12.5, "##.00", "12,50"},           {0, "####", ""},                    {245.5, "####", "246"},
-    {-245.5, "####", "-246"},           {0.5, "#0.#", "0,5"},               {20, "##0.0", "20,0"},
-    {-7.25, "##0.0", "-7,3"},           {2.675, "#0.00", "2,68"},           {1.005, "###0.00", "1,01"},
-    {9.996, "#0.00", "10,00"},          {-0.001, "#0.00", "0,00"},          {0.05, "#0.#", "0,1"},
-    {1, "#0.#", "1,"},                  {1e-20, "0.00", "0,00"},            {5, "0000", "0005"},
+    {12.345, "####0.00", "12,35"},
+    {0.004, "####0.00", "0,00"},
+    {123456.7, "####0.00", "123456,70"},
+    {3, "####0.#0 ", "3,00 "},
+    {3.14159, "####0.#0 ", "3,14 "},
+    {0.5, "##.00", ",50"},
+    {12.5, "##.00", "12,50"},
+    {0, "####", ""},
+    {245.5, "####", "246"},
+    {-245.5, "####", "-246"},
+    {0.5, "#0.#", "0,5"},
+    {20, "##0.0", "20,0"},
+    {-7.25, "##0.0", "-7,3"},
+    {2.675, "#0.00", "2,68"},
+    {1.005, "###0.00", "1,01"},
+    {9.996, "#0.00", "10,00"},
+    {-0.001, "#0.00", "0,00"},
+    {0.05, "#0.#", "0,1"},
+    {1, "#0.#", "1,"},
+    {1e-20, "0.00", "0,00"},
+    {5, "0000", "0005"},
     {99.95, "##0.0", "100,0"},
 };
 
@@ -41,7 +55,8 @@ TEST(NumberFormat, PatternsAsTheProgramUsesThem) {
         SCOPED_TRACE(std::string(f.pattern) + " " + std::to_string(f.value));
         EXPECT_EQ(formatNumber(f.value, f.pattern, RegionalSettings::german()), f.german);
         std::string english = f.german;
-        for (char& c : english) if (c == ',') c = '.';
+        for (char& c : english)
+            if (c == ',') c = '.';
         EXPECT_EQ(formatNumber(f.value, f.pattern, RegionalSettings::english()), english);
     }
 }
@@ -68,8 +83,8 @@ TEST(NumberFormat, FifteenDigitsAsPrintf) {
         if (i % 8 == 0) bits &= ~0xFFFFFull;
         const int binaryExponent = static_cast<int>((x >> 52) % 130) - 66;  // about 1e-20 .. 1e19
         const double value = i < static_cast<int>(std::size(cases))
-                                ? cases[i]
-                                : std::ldexp(1.0 + std::ldexp(static_cast<double>(bits), -52), binaryExponent);
+                                 ? cases[i]
+                                 : std::ldexp(1.0 + std::ldexp(static_cast<double>(bits), -52), binaryExponent);
         char printf[40];
         std::snprintf(printf, sizeof printf, "%.14e", value);
         const int e = std::atoi(printf + 17);

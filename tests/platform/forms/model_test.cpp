@@ -73,7 +73,11 @@ struct Fixture : testing::Test {
 using Model = Fixture;
 
 TEST_F(Model, SettingAValueRaisesItsEventOnlyWhenItChanges) {
-    struct Case { const char* what; std::function<void()> set; std::vector<std::string> events; };
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::vector<std::string> events;
+    };
     std::vector<Case> cases = {
         {"bar to its own value", [&] { form.bar.setValue(40); }, {}},
         {"bar to a new value", [&] { form.bar.setValue(41); }, {"bar.Change 41"}},
@@ -107,7 +111,7 @@ TEST_F(Model, HandlersMayEnforceARuleOnTheirOwnControl) {
 
 struct RangeCase {
     const char* name;
-    int min, max, value;   // ends set in this order: min, then max
+    int min, max, value;  // ends set in this order: min, then max
     int expected;
     int changes;
 };
@@ -126,13 +130,8 @@ TEST_P(ScrollRange, EndsClampTheValue) {
     EXPECT_EQ(int(form.events.size()), c.changes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Model, ScrollRange, testing::Values(
-    RangeCase{"InvertedRangeKeepsInsideValue", 110, 15, 40, 40, 0},
-    RangeCase{"LowerTopEndPullsValueDown", 30, 15, 40, 30, 1},
-    RangeCase{"RaisedBottomEndPullsValueUp", 120, 50, 40, 50, 1},
-    RangeCase{"EachEndClampsAsItIsSet", 0, 20, 40, 15, 1},
-    RangeCase{"ValueAtTheNewEndStays", 40, -60, 40, 40, 0}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Model, ScrollRange, testing::Values(RangeCase{"InvertedRangeKeepsInsideValue", 110, 15, 40, 40, 0}, RangeCase{"LowerTopEndPullsValueDown", 30, 15, 40, 30, 1}, RangeCase{"RaisedBottomEndPullsValueUp", 120, 50, 40, 50, 1}, RangeCase{"EachEndClampsAsItIsSet", 0, 20, 40, 15, 1}, RangeCase{"ValueAtTheNewEndStays", 40, -60, 40, 40, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Model, ValueOutsideTheEndsIsError380AndChangesNothing) {
     for (int bad : {14, 121, -1}) {
@@ -171,17 +170,17 @@ TEST_F(Model, DraggingScrollsAndChangesOnceAtTheEnd) {
     form.bar.userScroll(45);
     form.bar.userScroll(50);
     form.bar.userEndScroll();
-    form.bar.userScroll(50);   // a drag that ends where it started
+    form.bar.userScroll(50);  // a drag that ends where it started
     form.bar.userEndScroll();
-    form.bar.userStep(200);    // an arrow step never leaves the range
+    form.bar.userStep(200);  // an arrow step never leaves the range
     EXPECT_EQ(form.events, (std::vector<std::string>{"bar.Scroll 45", "bar.Scroll 50", "bar.Change 50", "bar.Change 120"}));
 }
 
 TEST_F(Model, OptionGroupsBelongToTheirContainerAndCanBeEmpty) {
     form.option[0].setValue(true);
     EXPECT_FALSE(form.option[1].value());
-    EXPECT_TRUE(form.inner.value());          // another container, another group
-    form.option[0].setValue(false);            // clears without a Click
+    EXPECT_TRUE(form.inner.value());  // another container, another group
+    form.option[0].setValue(false);   // clears without a Click
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(form.option[i].value());
     EXPECT_EQ(form.events, (std::vector<std::string>{"option.Click 0"}));
 }

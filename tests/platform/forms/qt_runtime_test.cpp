@@ -67,7 +67,7 @@ TEST_F(QtFixture, UserClicksRunHandlersAndErrorsStayInsideThem) {
     widget<QPushButton>(form.ok)->click();
     EXPECT_EQ(form.clicks, 1);
 
-    form.ok.onClick = [this] { form.bar.setValue(5000); };   // error 380 in a handler
+    form.ok.onClick = [this] { form.bar.setValue(5000); };  // error 380 in a handler
     EXPECT_NO_THROW(widget<QPushButton>(form.ok)->click());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text.find("380"), std::string::npos);
@@ -102,7 +102,7 @@ TEST_F(QtFixture, UnloadHidesTheWindowAndTheNextLoadShowsTheDesignState) {
     EXPECT_TRUE(runtime.window(form)->isVisible());
     EXPECT_EQ(widget<QScrollBar>(form.bar)->value(), -80);  // negated: the larger value is at the top
     EXPECT_EQ(widget<QCheckBox>(form.tick)->checkState(), Qt::Checked);
-    EXPECT_EQ(form.display.caption(), "40,0");   // Load ran again
+    EXPECT_EQ(form.display.caption(), "40,0");  // Load ran again
 }
 
 TEST_F(QtFixture, ModalFormWaitsUntilItIsHiddenAndTheEndLeavesEveryLoop) {
@@ -120,7 +120,7 @@ TEST_F(QtFixture, SurfacesOfFormsAndPictureBoxesMeasureWithTheScreenFonts) {
     for (vf::Canvas* canvas : {&form.canvas(), &form.drawing.canvas()}) {
         canvas->setFont(font);
         EXPECT_DOUBLE_EQ(canvas->textWidth("Verflüssigungsdruck"), vf::ScreenMetrics::instance().width("Verflüssigungsdruck", font));
-        EXPECT_DOUBLE_EQ(canvas->textHeight("x"), 13 * 15);   // 11-pixel type, 13-pixel lines
+        EXPECT_DOUBLE_EQ(canvas->textHeight("x"), 13 * 15);  // 11-pixel type, 13-pixel lines
     }
 }
 
@@ -158,18 +158,20 @@ TEST_F(QtFixture, PictureOfAFormShowsItsColoursAndDrawing) {
     int menu = image.height() - 4200 / 15;
     EXPECT_EQ(image.size(), QSize(7200 / 15, 4200 / 15 + menu));
     auto at = [&](double x, double y) { return QColor(image.pixel(int(x / 15), int(y / 15) + menu)); };
-    EXPECT_EQ(at(60, 3900), QColor(0xB9, 0xE6, 0xFD));     // form background &H00FDE6B9&
-    EXPECT_EQ(at(300, 1500), QColor(192, 192, 192));       // framed grey label
+    EXPECT_EQ(at(60, 3900), QColor(0xB9, 0xE6, 0xFD));            // form background &H00FDE6B9&
+    EXPECT_EQ(at(300, 1500), QColor(192, 192, 192));              // framed grey label
     EXPECT_EQ(at(1400, 900 + 270 + 200), QColor(192, 192, 192));  // an option button on it
-    EXPECT_EQ(at(3300 + 1800, 480 + 150), QColor(0, 0, 255));  // a blue line of the picture box
+    EXPECT_EQ(at(3300 + 1800, 480 + 150), QColor(0, 0, 255));     // a blue line of the picture box
 }
 
 TEST_F(QtFixture, LineStylesAreDrawnAsTheirPattern) {
     // The demo's guide line runs level from x 2160 to 3300 at y 1400 (one pixel wide).
-    struct Case { int style; int minOn, maxOn; };
+    struct Case {
+        int style;
+        int minOn, maxOn;
+    };
     const int length = (3300 - 2160) / 15;
-    const Case cases[] = {{vf::lineSolid, length, length}, {vf::lineDot, length * 4 / 10, length * 6 / 10},
-                          {vf::lineDash, length * 6 / 10, length * 3 / 4}, {vf::lineTransparent, 0, 0}};
+    const Case cases[] = {{vf::lineSolid, length, length}, {vf::lineDot, length * 4 / 10, length * 6 / 10}, {vf::lineDash, length * 6 / 10, length * 3 / 4}, {vf::lineTransparent, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         form.guide.setBorderStyle(c.style);
@@ -204,7 +206,7 @@ TEST_F(QtFixture, PrinterWritesOnePageToAPdfFile) {
     double before = p.currentY();
     p.print("PROJEKT");
     EXPECT_EQ(p.currentX(), 0);
-    EXPECT_NEAR(p.currentY() - before, 12 * 25.4 / 72 * 1.15, 1.0);   // one 12-point line
+    EXPECT_NEAR(p.currentY() - before, 12 * 25.4 / 72 * 1.15, 1.0);  // one 12-point line
     double width = p.textWidth("Kältemittel");
     EXPECT_GT(width, 15);
     EXPECT_LT(width, 30);

@@ -11,7 +11,10 @@ namespace {
 using vemora::forms::systemRegionalSettings;
 
 TEST(RegionalSettings, DecimalSeparatorFromTheLocaleVariables) {
-    struct Case { const char *lcAll, *lcNumeric, *lang; char separator; };
+    struct Case {
+        const char *lcAll, *lcNumeric, *lang;
+        char separator;
+    };
     const Case cases[] = {
         {"de_DE.UTF-8", nullptr, nullptr, ','},
         {"en_GB.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", '.'},  // LC_ALL before all others

@@ -16,8 +16,8 @@ struct PrintCase {
     double startX, startY;
     const char* text;
     bool newLine;
-    double endX, endY;   // fixed metric: 60 twips a character, 195 a line
-    int drawn;           // pieces of text drawn
+    double endX, endY;  // fixed metric: 60 twips a character, 195 a line
+    int drawn;          // pieces of text drawn
 };
 
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
@@ -35,14 +35,8 @@ TEST_P(PrintPosition, MovesAsFormsExpect) {
     EXPECT_EQ(int(canvas.ops().size()), c.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Canvas, PrintPosition, testing::Values(
-    PrintCase{"LineEndsAtLeftOfNextLine", 300, 100, "abc", true, 0, 295, 1},
-    PrintCase{"WithoutBreakStaysOnLine", 300, 100, "abc", false, 480, 100, 1},
-    PrintCase{"EmptyPrintIsOneEmptyLine", 300, 100, "", true, 0, 295, 0},
-    PrintCase{"LoneLineFeedGivesTwoLines", 0, 0, "\n", true, 0, 390, 0},
-    PrintCase{"CrLfInsideStartsNewLineAtLeft", 500, 0, "ab\r\ncd", false, 120, 195, 2},
-    PrintCase{"TwoLineFeedsThreeLines", 0, 0, "\n\n", true, 0, 585, 0}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Canvas, PrintPosition, testing::Values(PrintCase{"LineEndsAtLeftOfNextLine", 300, 100, "abc", true, 0, 295, 1}, PrintCase{"WithoutBreakStaysOnLine", 300, 100, "abc", false, 480, 100, 1}, PrintCase{"EmptyPrintIsOneEmptyLine", 300, 100, "", true, 0, 295, 0}, PrintCase{"LoneLineFeedGivesTwoLines", 0, 0, "\n", true, 0, 390, 0}, PrintCase{"CrLfInsideStartsNewLineAtLeft", 500, 0, "ab\r\ncd", false, 120, 195, 2}, PrintCase{"TwoLineFeedsThreeLines", 0, 0, "\n\n", true, 0, 585, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Canvas, ClsForgetsDrawingAndHomesPosition) {
     vf::Canvas canvas;

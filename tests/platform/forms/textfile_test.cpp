@@ -31,8 +31,8 @@ TEST(TextFile, ReaderSplitsAtBlanksCommasAndLineEnds) {
     EXPECT_EQ(r.readNumber(), 0);
     EXPECT_EQ(r.readNumber(), -10);
     EXPECT_EQ(r.readNumber(), 80);
-    EXPECT_EQ(r.readNumber(), 14);         // after an empty line
-    EXPECT_EQ(r.readNumber(), 5);          // a leading zero is lost
+    EXPECT_EQ(r.readNumber(), 14);  // after an empty line
+    EXPECT_EQ(r.readNumber(), 5);   // a leading zero is lost
     EXPECT_EQ(r.readText(), "26");
     EXPECT_TRUE(r.atEnd());
     try {
@@ -60,7 +60,11 @@ TEST(TextFile, WritesCrLfLinesAndReportsMissingFilesByNumber) {
     std::string all((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(all, "a\r\nb\r\n");
 
-    struct Case { std::string path; bool write; int error; };
+    struct Case {
+        std::string path;
+        bool write;
+        int error;
+    };
     for (const auto& c : std::vector<Case>{{(dir / "missing.NH3").string(), false, 53},
                                            {(dir / "no" / "x.NH3").string(), false, 76},
                                            {(dir / "no" / "x.NH3").string(), true, 76},
@@ -98,7 +102,10 @@ TEST(TextFile, ReplacingKeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
-    { vf::TextFileWriter abandoned(file.string()); abandoned.writeLine("never"); }
+    {
+        vf::TextFileWriter abandoned(file.string());
+        abandoned.writeLine("never");
+    }
     std::ifstream again(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new\r\n");
     fs::remove_all(dir);

@@ -26,7 +26,10 @@ inline std::map<std::string, std::string> readDesktopEntry(const std::filesystem
                 continue;
             }
             const char c = raw[++i];
-            value += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+            value += c == 's' ? ' ' : c == 'n' ? '\n'
+                                  : c == 't'   ? '\t'
+                                  : c == 'r'   ? '\r'
+                                               : c;
         }
         keys[line.substr(0, eq)] = value;
     }

@@ -150,7 +150,10 @@ TEST_F(FilesTest, WrittenProgramsGetTheRunBit) {
         std::string content;
         bool runnable;
     } cases[] = {
-        {"program", std::string("\x7f" "ELF\x02\x01", 6), true},
+        {"program", std::string("\x7f"
+                                "ELF\x02\x01",
+                                6),
+         true},
         {"script", "#!/bin/sh\necho\n", true},
         {"text", "#include\n", false},
         {"tiny", "#", false},
@@ -241,8 +244,7 @@ TEST(FileTimes, DosDateAndTimeAreTakenAsTheyAreWithoutTimeZone) {
         EXPECT_EQ(fileTimeToDosDateTime(*t), std::make_pair(c.date, c.time));
     }
     // Day 0, hour 24, minute 60, second 60, month 13, 29 February 2010.
-    for (auto [date, time] : {std::pair<std::uint16_t, std::uint16_t>{0x0020, 0}, {0x0021, 0xC000}, {0x0021, 0x0780},
-                              {0x0021, 0x001E}, {0x01A1, 0}, {0x3C5D, 0}})
+    for (auto [date, time] : {std::pair<std::uint16_t, std::uint16_t>{0x0020, 0}, {0x0021, 0xC000}, {0x0021, 0x0780}, {0x0021, 0x001E}, {0x01A1, 0}, {0x3C5D, 0}})
         EXPECT_FALSE(dosDateTimeToFileTime(date, time)) << std::hex << date << ' ' << time;
     unsetenv("TZ");
     tzset();
@@ -265,8 +267,14 @@ TEST_F(FilesTest, MappedViewsStayInsideTheFile) {
         std::uint64_t offset, length;
         const char* bytes;  // nullptr: refused
     } cases[] = {
-        {0, 10, "0123456789"},   {3, 4, "3456"},   {10, 0, ""},          {0, 11, nullptr},
-        {9, 2, nullptr},         {11, 0, nullptr}, {UINT64_MAX, 2, nullptr}, {2, UINT64_MAX, nullptr},
+        {0, 10, "0123456789"},
+        {3, 4, "3456"},
+        {10, 0, ""},
+        {0, 11, nullptr},
+        {9, 2, nullptr},
+        {11, 0, nullptr},
+        {UINT64_MAX, 2, nullptr},
+        {2, UINT64_MAX, nullptr},
     };
     for (const auto& c : cases) {
         auto v = map.view(c.offset, c.length);

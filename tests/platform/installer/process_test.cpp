@@ -32,9 +32,19 @@ TEST_F(ProcessTest, DetachedStartHandsEveryArgumentOverUnchanged) {
     setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
     std::filesystem::create_directories(root / "work dir");
     const std::vector<std::string> argv = {
-        kArgvDump,   "ZORPFINISH", "/home/user/My Programs/Demo", "say \"hi\"", "it's",
-        "a\\b",      "$HOME",      "*.txt; rm -rf x",               "",          "tab\there",
-        "%1 100%",   "`id`",       "line\nbreak",
+        kArgvDump,
+        "ZORPFINISH",
+        "/home/user/My Programs/Demo",
+        "say \"hi\"",
+        "it's",
+        "a\\b",
+        "$HOME",
+        "*.txt; rm -rf x",
+        "",
+        "tab\there",
+        "%1 100%",
+        "`id`",
+        "line\nbreak",
     };
     ProcessId pid = 0;
     ASSERT_EQ(startDetached(argv, root / "work dir", &pid), 0u);

@@ -26,8 +26,8 @@ TEST_F(RegistryTest, ValuesOfEveryTypeRoundTripByteForByteThroughTheFile) {
         RegistryValue value;
         std::size_t size;
     } cases[] = {
-        {"", stringValue("C:\\App"), 7},                      // default value, with its zero
-        {"NoZero", stringValue("C:\\App", false), 6},         // written without the zero
+        {"", stringValue("C:\\App"), 7},               // default value, with its zero
+        {"NoZero", stringValue("C:\\App", false), 6},  // written without the zero
         {"Empty", stringValue("", false), 0},
         {"Expand", expandStringValue("%HOME%/x"), 9},
         {"Dword", dwordValue(0xDEADBEEF), 4},
@@ -155,11 +155,11 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedAndNeverOverwritten) {
         std::string damaged;
         std::size_t line;  // the first line that does not fit
     } cases[] = {
-        {cut, std::size_t(std::count(cut.begin(), cut.end(), '\n')) + 1},   // cut short in a line
-        {text.substr(0, text.rfind("end")), 6},                             // no end record
-        {"not a store\n", 1},                                                // foreign file
+        {cut, std::size_t(std::count(cut.begin(), cut.end(), '\n')) + 1},                      // cut short in a line
+        {text.substr(0, text.rfind("end")), 6},                                                // no end record
+        {"not a store\n", 1},                                                                  // foreign file
         {text.substr(0, text.find("V ")) + "V 1 :V :4\n" + text.substr(text.find("end")), 5},  // odd hex data
-        {text + "K :More\n", 7},                                             // data after the end
+        {text + "K :More\n", 7},                                                               // data after the end
     };
     for (const auto& [damaged, line] : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;

@@ -89,9 +89,7 @@ TEST(Errors, CodesTextsAndTheLastError) {
     const struct {
         int errnoValue;
         ErrorCode code;
-    } cases[] = {{0, error::kSuccess},          {ENOENT, error::kFileNotFound}, {EACCES, error::kAccessDenied},
-                 {ETXTBSY, error::kAccessDenied}, {ENOSPC, error::kDiskFull},  {EEXIST, error::kAlreadyExists},
-                 {ENOTEMPTY, error::kDirNotEmpty}};
+    } cases[] = {{0, error::kSuccess}, {ENOENT, error::kFileNotFound}, {EACCES, error::kAccessDenied}, {ETXTBSY, error::kAccessDenied}, {ENOSPC, error::kDiskFull}, {EEXIST, error::kAlreadyExists}, {ENOTEMPTY, error::kDirNotEmpty}};
     for (const auto& c : cases) EXPECT_EQ(fromErrno(c.errnoValue), c.code) << c.errnoValue;
     // The English texts, whatever language the user running the tests reads.
     auto saved = [](const char* name) -> std::optional<std::string> {

@@ -48,18 +48,29 @@ TEST(R407CEquation, ReproducesThePublishedCheckValues) {
     const auto dew = g.properties(T, rhoDew);
     const auto dense = g.properties(250, 16000);
 
-    struct Case { const char* state; double computed; std::string published; };
+    struct Case {
+        const char* state;
+        double computed;
+        std::string published;
+    };
     const Case cases[] = {
-        {"ideal gas cv", ideal.cv, "62.631"},   {"ideal gas cp", ideal.cp, "70.945"},
+        {"ideal gas cv", ideal.cv, "62.631"},
+        {"ideal gas cp", ideal.cp, "70.945"},
         {"ideal gas w", ideal.w, "181.04"},
-        {"bubble p MPa", pBubble / 1e6, "1.2507"}, {"bubble rho mol/dm3", rhoBubble / 1000, "13.1023"},
-        {"bubble cv", bubble.cv, "78.624"},      {"bubble cp", bubble.cp, "133.31"},
+        {"bubble p MPa", pBubble / 1e6, "1.2507"},
+        {"bubble rho mol/dm3", rhoBubble / 1000, "13.1023"},
+        {"bubble cv", bubble.cv, "78.624"},
+        {"bubble cp", bubble.cp, "133.31"},
         {"bubble w", bubble.w, "458.46"},
-        {"dew p MPa", pDew / 1e6, "1.0757"},      {"dew rho mol/dm3", rhoDew / 1000, "0.5367"},
-        {"dew cv", dew.cv, "74.027"},           {"dew cp", dew.cp, "99.203"},
+        {"dew p MPa", pDew / 1e6, "1.0757"},
+        {"dew rho mol/dm3", rhoDew / 1000, "0.5367"},
+        {"dew cv", dew.cv, "74.027"},
+        {"dew cp", dew.cp, "99.203"},
         {"dew w", dew.w, "154.41"},
-        {"250 K 16 mol/dm3 p MPa", dense.p / 1e6, "25.372"}, {"250 K 16 mol/dm3 cv", dense.cv, "74.065"},
-        {"250 K 16 mol/dm3 cp", dense.cp, "110.74"},         {"250 K 16 mol/dm3 w", dense.w, "851.38"},
+        {"250 K 16 mol/dm3 p MPa", dense.p / 1e6, "25.372"},
+        {"250 K 16 mol/dm3 cv", dense.cv, "74.065"},
+        {"250 K 16 mol/dm3 cp", dense.cp, "110.74"},
+        {"250 K 16 mol/dm3 w", dense.w, "851.38"},
     };
     for (const auto& f : cases)
         EXPECT_NEAR(f.computed, std::stod(f.published), halfDigit(f.published)) << f.state;
@@ -82,7 +93,10 @@ TEST(R407CDataFile, MalformedFilesAreRefusedWithTheirLine) {
         EXPECT_NE(k, std::string::npos) << oldText;
         return t.replace(k, oldText.size(), next);
     };
-    struct Case { const char* error; std::string text; };
+    struct Case {
+        const char* error;
+        std::string text;
+    };
     const Case cases[] = {
         {"unknown keyword", replaced("molar_mass", "molar_masss")},
         {"missing keyword", replaced("gas_constant 8.314472", "")},
@@ -158,7 +172,9 @@ TEST_F(R407CLibrary, RoutinesWorkInMassUnitsAndInvertEachOther) {
         // The bubble point lies above the dew pressure at the same temperature (the glide).
         EXPECT_GT(g.bubblePressure(T), dewP("R407C", T)) << T;
     }
-    struct Vapour { double T, pBar; };
+    struct Vapour {
+        double T, pBar;
+    };
     for (const Vapour& d : {Vapour{263.15, 3.0}, Vapour{300, 10}, Vapour{360, 20}, Vapour{420, 46}, Vapour{480, 5}, Vapour{499.9999, 10}}) {
         const double p = d.pBar * 1e5;
         const double s = sTP("R407C", d.T, p);
@@ -174,7 +190,11 @@ TEST_F(R407CLibrary, RoutinesWorkInMassUnitsAndInvertEachOther) {
 }
 
 TEST_F(R407CLibrary, StatesItCannotComputeGiveAnErrorAndNoValue) {
-    struct Case { const char* what; double (*call)(R407CLibrary&); int code; };
+    struct Case {
+        const char* what;
+        double (*call)(R407CLibrary&);
+        int code;
+    };
     const Case cases[] = {
         {"P_D below 200 K", [](R407CLibrary& b) { return b.dewP("R407C", 199.9); }, 5},
         {"P_D above the critical point", [](R407CLibrary& b) { return b.dewP("R407C", 360); }, 5},

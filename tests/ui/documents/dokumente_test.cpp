@@ -27,11 +27,7 @@ TEST(Dokumentname, EveryDesignCodeAndNumberOfUnits) {
         std::optional<std::string> datenblatt, zeichnung;
     };
     const std::vector<Fall> faelle = {
-        {"Y", 1, 1, "DY610", "BY611"},     {"Y", 5, 2, "DY633", "BY631"},
-        {"VK", 1, 1, "DVK610", "BVK611"},  {"VK", 1, 2, "DVKT610", "BVKT611"},
-        {"VL", 5, 1, "DVK633", "BVL631"},  {"VL", 17, 2, "DVKT696", "BVKT691"},
-        {"VK", 5, 0, std::nullopt, std::nullopt}, {"VL", 5, 3, std::nullopt, std::nullopt},
-        {"VK", 18, 1, std::nullopt, std::nullopt},  // no model
+        {"Y", 1, 1, "DY610", "BY611"}, {"Y", 5, 2, "DY633", "BY631"}, {"VK", 1, 1, "DVK610", "BVK611"}, {"VK", 1, 2, "DVKT610", "BVKT611"}, {"VL", 5, 1, "DVK633", "BVL631"}, {"VL", 17, 2, "DVKT696", "BVKT691"}, {"VK", 5, 0, std::nullopt, std::nullopt}, {"VL", 5, 3, std::nullopt, std::nullopt}, {"VK", 18, 1, std::nullopt, std::nullopt},  // no model
     };
     for (const Fall& f : faelle) {
         Verdichterzustand v;
@@ -46,8 +42,7 @@ TEST(Dokumentname, EveryDesignCodeAndNumberOfUnits) {
 
 TEST(Dokumentname, OnlyATypeNameOfItsOwnDesignAndThreeDigitsGivesOne) {
     for (const auto& [bauart, typ] : std::vector<std::pair<std::string, std::string>>{
-             {"VK", "VK ../../etc/passwd"}, {"VK", "VK 61/"}, {"VK", "VK 6100"}, {"VK", "VK  61"}, {"VK", "Y 610"},
-             {"Y", "Y 6a0"}, {"X", "X 610"}, {"", " 610"}}) {
+             {"VK", "VK ../../etc/passwd"}, {"VK", "VK 61/"}, {"VK", "VK 6100"}, {"VK", "VK  61"}, {"VK", "Y 610"}, {"Y", "Y 6a0"}, {"X", "X 610"}, {"", " 610"}}) {
         Verdichterzustand v;
         v.bauart = bauart;
         v.verdichterNr = 1;
@@ -67,13 +62,20 @@ TEST(Readerpruefung, VersionFloorOnlyForTheNamedReaders) {
         Readerurteil urteil;
     };
     const std::vector<Fall> faelle = {
-        {"AcroRd32.exe", 3, Readerurteil::veraltetMitHinweis}, {"ACROEX32.EXE", 3, Readerurteil::veraltetMitHinweis},
-        {"acroread", 3, Readerurteil::veraltetMitHinweis},     {"AcroRd32.exe", 2, Readerurteil::ungeeignet},
-        {"acroread", 2, Readerurteil::ungeeignet},             {"acrord32.exe", 10, Readerurteil::geeignet},
-        {"acroread", 9, Readerurteil::geeignet},               {"acroread", std::nullopt, Readerurteil::geeignet},
-        {"mupdf", 1, Readerurteil::geeignet},                  {"zathura", 0, Readerurteil::geeignet},
-        {"xpdf", 3, Readerurteil::geeignet},                   {"qpdfview", 0, Readerurteil::geeignet},
-        {"evince", 43, Readerurteil::geeignet},                {"reader", std::nullopt, Readerurteil::geeignet},
+        {"AcroRd32.exe", 3, Readerurteil::veraltetMitHinweis},
+        {"ACROEX32.EXE", 3, Readerurteil::veraltetMitHinweis},
+        {"acroread", 3, Readerurteil::veraltetMitHinweis},
+        {"AcroRd32.exe", 2, Readerurteil::ungeeignet},
+        {"acroread", 2, Readerurteil::ungeeignet},
+        {"acrord32.exe", 10, Readerurteil::geeignet},
+        {"acroread", 9, Readerurteil::geeignet},
+        {"acroread", std::nullopt, Readerurteil::geeignet},
+        {"mupdf", 1, Readerurteil::geeignet},
+        {"zathura", 0, Readerurteil::geeignet},
+        {"xpdf", 3, Readerurteil::geeignet},
+        {"qpdfview", 0, Readerurteil::geeignet},
+        {"evince", 43, Readerurteil::geeignet},
+        {"reader", std::nullopt, Readerurteil::geeignet},
     };
     for (const Fall& f : faelle) EXPECT_EQ(pruefeReader(f.name, f.haupt), f.urteil) << f.name;
 }
@@ -248,8 +250,7 @@ TEST_F(Dokumente, NoReaderAnOldReaderAndOneWithoutVersion) {
     const std::vector<Fall> faelle = {
         {"no manual", [&] { fs::remove(programmordner / "Vemora.pdf"); }, {hinweis}, false},
         {"no association", [&] { fs::remove(wurzel / "config/mimeapps.list"); }, {hinweis}, false},
-        {"AcroRd32.exe 3.0.1.0", [&] { richteReaderEin("AcroRd32.exe"); shell->version = desktop::FileVersion{3, 0, 1, 0}; },
-         {hinweis}, false},
+        {"AcroRd32.exe 3.0.1.0", [&] { richteReaderEin("AcroRd32.exe"); shell->version = desktop::FileVersion{3, 0, 1, 0}; }, {hinweis}, false},
         {"acroread 3.0", [&] { richteReaderEin("acroread"); shell->version = desktop::FileVersion{3, 0, 0, 0}; }, {hinweis}, false},
         {"mupdf 1.21", [&] { richteReaderEin("mupdf"); shell->version = desktop::FileVersion{1, 21, 1, 0}; }, {}, true},
         {"no version", [&] { shell->version.reset(); }, {}, true},

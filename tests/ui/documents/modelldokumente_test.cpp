@@ -79,7 +79,10 @@ TEST_F(Modelldokumente, EveryNameTheSelectionCanGiveIsInTheProgramFolder) {
 // The main window's calculation at a data sheet's operating point selects a model; that
 // model's data sheet shows the same capacity, power input, COP and design code.
 TEST_F(Modelldokumente, NumbersMatchTheMainWindowsCalculation) {
-    struct Fall { KaeltemittelAuswahl nr; double t0, tc, soll; };
+    struct Fall {
+        KaeltemittelAuswahl nr;
+        double t0, tc, soll;
+    };
     std::set<std::string> gesehen;  // the kinds of selection the cases reached
     for (const Fall& fall : {Fall{0, -10, 40, 2.0}, Fall{0, 5, 40, 60}, Fall{2, -10, 50, 12}, Fall{6, 5, 40, 100},
                              Fall{5, -25, 40, 5}, Fall{7, -10, 40, 80}, Fall{9, -10, 40, 30}, Fall{10, 5, 40, 150},
@@ -90,9 +93,7 @@ TEST_F(Modelldokumente, NumbersMatchTheMainWindowsCalculation) {
         z.kaeltemittelNr = fall.nr;
         test::RecordingWindow fenster;
         const int soll = static_cast<int>(fall.soll * 10);
-        fenster.values = {{"t0", static_cast<int>(2 * fall.t0)}, {"tc", static_cast<int>(2 * fall.tc)},
-                          {"dTh", grenzenFuer(fall.nr).dThStart}, {"dTu", 0},
-                          {"q10", soll / 100}, {"q1", soll / 10 % 10}, {"q00", soll % 10}};
+        fenster.values = {{"t0", static_cast<int>(2 * fall.t0)}, {"tc", static_cast<int>(2 * fall.tc)}, {"dTh", grenzenFuer(fall.nr).dThStart}, {"dTu", 0}, {"q10", soll / 100}, {"q1", soll / 10 % 10}, {"q00", soll % 10}};
         berechneKreisprozess(z, fenster);
         const Verdichterzustand& v = z.verdichter;
         ASSERT_LT(v.verdichterNr, Verdichterzustand::keinModell);

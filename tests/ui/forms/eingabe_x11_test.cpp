@@ -49,7 +49,9 @@ bool xdotool(std::vector<std::string> argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-struct Punkt { int x, y; };
+struct Punkt {
+    int x, y;
+};
 
 // Where the parts of a Qt scroll bar lie on the screen, as its style draws them.
 struct Balkenlage {
@@ -123,7 +125,8 @@ protected:
     void treibe(const std::function<void()>& ablauf) {
         std::thread treiber([&] {
             ablauf();
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         });
         QApplication::exec();
         treiber.join();
@@ -133,7 +136,8 @@ protected:
     template <class F>
     auto imProgramm(F f) -> std::decay_t<decltype(f())> {
         std::decay_t<decltype(f())> ergebnis{};
-        QMetaObject::invokeMethod(qApp, [&] { ergebnis = f(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { ergebnis = f(); }, Qt::BlockingQueuedConnection);
         return ergebnis;
     }
     // Waits until `bedingung` holds on the GUI thread; false after the time ran out.
@@ -216,14 +220,17 @@ TEST_F(EchteEingabe, JederBalkenBewegtWertUndDaumenZumBenutztenEnde) {
     auto& f = programm->f;
     struct Fall {
         vf::ScrollBar* bar;
-        double feldX, feldY;  // a point of the bar's input field (twips)
-        int start;            // a value away from both ends
+        double feldX, feldY;        // a point of the bar's input field (twips)
+        int start;                  // a value away from both ends
         const char *hin, *zurueck;  // the keys towards the top (left) end and back
     };
     const Fall faelle[] = {
-        {&f.dTu, 560, 300, 6, "Left", "Right"},     {&f.tc, 2750, 280, 90, "Up", "Down"},
-        {&f.t0, 1100, 4600, -10, "Up", "Down"},     {&f.dTh, 4400, 3380, 40, "Left", "Right"},
-        {&f.q10, 5700, 1520, 12, "Up", "Down"},     {&f.q1, 5700, 1520, 5, "Up", "Down"},
+        {&f.dTu, 560, 300, 6, "Left", "Right"},
+        {&f.tc, 2750, 280, 90, "Up", "Down"},
+        {&f.t0, 1100, 4600, -10, "Up", "Down"},
+        {&f.dTh, 4400, 3380, 40, "Left", "Right"},
+        {&f.q10, 5700, 1520, 12, "Up", "Down"},
+        {&f.q1, 5700, 1520, 5, "Up", "Down"},
         {&f.q00, 5700, 1520, 4, "Up", "Down"},
     };
     treibe([&] {
@@ -260,16 +267,20 @@ TEST_F(EchteEingabe, JederBalkenBewegtWertUndDaumenZumBenutztenEnde) {
                 imProgramm([&] { return app.handle([&] { bar.setValue(fall.start); }); });
                 ruhe();
             };
-            pruefe("arrows", [&] { klicke(vorher.oberesEnde); }, [&] { klicke(vorher.unteresEnde); }, 1);
+            pruefe(
+                "arrows", [&] { klicke(vorher.oberesEnde); }, [&] { klicke(vorher.unteresEnde); }, 1);
             // The click gave the bar the keyboard focus.
-            pruefe("keys", [&] { xdotool({"key", fall.hin}); }, [&] { xdotool({"key", fall.zurueck}); }, 1);
+            pruefe(
+                "keys", [&] { xdotool({"key", fall.hin}); }, [&] { xdotool({"key", fall.zurueck}); }, 1);
             const int seite = imProgramm([&] { return bar.largeChange(); });
             const int radSchritte = std::min(seite, imProgramm([] { return QApplication::wheelScrollLines(); }));
             // (over the lower arrow: the decade bars' digits lie over the middle of their bars)
-            pruefe("wheel", [&] { zeige(vorher.unteresEnde); xdotool({"click", "4"}); }, [&] { xdotool({"click", "5"}); },
-                   radSchritte);
+            pruefe(
+                "wheel", [&] { zeige(vorher.unteresEnde); xdotool({"click", "4"}); }, [&] { xdotool({"click", "5"}); },
+                radSchritte);
             const int seitenSchritte = std::min(seite, richtung > 0 ? oben - fall.start : fall.start - oben);
-            pruefe("page keys", [&] { xdotool({"key", "Prior"}); }, [&] { xdotool({"key", "Next"}); }, seitenSchritte);
+            pruefe(
+                "page keys", [&] { xdotool({"key", "Prior"}); }, [&] { xdotool({"key", "Next"}); }, seitenSchritte);
 
             // From the bottom (right) end, the thumb dragged onto the top (left) arrow: the bar's
             // top value, thumb at that end.

@@ -59,7 +59,10 @@ TEST(Ergebnispanel, EpsilonRowInTheSymbolFontAndBack) {
 }
 
 TEST(Ergebnispanel, PressureRatioWithoutPressuresShowsNoNumber) {
-    struct Fall { double pc, p0; const char* text; };
+    struct Fall {
+        double pc, p0;
+        const char* text;
+    };
     const Fall faelle[] = {{0, 0, ""}, {12, 0, ""}, {12, -1, ""}, {1e308, 1e-308, ""}, {10, 4, "2,50"}};
     for (const Fall& f : faelle) {
         Programmzustand z = nurAngehakt({2});
@@ -73,7 +76,10 @@ TEST(Ergebnispanel, PressureRatioWithoutPressuresShowsNoNumber) {
 }
 
 TEST(Ergebnispanel, ValueFormats) {
-    struct Fall { double wert; const char* text; };
+    struct Fall {
+        double wert;
+        const char* text;
+    };
     const Fall faelle[] = {{1234.5, "1234,50"}, {-5, "-5,00"}, {0.004, "0,00"}};
     for (const Fall& f : faelle) {
         RecordingSurface dt;

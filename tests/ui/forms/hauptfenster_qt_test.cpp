@@ -8,11 +8,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
-#include <QImage>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +20,9 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/qt/image_surface.hpp"
 #include "platform/forms/qt/runtime.hpp"
+#include "platform/forms/regional_settings.hpp"
 #include "platform/forms/text.hpp"
 #include "tests/support/qt_programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
@@ -77,7 +77,7 @@ struct Hauptfenster : testing::Test, vemora::test::QtProgrammsitzung {
         return true;
     }
     static bool liegtIn(vf::Control& kind, vf::Control& behaelter) {
-        for (vf::Container* p = &kind.parent(); p; ) {
+        for (vf::Container* p = &kind.parent(); p;) {
             auto* box = dynamic_cast<vf::PictureBox*>(p);
             if (!box) return false;
             if (box == &behaelter) return true;
@@ -102,8 +102,7 @@ struct Hauptfenster : testing::Test, vemora::test::QtProgrammsitzung {
         // The five input fields: frame and mouse label on the same place, and inside them
         // their fixed texts and displays (Part-given places); a frame is 2 pixels wide.
         const std::vector<std::pair<std::string, std::string>> felder = {
-            {"Figur1(0)", "Option1"}, {"Figur1(1)", "Option2"}, {"Figur1(2)", "Option3"}, {"Figur1(3)", "Option4"},
-            {"Figur1(4)", "Option5"}};
+            {"Figur1(0)", "Option1"}, {"Figur1(1)", "Option2"}, {"Figur1(2)", "Option3"}, {"Figur1(3)", "Option4"}, {"Figur1(4)", "Option5"}};
         auto name = [](vf::Control& c) {
             return c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name();
         };
@@ -126,12 +125,7 @@ struct Hauptfenster : testing::Test, vemora::test::QtProgrammsitzung {
         // - the label of the cycle's point 2, placed by the calculation beside the point,
         //   reaches the tc bar when the discharge end lies far right.
         const std::vector<std::pair<std::string, std::string>> gegeben = {
-            {"Bezeichnung6", "b10"},         {"Bezeichnung6", "Text2"},     {"Daten", "Werte"},
-            {"Werte", "dt"},                 {"dt", "Gr"},                  {"Bezeichnung9", "Figur1(4)"},
-            {"Bezeichnung9", "Option5"},     {"Bezeichnung9", "Textq0"},    {"Anzeige2", "Figur1(0)"},
-            {"Anzeige2", "Option1"},         {"Anzeige2", "DeltaTu"},       {"Befehl1", "Anzeig1"},
-            {"Anzeige2", "dTu"},             {"tc", "Text11"},
-            {"Text1", "q10"},                {"Text3", "q1"},               {"Text4", "q00"}};
+            {"Bezeichnung6", "b10"}, {"Bezeichnung6", "Text2"}, {"Daten", "Werte"}, {"Werte", "dt"}, {"dt", "Gr"}, {"Bezeichnung9", "Figur1(4)"}, {"Bezeichnung9", "Option5"}, {"Bezeichnung9", "Textq0"}, {"Anzeige2", "Figur1(0)"}, {"Anzeige2", "Option1"}, {"Anzeige2", "DeltaTu"}, {"Befehl1", "Anzeig1"}, {"Anzeige2", "dTu"}, {"tc", "Text11"}, {"Text1", "q10"}, {"Text3", "q1"}, {"Text4", "q00"}};
         auto erlaubt = [&](vf::Control& a, vf::Control& b) {
             auto ist = [&](vf::Control& c, const char* n) { return name(c) == n; };
             for (auto& [x, y] : gegeben)
@@ -211,7 +205,9 @@ TEST_F(Hauptfenster, BeiGroesstemInhaltUeberdecktNichtsEtwasAnderes) {
             tue([&] {
                 for (int i = 0; i < 15; ++i) p.anz.kontr[i].setValue(1);
             });
-            struct Eingabe { int t0, tc, q10, q1, q00; };
+            struct Eingabe {
+                int t0, tc, q10, q1, q00;
+            };
             for (Eingabe e : {Eingabe{-20, 80, 25, 9, 9}, Eingabe{-50, 100, 25, 9, 9}, Eingabe{-40, 90, 3, 0, 0}}) {
                 tue([&] {
                     p.f.t0.setValue(std::max(e.t0, p.f.t0.max()));
@@ -260,7 +256,10 @@ TEST_F(Hauptfenster, TabellenkopfNachZwanzigRechnungenWieNachEiner) {
 TEST_F(Hauptfenster, ZahlenFolgenDenRegionaleinstellungen) {
     const char* lcAll = std::getenv("LC_ALL");
     const std::string vorher = lcAll ? lcAll : "";
-    struct Fall { const char* ort; char trenner; };
+    struct Fall {
+        const char* ort;
+        char trenner;
+    };
     vf::RegionalSettings gebietsschemata[3];
     const Fall faelle[] = {{"C.UTF-8", '.'}, {"en_GB.UTF-8", '.'}, {"de_DE.UTF-8", ','}};
     for (int i = 0; i < 3; ++i) {

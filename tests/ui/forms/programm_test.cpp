@@ -230,8 +230,9 @@ TEST_F(Sitzung, TenKelvinRule) {
     ASSERT_EQ(dialoge.messages.size(), 1u);
     EXPECT_EQ(dialoge.messages[0].style, 48);
     EXPECT_EQ(dialoge.messages[0].title, "Hinweis /  Note");
-    EXPECT_EQ(dialoge.messages[0].text, "Die Temperaturdifferenz zwischen tc und to \r\nmuß mindestens 10 K betragen !\r\n"
-                                        "The temperature difference between tc and to\r\nmust be at least 10 K!");
+    EXPECT_EQ(dialoge.messages[0].text,
+              "Die Temperaturdifferenz zwischen tc und to \r\nmuß mindestens 10 K betragen !\r\n"
+              "The temperature difference between tc and to\r\nmust be at least 10 K!");
     EXPECT_EQ(f.tc.props().value, 20);
     EXPECT_EQ(f.textTc.props().text, "10,0");
     // t0 above tc - 10 K: warned and put back

@@ -6,7 +6,12 @@ namespace vemora {
 namespace {
 
 TEST(MinimierterTitel, ByProjectState) {
-    struct Fall { const char* datei; const char* pfad; const char* titel; const char* erwartet; };
+    struct Fall {
+        const char* datei;
+        const char* pfad;
+        const char* titel;
+        const char* erwartet;
+    };
     const Fall faelle[] = {
         {"", "Unbenannt", "Offene Verdichter      Projekt: Unbenannt", "Unbenannt / no named "},
         // after Home the last file name is still held: the caption's end after ':'

@@ -223,7 +223,13 @@ TEST_F(Datenblatt, OpenSingleUnitInGermanWithTheCoolingNote) {
     EXPECT_TRUE(text("mit Direktantrieb")->font.bold);
 
     // The compressor rows carry the main window's values.
-    struct Reihe { const char* name; const char* symbol; int spalte; const char* einheit; bool praefix; };
+    struct Reihe {
+        const char* name;
+        const char* symbol;
+        int spalte;
+        const char* einheit;
+        bool praefix;
+    };
     const Reihe reihen[] = {{"geometrisches Hubvolumen", "Vg", 26, " m3/h", true},
                             {"Verdichter-Kälteleistung", "Qov", 28, " kW", true},
                             {"Kältemittel-Massenstrom", "mk", 30, " kg/h", true},

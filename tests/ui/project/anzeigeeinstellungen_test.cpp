@@ -138,8 +138,10 @@ TEST_F(Anzeigedatei, SettingsFolderFollowsXdgAndIsCreated) {
     holeWindowsVerzeichnis(p);
     EXPECT_EQ(p.windowsPfad, ordner.string() + "/.config/Vemora/");
 
-    if (altXdg) ::setenv("XDG_CONFIG_HOME", sicherXdg.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
-    if (altHome) ::setenv("HOME", sicherHome.c_str(), 1); else ::unsetenv("HOME");
+    if (altXdg) ::setenv("XDG_CONFIG_HOME", sicherXdg.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    if (altHome) ::setenv("HOME", sicherHome.c_str(), 1);
+    else ::unsetenv("HOME");
 }
 
 TEST(Trennzeichen, AppendedOnlyWhenMissing) {

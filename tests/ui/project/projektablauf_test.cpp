@@ -37,8 +37,12 @@ protected:
 
     void datei(std::string pfad) { dialoge.files.push_back(forms::FileAnswer{std::move(pfad), 1}); }
     void abbrechen() { dialoge.files.push_back(std::nullopt); }
-    void speichern() { tue([&] { f().mnuSpeiu.userClick(); }); }
-    void oeffnen() { tue([&] { f().mnuOeff.userClick(); }); }
+    void speichern() {
+        tue([&] { f().mnuSpeiu.userClick(); });
+    }
+    void oeffnen() {
+        tue([&] { f().mnuOeff.userClick(); });
+    }
     std::string pfad(const std::string& name) const { return (ordner / name).string(); }
     std::string inhalt(const std::string& p) const {
         std::ifstream in(p, std::ios::binary);
@@ -60,7 +64,9 @@ protected:
                 h.q10.props().value, h.q1.props().value, h.q00.props().value};
     }
     // The user moves a bar (its Change runs).
-    void stelle(forms::ScrollBar& b, int wert) { tue([&] { b.userStep(wert); }); }
+    void stelle(forms::ScrollBar& b, int wert) {
+        tue([&] { b.userStep(wert); });
+    }
 
     std::unique_ptr<test::TestOrdner> testOrdner;
     fs::path ordner;
@@ -72,8 +78,9 @@ TEST_F(Projekt, SavingTheNh3StartValuesWritesTheExampleFile) {
     datei(p);
     speichern();
 
-    EXPECT_EQ(inhalt(p), " 0            -10            80            20            0             0             5             0 \r\n"
-                         "14            12            26\r\n");
+    EXPECT_EQ(inhalt(p),
+              " 0            -10            80            20            0             0             5             0 \r\n"
+              "14            12            26\r\n");
     ASSERT_EQ(dialoge.fileRequests.size(), 1u);
     const forms::FileRequest& r = dialoge.fileRequests[0];
     EXPECT_EQ(r.kind, forms::FileRequest::Save);
@@ -91,7 +98,15 @@ TEST_F(Projekt, SavingTheNh3StartValuesWritesTheExampleFile) {
 // Each refrigerant's project is saved from its window and opened again from the window of
 // another refrigerant: the window switches over and shows the saved inputs, computed.
 TEST_F(Projekt, EveryRefrigerantIsSavedAndOpenedBack) {
-    struct Fall { int nr; const char* name; int t0, tc, dTh, dTu; const char* medium; const char* bild; const char* praefix; const char* typ; };  // typ: the first letter of the type name
+    struct Fall {
+        int nr;
+        const char* name;
+        int t0, tc, dTh, dTu;
+        const char* medium;
+        const char* bild;
+        const char* praefix;
+        const char* typ;
+    };  // typ: the first letter of the type name
     const Fall faelle[] = {
         {0, "a.nh3", -30, 70, 30, 4, " Refrigerant: NH3", "NH3.bmp", "Open type compressors  Project: ", "Y"},
         {5, "b.134", 0, 100, 10, 6, " Refrigerant: R134a", "R134a.bmp", "Semi-hermetic compressor Project: ", "V"},
@@ -182,9 +197,9 @@ TEST_F(Projekt, RefusedEndingsOfferTheDialogAgainAndCancelKeepsEverything) {
 TEST_F(Projekt, SaveFailuresReportTheirNumberOrAdvise) {
     waehle(false, 6);
     fs::create_directories(ordner / "ordner.R22");
-    datei(pfad("fehlt/a.R22"));   // a folder that does not exist: 76, the dialog again
-    datei("");                    // the dialog returned no name: quietly again
-    datei(pfad("ordner.R22"));    // a place that cannot be written: the advice, and the end
+    datei(pfad("fehlt/a.R22"));  // a folder that does not exist: 76, the dialog again
+    datei("");                   // the dialog returned no name: quietly again
+    datei(pfad("ordner.R22"));   // a place that cannot be written: the advice, and the end
     speichern();
     ASSERT_EQ(dialoge.messages.size(), 2u);
     EXPECT_EQ(dialoge.messages[0].text, "76Pfad nicht gefunden");
@@ -193,7 +208,7 @@ TEST_F(Projekt, SaveFailuresReportTheirNumberOrAdvise) {
     EXPECT_EQ(dialoge.messages[1].text.rfind("Möglicherweise versuchen Sie auf einen nicht beschreibbaren\r\n", 0), 0u);
     EXPECT_EQ(dialoge.messages[1].style, 48);
     ASSERT_EQ(dialoge.fileRequests.size(), 3u);
-    EXPECT_EQ(dialoge.fileRequests[1].fileName, "");   // cleared after the failure
+    EXPECT_EQ(dialoge.fileRequests[1].fileName, "");  // cleared after the failure
     EXPECT_EQ(projekt().projektPfad, "Unbenannt");
     EXPECT_EQ(f().props().caption, "Halbhermetik-Verdichter   Projekt: Unbenannt");
 }
@@ -209,11 +224,14 @@ TEST_F(Projekt, FaultyFilesAreReportedAndEndTheOperation) {
     schreibe(pfad("bereich.507"), " 3  20  80  40  0  0  5  0 \r\n14  12  26\r\n");    // to 10 °C above R507's end
     schreibe(pfad("auswahl.NH3"), " 11  -10  80  40  0  0  5  0 \r\n14  12  26\r\n");  // no such refrigerant
     ASSERT_EQ(::mkfifo(pfad("rohr.NH3").c_str(), 0644), 0);                            // would wait for a writer
-    fs::create_symlink("/dev/zero", pfad("null.NH3"));                                  // would never end
+    fs::create_symlink("/dev/zero", pfad("null.NH3"));                                 // would never end
     const std::vector<int> vorher = balken();
     const std::string titel = f().props().caption;
 
-    struct Fall { const char* name; std::string meldung; };
+    struct Fall {
+        const char* name;
+        std::string meldung;
+    };
     for (const Fall& fall : {Fall{"kurz.R22", "62Einlesen hinter Dateiende"}, Fall{"text.R22", "13Typen unverträglich"},
                              Fall{"bereich.507", "380Unzulässiger Eigenschaftswert"},
                              Fall{"auswahl.NH3", "380Unzulässiger Eigenschaftswert"},
@@ -287,8 +305,9 @@ std::set<std::string> namenIn(const fs::path& ordner) {
 // byte, and no new or temporary file is left behind. Where no file system can be mounted, a
 // file size limit of the process makes the write fail instead.
 TEST_F(Projekt, AFailedSaveKeepsTheOldProject) {
-    const std::string alt = " 0            -20            60            20            0             1             2             3 \r\n"
-                            "01            02            25\r\n";
+    const std::string alt =
+        " 0            -20            60            20            0             1             2             3 \r\n"
+        "01            02            25\r\n";
     waehle(false, 0);
     const std::string titel = f().props().caption;
     for (const bool schreibgeschuetzt : {false, true}) {
@@ -341,12 +360,13 @@ TEST_F(Projekt, AFailedSaveKeepsTheOldProject) {
 TEST_F(Projekt, ASemiHermeticR22ProjectInAnNh3FileOpensAsItsSelectorSays) {
     waehle(false, 0);
     // saved on 05.03.2026, to 10 °C lies above the NH3 window's tc - 10 K: tc must be set first
-    schreibe(pfad("Halle.NH3"), " 6            20             100            40             4              1              2             3 \r\n"
-                                "05            03            26\r\n");
+    schreibe(pfad("Halle.NH3"),
+             " 6            20             100            40             4              1              2             3 \r\n"
+             "05            03            26\r\n");
     stelle(f().tc, 30);
     datei(pfad("Halle.NH3"));
     oeffnen();
-    EXPECT_TRUE(dialoge.messages.empty()) << dialoge.messages.front().text;   // no 10 K warning
+    EXPECT_TRUE(dialoge.messages.empty()) << dialoge.messages.front().text;  // no 10 K warning
     EXPECT_EQ(programm->zustand.kaeltemittelNr, 6);
     EXPECT_EQ(balken(), (std::vector<int>{20, 100, 40, 4, 1, 2, 3}));
     EXPECT_EQ(f().tc.props().min, 110);
@@ -355,14 +375,14 @@ TEST_F(Projekt, ASemiHermeticR22ProjectInAnNh3FileOpensAsItsSelectorSays) {
     EXPECT_EQ(f().props().caption, "Halbhermetik-Verdichter  Projekt: " + pfad("Halle.NH3"));
     EXPECT_EQ(f().mnuDatum.props().caption, "Erstellt am: 05.03.26");
     EXPECT_EQ(projekt().projektDatum, "05.03.26");
-    EXPECT_EQ(f().textT0.props().foreColor, f().textTc.props().foreColor);   // to above 0 °C: dark red
+    EXPECT_EQ(f().textT0.props().foreColor, f().textTc.props().foreColor);  // to above 0 °C: dark red
 
     // The other way round: to far below the present tc - 10 K is set before tc; to 0 °C is light blue.
     schreibe(pfad("Kalt.NH3"), " 0  0  20  50  0  0  5  0 \r\n14  12  26\r\n");
     datei(pfad("Kalt.NH3"));
     oeffnen();
     EXPECT_TRUE(dialoge.messages.empty()) << dialoge.messages.front().text;
-    EXPECT_EQ(balken(), (std::vector<int>{0, 20, 50, 0, 0, 5, 0}));   // NH3 keeps the file's superheat
+    EXPECT_EQ(balken(), (std::vector<int>{0, 20, 50, 0, 0, 5, 0}));  // NH3 keeps the file's superheat
     EXPECT_EQ(f().textT0.props().foreColor, forms::rgb(0, 0, 255));
 }
 

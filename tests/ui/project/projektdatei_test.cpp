@@ -81,7 +81,11 @@ TEST_F(Projektdatei, DayAndMonatComeBackAsNumbersAndTheDateKeepsTwoDigits) {
 
 TEST_F(Projektdatei, ReadFailuresCarryTheirNumbers) {
     fs::create_directories(ordner / "ordner.NH3");
-    struct Fall { const char* was; std::string pfad; int nummer; };
+    struct Fall {
+        const char* was;
+        std::string pfad;
+        int nummer;
+    };
     const Fall faelle[] = {
         {"missing file", (ordner / "fehlt.NH3").string(), 53},
         {"missing folder", (ordner / "fehlt" / "a.NH3").string(), 76},
@@ -97,7 +101,10 @@ TEST_F(Projektdatei, ReadFailuresCarryTheirNumbers) {
 }
 
 TEST(Projektwerte, OnlySelectorsAndBarValuesInsideTheirRangesPass) {
-    struct Fall { Projektdatensatz satz; int nummer; };
+    struct Fall {
+        Projektdatensatz satz;
+        int nummer;
+    };
     auto satz = [](long nr, long t0, long tc, long dTh, long dTu = 0, long q10 = 0, long q1 = 5, long q00 = 0) {
         return Projektdatensatz{nr, t0, tc, dTh, dTu, q10, q1, q00, "1", "1", "26"};
     };
@@ -109,9 +116,9 @@ TEST(Projektwerte, OnlySelectorsAndBarValuesInsideTheirRangesPass) {
         {satz(0, -10, 140, 20), 380},  // NH3 tc ends at 60 °C
         {satz(7, 10, 104, 40), 0},     // R507 semi-hermetic top ends
         {satz(3, 11, 104, 40), 380},
-        {satz(9, -40, 110, 40), 0},    // R407C
+        {satz(9, -40, 110, 40), 0},  // R407C
         {satz(10, -41, 110, 40), 380},
-        {satz(6, -90, 14, 40), 380},   // tc below 7.5 °C
+        {satz(6, -90, 14, 40), 380},  // tc below 7.5 °C
         {satz(2, -10, 80, 40, 13), 380},
         {satz(2, -10, 80, 40, -1), 380},
         {satz(2, -10, 80, 40, 0, 25, 9, 9), 0},
@@ -127,7 +134,12 @@ TEST(Projektwerte, OnlySelectorsAndBarValuesInsideTheirRangesPass) {
 }
 
 TEST(Projekttexte, EndingsAreCheckedByRefrigerantAndCase) {
-    struct Fall { int nr; const char* pfad; const char* sprache; const char* meldung; };
+    struct Fall {
+        int nr;
+        const char* pfad;
+        const char* sprache;
+        const char* meldung;
+    };
     const Fall faelle[] = {
         {0, "/p/a.NH3", "deutsch", ""},
         {0, "/p/a.nh3", "deutsch", ""},
