@@ -3,15 +3,19 @@
 # builds the earlier commit in a worktree of its own (build/tempovergleich/) and the current
 # tree (build/default), runs the same benchmarks of both alternately and prints each one's
 # median CPU time and the ratio current / earlier.
-#   scripts/tempovergleich.sh [commit] [rounds]    (defaults: 3e2ec8b, 3)
+#   scripts/tempovergleich.sh [commit] [rounds] [benchmark commit]   (defaults: 3e2ec8b, 3, 6c984c4)
 # Each round runs every benchmark of both builds once with 5 repetitions; the figures are the
-# medians over the rounds of each round's median. Both builds run the current tree's
-# calculation benchmarks: their sources are copied into the earlier commit's worktree.
+# medians over the rounds of each round's median. Both builds run the same calculation
+# benchmarks: the earlier commit's worktree gets those of the benchmark commit, the newest
+# whose benchmark sources still build on it (its cycle, R407C and whole-calculation benchmarks
+# are those of the current tree; later sources use the property-point class, which the earlier
+# commit lacks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quelle=$(pwd)
 basis="${1:-3e2ec8b}"
 runden="${2:-3}"
+benchquelle="${3:-6c984c4}"
 commit=$(git rev-parse --verify "${basis}^{commit}")
 kurz=$(git rev-parse --short "$commit")
 
@@ -31,7 +35,7 @@ jobs="${JOBS:-4}"
 if [ ! -d "$baum" ]; then
   git worktree add --detach "$baum" "$commit" >/dev/null
 fi
-cp "$quelle"/bench/calculation/*.cpp "$baum/bench/calculation/"
+git archive "$benchquelle" bench/calculation | tar -x -C "$baum" --wildcards '*.cpp'
 echo "building $kurz in $bau" >&2
 cmake -S "$baum" -B "$bau" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$bau" -j "$jobs" --target "${ziele[@]}" >/dev/null
