@@ -61,46 +61,84 @@ void writeFifteenDigits(std::uint64_t q, char* digits) {
 // printf's "%.14e" gives them in the "C" locale: the exact binary value rounded to nearest,
 // ties to even. Between 1e-8 and 1e15 in integers: magnitude = m·2^e, and m·10^k (k = 14 − the
 // decimal exponent) fits in 128 bits, so floor(m·10^k·2^e) and the remainder decide the
-// digits exactly. Elsewhere from std::to_chars, which rounds the same way.
-int fifteenDigits(double magnitude, char* digits) {
-    constexpr std::uint64_t lower = 100000000000000, upper = 10 * lower;  // 10^14, 10^15
-    if (magnitude >= 1e-8 && magnitude < 1e15) {
-        // A normal double: the 52 stored mantissa bits with the leading one, the biased exponent.
-        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-        const int e2 = static_cast<int>(bits >> 52) - 1022;  // magnitude = m·2^(e2 − 53)
-        const int shift = 53 - e2;                           // magnitude = m / 2^shift, shift > 0 here
-        // The decimal exponent is that of 2^(e2 − 1) or one more (78913 / 2^18 ≈ log10 2).
-        int exponent = ((e2 - 1) * 78913) >> 18;
-        for (;;) {
-            const int k = 14 - exponent;
-            if (k < 0 || k > 22 || shift > 127) break;
-            const Wide scaled = static_cast<Wide>(m) * powersOfTen[k];
-            auto q = static_cast<std::uint64_t>(scaled >> shift);
-            if (q >= upper) {
-                ++exponent;
-                continue;
-            }
-            if (q < lower) break;  // cannot happen; the exact conversion decides
-            const Wide remainder = scaled & ((static_cast<Wide>(1) << shift) - 1);
-            const Wide half = static_cast<Wide>(1) << (shift - 1);
-            if (remainder > half || (remainder == half && (q & 1))) ++q;
-            if (q == upper) {
-                q = lower;
-                ++exponent;
-            }
-            writeFifteenDigits(q, digits);
-            return exponent;
+// digits exactly; they come as the integer 10^14 <= digits < 10^15. False elsewhere.
+constexpr std::uint64_t fifteenLower = 100000000000000, fifteenUpper = 10 * fifteenLower;  // 10^14, 10^15
+
+bool fifteenDigitsExact(double magnitude, std::uint64_t& digits, int& exponent) {
+    if (!(magnitude >= 1e-8 && magnitude < 1e15)) return false;
+    // A normal double: the 52 stored mantissa bits with the leading one, the biased exponent.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e2 = static_cast<int>(bits >> 52) - 1022;  // magnitude = m·2^(e2 − 53)
+    const int shift = 53 - e2;                           // magnitude = m / 2^shift, shift > 0 here
+    // The decimal exponent is that of 2^(e2 − 1) or one more (78913 / 2^18 ≈ log10 2).
+    exponent = ((e2 - 1) * 78913) >> 18;
+    for (;;) {
+        const int k = 14 - exponent;
+        if (k < 0 || k > 22 || shift > 127) return false;
+        const Wide scaled = static_cast<Wide>(m) * powersOfTen[k];
+        auto q = static_cast<std::uint64_t>(scaled >> shift);
+        if (q >= fifteenUpper) {
+            ++exponent;
+            continue;
         }
+        if (q < fifteenLower) return false;  // cannot happen; the exact conversion decides
+        const Wide remainder = scaled & ((static_cast<Wide>(1) << shift) - 1);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (q & 1))) ++q;
+        if (q == fifteenUpper) {
+            q = fifteenLower;
+            ++exponent;
+        }
+        digits = q;
+        return true;
+    }
+}
+
+// The same digits as text, for every finite magnitude (std::to_chars, which rounds the same
+// way, outside the range of the integer conversion).
+int fifteenDigits(double magnitude, char* digits) {
+    std::uint64_t q;
+    int exponent;
+    if (fifteenDigitsExact(magnitude, q, exponent)) {
+        writeFifteenDigits(q, digits);
+        return exponent;
     }
     char text[32];
     const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14).ptr;
     // text: d.dddddddddddddde±XX[X]
     digits[0] = text[0];
     std::memcpy(digits + 1, text + 2, 14);
-    int exponent = 0;
+    exponent = 0;
     for (const char* c = text + 18; c < end; ++c) exponent = 10 * exponent + (*c - '0');
     return text[17] == '-' ? -exponent : exponent;
+}
+
+// |value| in units of 10^−decimals, rounded half away from zero on its 15 significant digits
+// (the same result as roundDigits gives as text), where that fits in 64 bits without a long
+// text: for 0 and for 1e-8 <= |value| < 1e15 with exponent + decimals <= 18 and at most 18 decimals.
+// False elsewhere.
+bool roundedUnits(double value, int decimals, std::uint64_t& units) {
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) {
+        units = 0;
+        return true;
+    }
+    std::uint64_t q;
+    int exponent;
+    if (!fifteenDigitsExact(magnitude, q, exponent) || exponent + decimals > 18 || decimals > 18) return false;
+    // magnitude = q·10^(exponent − 14); in units of 10^−decimals that is q·10^−dropped.
+    const int dropped = 14 - exponent - decimals;
+    if (dropped <= 0) {
+        units = q * static_cast<std::uint64_t>(powersOfTen[static_cast<std::size_t>(-dropped)]);
+    } else if (dropped <= 15) {
+        // Round on the first dropped digit (for 15 dropped digits, the first of q).
+        const auto divisor = static_cast<std::uint64_t>(powersOfTen[static_cast<std::size_t>(dropped)]);
+        units = q / divisor + (q % divisor >= divisor / 2 ? 1 : 0);
+    } else {
+        units = 0;  // the first dropped digit is a leading zero
+    }
+    return true;
 }
 
 Rounded roundDigits(double value, int decimals, char* room) {
@@ -139,31 +177,47 @@ Rounded roundDigits(double value, int decimals, char* room) {
     return {digits, point};
 }
 
+// The digits of |value| in units of 10^−decimals as roundDigits gives them: at least one
+// integer digit, then exactly `decimals` decimals, written at the end of `room` (which holds
+// 20 + decimals chars).
+Rounded unitDigits(std::uint64_t units, int decimals, char* room) {
+    char* digit = room + 20 + decimals;
+    int count = 0;
+    do {
+        *--digit = static_cast<char>('0' + units % 10);
+        units /= 10;
+        ++count;
+    } while (units != 0 || count <= decimals);
+    return {digit, count - decimals};
+}
+
 }  // namespace
 
 std::string formatNumber(double value, std::string_view pattern, const RegionalSettings& settings) {
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
 
-    const size_t pointPos = pattern.find('.');
-    const std::string_view intPattern = pattern.substr(0, pointPos);
-    const std::string_view fracPattern =
-        pointPos == std::string_view::npos ? std::string_view() : pattern.substr(pointPos + 1);
-
-    int intZeros = 0, placeholders = 0;
-    for (char c : intPattern) {
-        intZeros += c == '0';
-        placeholders += isPlaceholder(c);
-    }
-    int decimals = 0, minDecimals = 0;
-    for (char c : fracPattern) {
+    // One pass over the pattern: the first '.' divides it; '#' and '0' are the placeholders.
+    const std::size_t size = pattern.size();
+    std::size_t pointPos = std::string_view::npos;
+    int intZeros = 0, placeholders = 0, decimals = 0, minDecimals = 0;
+    bool literals = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = pattern[i];
         if (isPlaceholder(c)) {
-            ++decimals;
-            if (c == '0') minDecimals = decimals;
+            if (pointPos == std::string_view::npos) {
+                ++placeholders;
+                intZeros += c == '0';
+            } else {
+                ++decimals;
+                if (c == '0') minDecimals = decimals;
+            }
+        } else if (c == '.' && pointPos == std::string_view::npos) {
+            pointPos = i;
+        } else {
+            literals = true;
         }
     }
-    // A pattern of placeholders alone (like "####0.00"): the digits are written as they stand.
-    const bool onlyPlaceholders =
-        placeholders == static_cast<int>(intPattern.size()) && decimals == static_cast<int>(fracPattern.size());
+    const std::size_t intEnd = pointPos == std::string_view::npos ? size : pointPos;
 
     char local[roomFor(64)];
     std::unique_ptr<char[]> large;
@@ -172,86 +226,84 @@ std::string formatNumber(double value, std::string_view pattern, const RegionalS
         large = std::make_unique<char[]>(static_cast<std::size_t>(roomFor(decimals)));
         room = large.get();
     }
-    const Rounded g = roundDigits(value, decimals, room);
+    std::uint64_t units;
+    const Rounded g = roundedUnits(value, decimals, units) ? unitDigits(units, decimals, room)
+                                                           : roundDigits(value, decimals, room);
 
-    // The integer digits without leading zeros, "0" for a zero integer part.
+    // The integer digits without leading zeros (none for a zero integer part), and the
+    // decimals shown: those past the last '0' placeholder only where they are not trailing zeros.
     const char* intDigits = g.first;
     int intLength = g.point;
     while (intLength > 0 && *intDigits == '0') ++intDigits, --intLength;
-    const bool intZero = intLength == 0;
-    if (intZero) intDigits = "0", intLength = 1;
     const char* frac = g.first + g.point;
-    // Decimals past the last '0' are shown only where they are not trailing zeros.
     int shown = decimals;
     while (shown > minDecimals && frac[shown - 1] == '0') --shown;
-
     bool fracZero = true;
-    for (int i = 0; i < shown; ++i) fracZero = fracZero && frac[i] == '0';
-    const bool negative = value < 0 && !(intZero && fracZero);
+    for (int i = 0; i < shown && fracZero; ++i) fracZero = frac[i] == '0';
+    const bool negative = value < 0 && !(intLength == 0 && fracZero);
 
-    // Integer digits: at least as many as there are '0' placeholders, none for a zero
-    // integer part under '#' placeholders only.
-    if (intZero && intZeros == 0) intLength = 0;
+    // Integer digits: at least as many as there are '0' placeholders, padded with zeros.
     const int leadingZeros = intLength < intZeros ? intZeros - intLength : 0;
     const int digitCount = intLength + leadingZeros;
     // The i-th of the integer digits, the padding zeros first.
     auto digit = [&](int i) { return i < leadingZeros ? '0' : intDigits[i - leadingZeros]; };
 
-    // Written in place: at most the sign, the digits, the pattern's other characters and the
-    // separator.
-    std::string result(1 + static_cast<std::size_t>(digitCount) + pattern.size() + 1, '\0');
-    char* z = result.data();
+    // Written in place, in a buffer of its own where the text is short: at most the sign, the
+    // digits, the pattern's other characters and the separator.
+    const std::size_t most = 2 + static_cast<std::size_t>(digitCount) + size;
+    char shortText[64];
+    std::string longText;
+    char* const text = most <= sizeof shortText ? shortText : (longText.resize(most), longText.data());
+    char* z = text;
     if (negative) *z++ = '-';
-    if (onlyPlaceholders) {
-        std::memset(z, '0', static_cast<std::size_t>(leadingZeros));
-        z += leadingZeros;
-        std::memcpy(z, intDigits, static_cast<std::size_t>(intLength));
-        z += intLength;
+    if (!literals) {
+        // A pattern of placeholders alone (like "####0.00"): the digits as they stand.
+        for (int i = 0; i < leadingZeros; ++i) *z++ = '0';
+        for (int i = 0; i < intLength; ++i) *z++ = intDigits[i];
         if (pointPos != std::string_view::npos) {
             *z++ = settings.decimalSeparator;
-            std::memcpy(z, frac, static_cast<std::size_t>(shown));
-            z += shown;
+            for (int i = 0; i < shown; ++i) *z++ = frac[i];
         }
-        result.resize(static_cast<std::size_t>(z - result.data()));
-        return result;
-    }
-    // Fill the integer placeholders from the right; surplus digits go in front of the first:
-    // the j-th placeholder from the left (j ≥ 1) takes digit digitCount − placeholders + j,
-    // the first one every digit before that.
-    if (placeholders == 0) {
-        for (int i = 0; i < digitCount; ++i) *z++ = digit(i);
-        for (char c : intPattern) *z++ = c;
     } else {
-        int j = 0;
-        for (char c : intPattern) {
-            if (!isPlaceholder(c)) {
-                *z++ = c;
-                continue;
-            }
-            const int index = digitCount - placeholders + j;
-            if (j == 0) {
-                for (int i = 0; i <= index; ++i) *z++ = digit(i);
-            } else if (index >= 0) {
-                *z++ = digit(index);
-            }
-            ++j;
-        }
-    }
-
-    if (pointPos != std::string_view::npos) {
-        *z++ = settings.decimalSeparator;
-        int i = 0;
-        for (char c : fracPattern) {
-            if (isPlaceholder(c)) {
-                if (i < shown) *z++ = frac[i];
-                ++i;
-            } else {
-                *z++ = c;
+        // Fill the integer placeholders from the right; surplus digits go in front of the
+        // first: the j-th placeholder from the left (j ≥ 1) takes digit digitCount −
+        // placeholders + j, the first one every digit before that.
+        if (placeholders == 0) {
+            for (int i = 0; i < digitCount; ++i) *z++ = digit(i);
+            for (std::size_t k = 0; k < intEnd; ++k) *z++ = pattern[k];
+        } else {
+            int j = 0;
+            for (std::size_t k = 0; k < intEnd; ++k) {
+                const char c = pattern[k];
+                if (!isPlaceholder(c)) {
+                    *z++ = c;
+                    continue;
+                }
+                const int index = digitCount - placeholders + j;
+                if (j == 0) {
+                    for (int i = 0; i <= index; ++i) *z++ = digit(i);
+                } else if (index >= 0) {
+                    *z++ = digit(index);
+                }
+                ++j;
             }
         }
+        if (pointPos != std::string_view::npos) {
+            *z++ = settings.decimalSeparator;
+            int i = 0;
+            for (std::size_t k = pointPos + 1; k < size; ++k) {
+                const char c = pattern[k];
+                if (!isPlaceholder(c)) {
+                    *z++ = c;
+                } else if (i++ < shown) {
+                    *z++ = frac[i - 1];
+                }
+            }
+        }
     }
-    result.resize(static_cast<std::size_t>(z - result.data()));
-    return result;
+    if (text == shortText) return std::string(shortText, static_cast<std::size_t>(z - shortText));
+    longText.resize(static_cast<std::size_t>(z - text));
+    return longText;
 }
 
 }  // namespace vemora::forms

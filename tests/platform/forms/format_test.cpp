@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -97,4 +98,58 @@ TEST(NumberFormat, FifteenDigitsAsPrintf) {
         ++checked;
     }
     EXPECT_GT(checked, 200000);
+}
+
+namespace {
+
+// What a pattern of placeholders alone shows, from printf's 15 significant digits rounded half
+// away from zero on the text: the reference for the integer rounding of such patterns.
+std::string expectedText(double value, int intZeros, int decimals, int minDecimals, bool point) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+    const int e = std::atoi(text + 17);
+    std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);  // 0.digits × 10^(e+1)
+    int intLength = e + 1;
+    if (intLength < 0) digits.insert(0, static_cast<std::size_t>(-intLength), '0'), intLength = 0;
+    digits.resize(std::max(digits.size(), static_cast<std::size_t>(intLength + decimals + 1)), '0');
+    std::string kept = "0" + digits.substr(0, static_cast<std::size_t>(intLength + decimals));
+    if (digits[static_cast<std::size_t>(intLength + decimals)] >= '5') {
+        std::size_t i = kept.size() - 1;
+        while (kept[i] == '9') kept[i--] = '0';
+        ++kept[i];
+    }
+    std::string integer = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+    std::string fraction = kept.substr(integer.size());
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
+    if (static_cast<int>(integer.size()) < intZeros) integer.insert(0, static_cast<std::size_t>(intZeros) - integer.size(), '0');
+    while (static_cast<int>(fraction.size()) > minDecimals && fraction.back() == '0') fraction.pop_back();
+    const bool negative = value < 0 && kept.find_first_not_of('0') != std::string::npos;
+    return (negative ? "-" : "") + integer + (point ? "," + fraction : "");
+}
+
+}  // namespace
+
+// Every placeholder pattern rounds like the text of its 15 digits: values spread over thirty
+// decades and both signs, with many exact ties and carries at the rounding digit.
+TEST(NumberFormat, PlaceholderPatternsRoundTheDecimalText) {
+    struct Pattern {
+        const char* text;
+        int intZeros, decimals, minDecimals;
+        bool point;
+    };
+    const Pattern patterns[] = {{"####0.00", 1, 2, 2, true}, {"##0.0", 1, 1, 1, true}, {"#0.#", 1, 1, 0, true}, {"####", 0, 0, 0, false}, {"##.00", 0, 2, 2, true}, {"000.00##", 3, 4, 2, true}, {"0.000000000", 1, 9, 9, true}};
+    std::uint64_t x = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        // A value of a few significant digits (ties such as 2.675 or 0.125 among them) or a
+        // random double, at a decimal exponent from -12 to 17.
+        const int exponent = static_cast<int>(x % 30) - 12;
+        double value = i % 2 ? static_cast<double>((x >> 8) % 100000) * std::pow(10.0, exponent - 4)
+                             : std::ldexp(static_cast<double>(x >> 11), -53) * std::pow(10.0, exponent);
+        if (x & (1ull << 63)) value = -value;
+        const Pattern& p = patterns[i % std::size(patterns)];
+        ASSERT_EQ(formatNumber(value, p.text, RegionalSettings::german()),
+                  expectedText(value, p.intZeros, p.decimals, p.minDecimals, p.point))
+            << p.text << " " << std::hexfloat << value;
+    }
 }
