@@ -2,6 +2,7 @@
 // Compressor side of the calculation: the model table, the efficiencies of the model under
 // evaluation, the selected model or pair, and the compressor and installation data.
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +66,12 @@ struct Verdichterzustand {
     std::array<double, 18> liefergradTabelleR507{};
     std::array<double, 18> liefergradTabelleR134aR12{};
     std::array<double, 18> liefergradTabelleR407C{};
+    // The π each table was last filled at: a table depends on π alone, and the selection asks
+    // for it once for every model at one π.
+    double liefergradTabelleR22Bei = std::numeric_limits<double>::quiet_NaN();
+    double liefergradTabelleR507Bei = std::numeric_limits<double>::quiet_NaN();
+    double liefergradTabelleR134aR12Bei = std::numeric_limits<double>::quiet_NaN();
+    double liefergradTabelleR407CBei = std::numeric_limits<double>::quiet_NaN();
 
     // Compressor and installation data, per unit.
     double verdichterKaelteleistung = 0;  // Qov, kW

@@ -108,8 +108,13 @@ constexpr Gerade geradenR22[17] = {
     {0.43, 0.476, piE1839},
 };
 
-void fuelleTabelle(Verdichterzustand& v, std::array<double, 18>& tabelle, const Gerade (&geraden)[17]) {
-    for (int nr = 1; nr <= 17; ++nr) tabelle[nr] = gerade(geraden[nr - 1], v.druckverhaeltnis);
+// The lines of all 17 models at the current π (once per π), and λ of the model under evaluation.
+void fuelleTabelle(Verdichterzustand& v, std::array<double, 18>& tabelle, double& gefuelltBei,
+                   const Gerade (&geraden)[17]) {
+    if (!(gefuelltBei == v.druckverhaeltnis)) {
+        for (int nr = 1; nr <= 17; ++nr) tabelle[nr] = gerade(geraden[nr - 1], v.druckverhaeltnis);
+        gefuelltBei = v.druckverhaeltnis;
+    }
     v.liefergrad = tabelle.at(v.verdichterNr);
 }
 
@@ -207,11 +212,17 @@ void setzeGuetegrad(Verdichterzustand& v, const Polynom (&polynome)[17]) {
 
 }  // namespace
 
-void berechneLiefergradR22(Verdichterzustand& v) { fuelleTabelle(v, v.liefergradTabelleR22, geradenR22); }
-void berechneLiefergradR407C(Verdichterzustand& v) { fuelleTabelle(v, v.liefergradTabelleR407C, geradenR22); }
-void berechneLiefergradR507(Verdichterzustand& v) { fuelleTabelle(v, v.liefergradTabelleR507, geradenR507); }
+void berechneLiefergradR22(Verdichterzustand& v) {
+    fuelleTabelle(v, v.liefergradTabelleR22, v.liefergradTabelleR22Bei, geradenR22);
+}
+void berechneLiefergradR407C(Verdichterzustand& v) {
+    fuelleTabelle(v, v.liefergradTabelleR407C, v.liefergradTabelleR407CBei, geradenR22);
+}
+void berechneLiefergradR507(Verdichterzustand& v) {
+    fuelleTabelle(v, v.liefergradTabelleR507, v.liefergradTabelleR507Bei, geradenR507);
+}
 void berechneLiefergradR134aR12(Verdichterzustand& v) {
-    fuelleTabelle(v, v.liefergradTabelleR134aR12, geradenR134aR12);
+    fuelleTabelle(v, v.liefergradTabelleR134aR12, v.liefergradTabelleR134aR12Bei, geradenR134aR12);
 }
 
 void berechneGuetegradR22(Verdichterzustand& v) { setzeGuetegrad(v, polynomeR22); }
