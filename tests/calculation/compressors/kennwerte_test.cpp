@@ -130,5 +130,22 @@ TEST(Verdichterkennwerte, LineRoutineFillsTheWholeTable) {
     EXPECT_EQ(v.liefergradTabelleR507[5], v.liefergrad);
 }
 
+// One state evaluated at a second pressure ratio (as when the user changes an input) holds the
+// lines at that ratio, for every refrigerant with a table.
+TEST(Verdichterkennwerte, TableFollowsThePressureRatio) {
+    for (KaeltemittelAuswahl kaeltemittelNr : {1, 2, 3, 4, 10}) {
+        auto v = modellBei(5, 7, kaeltemittelNr);
+        v.verdichterNr = 6;
+        v.druckverhaeltnis = 3.5;
+        berechneVerdichterkennwerte(v, kaeltemittelNr, -10);
+        const auto frisch = modellBei(6, 3.5, kaeltemittelNr);
+        EXPECT_EQ(v.liefergrad, frisch.liefergrad) << kaeltemittelNr;
+        EXPECT_EQ(v.liefergradTabelleR22, frisch.liefergradTabelleR22) << kaeltemittelNr;
+        EXPECT_EQ(v.liefergradTabelleR507, frisch.liefergradTabelleR507) << kaeltemittelNr;
+        EXPECT_EQ(v.liefergradTabelleR134aR12, frisch.liefergradTabelleR134aR12) << kaeltemittelNr;
+        EXPECT_EQ(v.liefergradTabelleR407C, frisch.liefergradTabelleR407C) << kaeltemittelNr;
+    }
+}
+
 }  // namespace
 }  // namespace vemora
