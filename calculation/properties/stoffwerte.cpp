@@ -101,8 +101,17 @@ TemperaturteilK temperaturteilK(const Stoffzustand& z, const Stoffkonstanten&) {
     return {phi, phi * phi / tr};
 }
 
-void druckK(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilK& t) {
-    const double d = 1 / (k.dichteKrit * z.spezVolumen);
+// The pressure and its slope at one volume, as the equations of state return them besides
+// writing them to the state: an iteration goes on with these values straight away.
+struct Druckwert {
+    double druck, ableitung;
+};
+
+// The equation of state at the volume v, which the caller keeps in spezVolumen. Built into each
+// iteration, so that the volume stays in a register from step to step.
+[[gnu::always_inline]] inline Druckwert druckK(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilK& t,
+                                               double v) {
+    const double d = 1 / (k.dichteKrit * v);
     z.reduzierteDichte = d;
     const double e = 1 - d;
     const double phi = t.phi, phi2tr = t.phi2tr;
@@ -114,15 +123,18 @@ void druckK(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilK& t)
                       k.zustandKoeffD4 * d4 + k.zustandKoeffD5 * d5 - d6;
     const double p2 = k.zustandKoeffE2 * d2 + k.zustandKoeffE3 * d3 + k.zustandKoeffE4 * d4;
     const double e2 = e * e, e4 = e2 * e2, e5 = e4 * e;
-    z.zustandsDruck = k.pKrit * (1 - e5 * f + phi * p1 + phi2tr * p2);
+    const double druck = k.pKrit * (1 - e5 * f + phi * p1 + phi2tr * p2);
 
     const double fStrich = k.zustandKoeffC0 + k.zustandKoeffC1 * d * (2 * k.zustandKoeffC2 - 3 * d) / n +
                            8 * e * m / (n * n);
     const double p1Strich = k.zustandKoeffD1 + 2 * k.zustandKoeffD2 * d + 3 * k.zustandKoeffD3 * d2 +
                             4 * k.zustandKoeffD4 * d3 + 5 * k.zustandKoeffD5 * d4 - 6 * d5;
     const double p2Strich = 2 * k.zustandKoeffE2 * d + 3 * k.zustandKoeffE3 * d2 + 4 * k.zustandKoeffE4 * d3;
-    z.druckAbleitung = -k.dichteKrit * k.pKrit * d2 *
-                       (e4 * (5 * f - e * fStrich) + phi * p1Strich + phi2tr * p2Strich);
+    const double ableitung = -k.dichteKrit * k.pKrit * d2 *
+                             (e4 * (5 * f - e * fStrich) + phi * p1Strich + phi2tr * p2Strich);
+    z.zustandsDruck = druck;
+    z.druckAbleitung = ableitung;
+    return {druck, ableitung};
 }
 
 // ---- equation of state of R22, in ω = vc/v --------------------------------------------------
@@ -168,9 +180,10 @@ TemperaturteilW temperaturteilW(const Stoffzustand& z, const Stoffkonstanten& k)
             c.b8() / tr2 + c.b9() / tr4};
 }
 
-void druckW(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilW& t) {
+[[gnu::always_inline]] inline Druckwert druckW(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilW& t,
+                                               double v) {
     const KoeffW c(k);
-    const double w = c.vc() / z.spezVolumen;
+    const double w = c.vc() / v;
     const double w2 = w * w, w3 = w2 * w, w6 = w3 * w3;
     const double gw2 = c.gamma() * w2;
     const double t1 = t.kappaTr * w;
@@ -178,9 +191,12 @@ void druckW(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilW& t)
     const double t3 = w3 * t.summe3;
     const double tE = w3 * t.summeE * (1 + gw2) * std::exp(-gw2);
     const double t6 = c.b10() * w6;
-    z.zustandsDruck = k.pKrit * (t1 + t2 + t3 + tE + t6);
-    z.druckAbleitung = -(k.pKrit * w / c.vc()) *
-                       (t1 + 2 * t2 + 3 * t3 + 6 * t6 + tE * (3 + 3 * gw2 - 2 * gw2 * gw2) / (1 + gw2));
+    const double druck = k.pKrit * (t1 + t2 + t3 + tE + t6);
+    const double ableitung = -(k.pKrit * w / c.vc()) *
+                             (t1 + 2 * t2 + 3 * t3 + 6 * t6 + tE * (3 + 3 * gw2 - 2 * gw2 * gw2) / (1 + gw2));
+    z.zustandsDruck = druck;
+    z.druckAbleitung = ableitung;
+    return {druck, ableitung};
 }
 
 // The two models as the iterations use them: the temperature part, then the pressure at each
@@ -196,7 +212,7 @@ struct ModellW {
 
 template <class Modell>
 void druckBei(Stoffzustand& z, const Stoffkonstanten& k) {
-    Modell::druck(z, k, Modell::temperaturteil(z, k));
+    Modell::druck(z, k, Modell::temperaturteil(z, k), z.spezVolumen);
 }
 
 // ---- fallback step search of the vapour volume ------------------------------------------------
@@ -214,24 +230,25 @@ void sucheDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, 
     auto auswerten = [&] {
         if (++auswertungen > suchSchrittgrenze) keineKonvergenz("Dampfvolumen-Suche", stoff, z);
         z.spezVolumen = v;
-        Modell::druck(z, k, teil);
+        return Modell::druck(z, k, teil, v).druck;
     };
     for (;;) {
-        auswerten();
-        if (z.zustandsDruck <= p) {
+        if (auswerten() <= p) {
+            double druck;
             do {
                 v -= schritt;
-                auswerten();
-                if (std::abs(p - z.zustandsDruck) < 0.001) return;
-            } while (z.zustandsDruck < p);
+                druck = auswerten();
+                if (std::abs(p - druck) < 0.001) return;
+            } while (druck < p);
             schritt /= 2;
             v += schritt;
         } else {
+            double druck;
             do {
                 v += schritt;
-                auswerten();
-                if (std::abs(p - z.zustandsDruck) < 0.001) return;
-            } while (z.zustandsDruck > p);
+                druck = auswerten();
+                if (std::abs(p - druck) < 0.001) return;
+            } while (druck > p);
             schritt /= 2;
             v -= schritt;
         }
@@ -254,20 +271,24 @@ template <class Modell>
 void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, const NewtonZeile& zeile) {
     const double p = z.saettigungsdruck;
     auto teil = Modell::temperaturteil(z, k);
-    z.spezVolumen = start;
+    // The volume stays in a register between the steps; the state gets each new value too.
+    double v = start;
+    z.spezVolumen = v;
     for (int schritt = 0;; ++schritt) {
         if (schritt >= newtonSchrittgrenze) keineKonvergenz("Dampfvolumen", zeile.stoff, z);
-        Modell::druck(z, k, teil);
-        const double fehler = zeile.relativ ? (p - z.zustandsDruck) / p : p - z.zustandsDruck;
+        const Druckwert wert = Modell::druck(z, k, teil, v);
+        const double fehler = zeile.relativ ? (p - wert.druck) / p : p - wert.druck;
         if (std::abs(fehler) < zeile.toleranz) return;
-        z.spezVolumen -= (z.zustandsDruck - p) / z.druckAbleitung;
+        v -= (wert.druck - p) / wert.ableitung;
+        z.spezVolumen = v;
         // A step to zero volume or below has left the vapour branch: the step search takes
         // over, either for good or as a new start for Newton.
-        if (zeile.suche && z.spezVolumen <= 0) {
+        if (zeile.suche && v <= 0) {
             zeile.suche(z, k);
             if (zeile.sucheEndgueltig) return;
             // the search sets the reduced temperature afresh from T
             teil = Modell::temperaturteil(z, k);
+            v = z.spezVolumen;
         }
     }
 }
