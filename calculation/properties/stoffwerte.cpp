@@ -186,10 +186,12 @@ TemperaturteilW temperaturteilW(const Stoffzustand& z, const Stoffkonstanten& k)
     const double w = c.vc() / v;
     const double w2 = w * w, w3 = w2 * w, w6 = w3 * w3;
     const double gw2 = c.gamma() * w2;
+    // first the exponential, so that little is held across the call
+    const double exponential = std::exp(-gw2);
     const double t1 = t.kappaTr * w;
     const double t2 = w2 * t.summe2;
     const double t3 = w3 * t.summe3;
-    const double tE = w3 * t.summeE * (1 + gw2) * std::exp(-gw2);
+    const double tE = w3 * t.summeE * (1 + gw2) * exponential;
     const double t6 = c.b10() * w6;
     const double druck = k.pKrit * (t1 + t2 + t3 + tE + t6);
     const double ableitung = -(k.pKrit * w / c.vc()) *
