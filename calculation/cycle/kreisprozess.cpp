@@ -67,11 +67,12 @@ double sollKaelteleistungAus(const Eingabewerte& e) { return 10 * e.q10 + e.q1 +
 bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routinen, double t0, double dTh,
                             double tc, double dTu) {
     Kreisprozess& k = zustand.kreis;
-    const Stoffzustand& s = zustand.stoff;
-    Stoffrechnung rechnung(zustand.stoff, zustand.konstanten, routinen);
+    Stoffzustand& s = zustand.stoff;
+    const Stoffkonstanten& konstanten = zustand.konstanten;
+    Stoffrechnung rechnung(s, konstanten, routinen);
 
     rechnung.temperatur(t0 + nullpunkt);
-    if (s.temperaturK > zustand.konstanten.tKrit) return false;
+    if (s.temperaturK > konstanten.tKrit) return false;
 
     // point 1: saturated vapour at t0, superheated at p0 when there is superheat (then the
     // saturated state gives only its pressure)
@@ -84,15 +85,50 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
         rechnung.temperatur(t1K);
         t1 = t1K - nullpunkt;
     }
-    rechnung.dampf();
+
+    // The condenser state at tc and the subcooled one at tc − Δtu do not depend on point 1:
+    // they are worked out on copies of the state, and the vapour volumes of all three are found
+    // side by side. Each copy then takes the place of the state where the calculation one after
+    // the other would have worked it out on the state itself: what it does not write, the
+    // entropy, stays as the state had it. Where a volume needs more than the plain Newton steps,
+    // its point is worked out on the state itself in its turn, as are the errors.
+    const double tcK = tc + nullpunkt;
+    const double tuK = tc - dTu + nullpunkt;
+    const bool unterkuehlt = dTu != 0;
+    Stoffzustand kond = s, unterk = s;
+    Stoffrechnung rechnungKond(kond, konstanten, routinen), rechnungUnterk(unterk, konstanten, routinen);
+    rechnungKond.temperatur(tcK);
+    rechnungKond.kondensatorVorVolumen();
+    if (unterkuehlt) {
+        rechnungUnterk.temperatur(tuK);
+        rechnungUnterk.kondensatorVorVolumen();
+    }
+    Stoffzustand* const zustaende[] = {&s, &kond, &unterk};
+    const unsigned geloest = routinen.dampfvolumenGemeinsam(zustaende, unterkuehlt ? 3 : 2, konstanten);
+    auto uebernimm = [&s](const Stoffzustand& kopie) {
+        const double entropie = s.entropie;
+        s = kopie;
+        s.entropie = entropie;
+    };
+    auto fluessigkeitsenthalpie = [&](unsigned bit, Stoffrechnung& kopie, double tK) {
+        if (!(geloest & bit)) return rechnung.fluessigkeitsenthalpie(tK);
+        const double r = kopie.verdampfungswaermeNachVolumen();
+        uebernimm(kopie.zustand());
+        return s.enthalpie - r;
+    };
+
+    // point 1
+    if (geloest & 1u)
+        rechnung.dampfNachVolumen();
+    else
+        rechnung.dampf();
     k.sauggastemperatur = t1;
     k.volumen1 = s.spezVolumen;
     k.enthalpie1 = s.enthalpie;
     k.entropie1 = s.entropie;
 
     // condenser: pressure and saturated-liquid enthalpy at tc
-    const double tcK = tc + nullpunkt;
-    const double hFluessigTc = rechnung.fluessigkeitsenthalpie(tcK);
+    const double hFluessigTc = fluessigkeitsenthalpie(2u, rechnungKond, tcK);
     k.verfluessigungstemperatur = tc;
     k.verfluessigungsdruck = s.saettigungsdruck;  // stays there for the discharge search
     k.fluessigEnthalpieTc = hFluessigTc;
@@ -106,7 +142,7 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
     k.enthalpie2 = s.enthalpie;
 
     // subcooling: drop of the saturated-liquid enthalpy from tc to tc − Δtu
-    k.unterkuehlungsEnthalpie = dTu == 0 ? 0 : hFluessigTc - rechnung.fluessigkeitsenthalpie(tc - dTu + nullpunkt);
+    k.unterkuehlungsEnthalpie = unterkuehlt ? hFluessigTc - fluessigkeitsenthalpie(4u, rechnungUnterk, tuK) : 0;
 
     k.sollKaelteleistung = sollKaelteleistungAus(zustand.eingabe);
     return true;

@@ -1,5 +1,6 @@
 #include "calculation/properties/stoffwerte.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -305,9 +306,53 @@ double idealStartW(const Stoffzustand& z, const Stoffkonstanten& k) {
 
 // Vapour volume of the reduced-density model: the critical point itself at Tc, else Newton
 // from the ideal-gas volume less 3.6 dm³/kg.
+double startK(const Stoffzustand& z, const Stoffkonstanten& k) { return idealStartK(z, k) - 3.6; }
+
 void dampfvolumenK(Stoffzustand& z, const Stoffkonstanten& k, const NewtonZeile& zeile) {
     if (kritischK(z, k)) return;
-    newtonDampfvolumen<ModellK>(z, k, idealStartK(z, k) - 3.6, zeile);
+    newtonDampfvolumen<ModellK>(z, k, startK(z, k), zeile);
+}
+
+// The Newton iterations of several independent states side by side: each step of one state is
+// followed by the same step of the others, so that the processor works on their chains of
+// operations at once. Each state goes through exactly the steps of newtonDampfvolumen; one that
+// needs more than plain steps (the critical point, the step search, the step limit) is given up
+// and left to newtonDampfvolumen. Returns the solved states as bits (bit i for zustaende[i]).
+template <class Modell, double (*Start)(const Stoffzustand&, const Stoffkonstanten&)>
+unsigned newtonGemeinsam(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k,
+                         const NewtonZeile& zeile) {
+    using Teil = decltype(Modell::temperaturteil(*zustaende[0], k));
+    Teil teil[dampfvolumenGemeinsamHoechstens];
+    double p[dampfvolumenGemeinsamHoechstens], v[dampfvolumenGemeinsamHoechstens];
+    unsigned offen = 0, geloest = 0;
+    anzahl = std::min(anzahl, dampfvolumenGemeinsamHoechstens);  // any further ones stay unsolved
+    for (int i = 0; i < anzahl; ++i) {
+        Stoffzustand& z = *zustaende[i];
+        if (amKritischenPunkt(z, k)) continue;
+        p[i] = z.saettigungsdruck;
+        teil[i] = Modell::temperaturteil(z, k);
+        v[i] = Start(z, k);
+        z.spezVolumen = v[i];
+        offen |= 1u << i;
+    }
+    for (int schritt = 0; offen && schritt < newtonSchrittgrenze; ++schritt) {
+        for (int i = 0; i < anzahl; ++i) {
+            const unsigned bit = 1u << i;
+            if (!(offen & bit)) continue;
+            Stoffzustand& z = *zustaende[i];
+            const Druckwert wert = Modell::druck(z, k, teil[i], v[i]);
+            const double fehler = zeile.relativ ? (p[i] - wert.druck) / p[i] : p[i] - wert.druck;
+            if (std::abs(fehler) < zeile.toleranz) {
+                offen &= ~bit;
+                geloest |= bit;
+                continue;
+            }
+            v[i] -= (wert.druck - p[i]) / wert.ableitung;
+            z.spezVolumen = v[i];
+            if (zeile.suche && v[i] <= 0) offen &= ~bit;
+        }
+    }
+    return geloest;
 }
 
 // ---- enthalpy and entropy of the reduced-density model ----------------------------------------
@@ -463,21 +508,19 @@ void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
 
 // ---- entry points: vapour volume ---------------------------------------------------------------
 
-void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true});
-}
+namespace {
+// Tolerance, error form and fallback search of each refrigerant's Newton iteration.
+constexpr NewtonZeile zeileNH3{"NH3", 0.00003, true, sucheDampfvolumenNH3, true};
+constexpr NewtonZeile zeileR134a{"R134a", 0.00001, true, nullptr, false};
+constexpr NewtonZeile zeileR12{"R12", 0.00001, true, nullptr, false};
+constexpr NewtonZeile zeileR507{"R507", 0.0001, true, sucheDampfvolumenR507, false};
+constexpr NewtonZeile zeileR22{"R22", 0.0001, false, sucheDampfvolumenR22, true};
+}  // namespace
 
-void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"R134a", 0.00001, true, nullptr, false});
-}
-
-void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"R12", 0.00001, true, nullptr, false});
-}
-
-void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"R507", 0.0001, true, sucheDampfvolumenR507, false});
-}
+void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileNH3); }
+void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR134a); }
+void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR12); }
+void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR507); }
 
 void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
     if (amKritischenPunkt(z, k)) {
@@ -486,7 +529,23 @@ void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
         z.druckAbleitung = 0;
         return;
     }
-    newtonDampfvolumen<ModellW>(z, k, idealStartW(z, k), {"R22", 0.0001, false, sucheDampfvolumenR22, true});
+    newtonDampfvolumen<ModellW>(z, k, idealStartW(z, k), zeileR22);
+}
+
+unsigned berechneDampfvolumenGemeinsamNH3(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileNH3);
+}
+unsigned berechneDampfvolumenGemeinsamR134a(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileR134a);
+}
+unsigned berechneDampfvolumenGemeinsamR12(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileR12);
+}
+unsigned berechneDampfvolumenGemeinsamR507(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileR507);
+}
+unsigned berechneDampfvolumenGemeinsamR22(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellW, idealStartW>(zustaende, anzahl, k, zeileR22);
 }
 
 // ---- entry points: enthalpy and entropy -------------------------------------------------------
@@ -545,19 +604,20 @@ void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k) {
 
 const Stoffroutinen stoffNH3{"NH3", setzeKonstantenNH3, berechneDampfdruckNH3, berechneFluessigkeitsdichteNH3,
                              berechneDampfvolumenNH3, berechneDampfdruckSteigungNH3, berechneEnthalpieNH3,
-                             berechneEntropieNH3};
+                             berechneEntropieNH3, berechneDampfvolumenGemeinsamNH3};
 const Stoffroutinen stoffR134a{"R134a", setzeKonstantenR134a, berechneDampfdruckR134a,
                                berechneFluessigkeitsdichteR134a, berechneDampfvolumenR134a,
-                               berechneDampfdruckSteigungR134a, berechneEnthalpieR134a, berechneEntropieR134a};
+                               berechneDampfdruckSteigungR134a, berechneEnthalpieR134a, berechneEntropieR134a,
+                               berechneDampfvolumenGemeinsamR134a};
 const Stoffroutinen stoffR22{"R22", setzeKonstantenR22, berechneDampfdruckR22, berechneFluessigkeitsdichteR22,
                              berechneDampfvolumenR22, berechneDampfdruckSteigungR22, berechneEnthalpieR22,
-                             berechneEntropieR22};
+                             berechneEntropieR22, berechneDampfvolumenGemeinsamR22};
 const Stoffroutinen stoffR507{"R507", setzeKonstantenR507, berechneDampfdruckR507, berechneFluessigkeitsdichteR507,
                               berechneDampfvolumenR507, berechneDampfdruckSteigungR507, berechneEnthalpieR507,
-                              berechneEntropieR507};
+                              berechneEntropieR507, berechneDampfvolumenGemeinsamR507};
 const Stoffroutinen stoffR12{"R12", setzeKonstantenR12, berechneDampfdruckR12, berechneFluessigkeitsdichteR12,
                              berechneDampfvolumenR12, berechneDampfdruckSteigungR12, berechneEnthalpieR12,
-                             berechneEntropieR12};
+                             berechneEntropieR12, berechneDampfvolumenGemeinsamR12};
 
 const Stoffroutinen* stoffroutinenFuer(KaeltemittelAuswahl kaeltemittelNr) {
     switch (kaeltemittelVon(kaeltemittelNr).value_or(Kaeltemittel::r407c)) {
