@@ -27,11 +27,19 @@ void beendeOhneErgebnis(Hauptfenster& fenster) {
 // state: steps of 25 K up from the condensing temperature until the entropy passes s1, then
 // bisection, to |s − s1| < 0.0001. Leaves the state of the last evaluation without its
 // enthalpy: the steps need only the entropy.
-void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
+//
+// Each bisection round works out, besides the temperature to evaluate, the one the search is
+// expected to go on to from there (the side of t on which the straight line through the
+// entropies bracketing s1 meets s1), on copies of the state with their vapour volumes found side
+// by side. Where the expectation holds, the round takes both steps. The evaluations used, their
+// order, their count and the state after each, each copy used taking the place of the state,
+// are those of the steps one after the other; an evaluation whose volume needs more than plain
+// Newton steps is made on the state itself when the search comes to it.
+void sucheVerdichtungsende(Stoffzustand& z, const Stoffkonstanten& konstanten, const Stoffroutinen& routinen,
+                           double tKond, double s1) {
+    Stoffrechnung rechnung(z, konstanten, routinen);
     int auswertungen = 0;
-    double t = tKond;
-    double schritt = 25;
-    auto entropieBei = [&](double tK) {
+    auto zaehle = [&] {
         if (++auswertungen > isentropenSchrittgrenze) {
             char text[160];
             std::snprintf(text, sizeof text,
@@ -40,10 +48,29 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
                           tKond - nullpunkt, s1);
             throw forms::RuntimeError(fehlerKeineKonvergenz, text);
         }
+    };
+    // the nearest evaluations below and above s1, for the expectation
+    bool untenBekannt = false;
+    double tUnten = 0, sUnten = 0, tOben = 0, sOben = 0;
+    auto merke = [&](double tK, double sK) {
+        if (sK > s1) {
+            tOben = tK;
+            sOben = sK;
+        } else {
+            tUnten = tK;
+            sUnten = sK;
+            untenBekannt = true;
+        }
+        return sK;
+    };
+    auto entropieBei = [&](double tK) {
+        zaehle();
         rechnung.temperatur(tK);
         rechnung.dampfOhneEnthalpie();
-        return rechnung.zustand().entropie;
+        return merke(tK, z.entropie);
     };
+    double t = tKond;
+    double schritt = 25;
     double s;
     do {
         t += schritt;
@@ -52,8 +79,35 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
     } while (!(s > s1));
     schritt /= 2;
     t -= schritt;
+
+    Stoffzustand kopien[2];
+    Stoffzustand* const zeiger[] = {&kopien[0], &kopien[1]};
     for (;;) {
-        s = entropieBei(t);
+        const double halb = schritt / 2;
+        const bool abwaertsErwartet =
+            !untenBekannt || tUnten + (s1 - sUnten) * (tOben - tUnten) / (sOben - sUnten) < t;
+        const double temperaturen[] = {t, abwaertsErwartet ? t + -halb : t + halb};
+        for (int i = 0; i < 2; ++i) {
+            kopien[i] = z;
+            Stoffrechnung(kopien[i], konstanten, routinen).temperatur(temperaturen[i]);
+        }
+        const unsigned geloest = routinen.dampfvolumenGemeinsam(zeiger, 2, konstanten);
+        for (int i = 0; i < 2; ++i)
+            if (geloest & (1u << i)) routinen.entropie(kopien[i], konstanten);
+        auto auswertung = [&](int i) {
+            if (!(geloest & (1u << i))) return entropieBei(temperaturen[i]);
+            zaehle();
+            z = kopien[i];
+            return merke(temperaturen[i], z.entropie);
+        };
+
+        s = auswertung(0);
+        if (std::abs(s - s1) < 0.0001) return;
+        schritt = halb;
+        const bool abwaerts = s > s1;
+        t += abwaerts ? -schritt : schritt;
+        if (abwaerts != abwaertsErwartet) continue;  // the next round evaluates t
+        s = auswertung(1);
         if (std::abs(s - s1) < 0.0001) return;
         schritt /= 2;
         t += s > s1 ? -schritt : schritt;
@@ -135,7 +189,7 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
     k.enthalpie3 = hFluessigTc;
 
     // point 2: isentropic discharge
-    sucheVerdichtungsende(rechnung, tcK, k.entropie1);
+    sucheVerdichtungsende(s, konstanten, routinen, tcK, k.entropie1);
     rechnung.enthalpie();
     k.endtemperaturIsentrop = s.temperaturK - nullpunkt;
     k.volumen2 = s.spezVolumen;
