@@ -27,11 +27,19 @@ void beendeOhneErgebnis(Hauptfenster& fenster) {
 // state: steps of 25 K up from the condensing temperature until the entropy passes s1, then
 // bisection, to |s − s1| < 0.0001. Leaves the state of the last evaluation without its
 // enthalpy: the steps need only the entropy.
-void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
+//
+// Each bisection round works out, besides the temperature to evaluate, the one the search is
+// expected to go on to from there (the side of t on which the straight line through the
+// entropies bracketing s1 meets s1), on copies of the state with their vapour volumes found side
+// by side. Where the expectation holds, the round takes both steps. The evaluations used, their
+// order, their count and the state after each, each copy used taking the place of the state,
+// are those of the steps one after the other; an evaluation whose volume needs more than plain
+// Newton steps is made on the state itself when the search comes to it.
+void sucheVerdichtungsende(Stoffzustand& z, const Stoffkonstanten& konstanten, const Stoffroutinen& routinen,
+                           double tKond, double s1) {
+    Stoffrechnung rechnung(z, konstanten, routinen);
     int auswertungen = 0;
-    double t = tKond;
-    double schritt = 25;
-    auto entropieBei = [&](double tK) {
+    auto zaehle = [&] {
         if (++auswertungen > isentropenSchrittgrenze) {
             char text[160];
             std::snprintf(text, sizeof text,
@@ -40,10 +48,29 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
                           tKond - nullpunkt, s1);
             throw forms::RuntimeError(fehlerKeineKonvergenz, text);
         }
+    };
+    // the nearest evaluations below and above s1, for the expectation
+    bool untenBekannt = false;
+    double tUnten = 0, sUnten = 0, tOben = 0, sOben = 0;
+    auto merke = [&](double tK, double sK) {
+        if (sK > s1) {
+            tOben = tK;
+            sOben = sK;
+        } else {
+            tUnten = tK;
+            sUnten = sK;
+            untenBekannt = true;
+        }
+        return sK;
+    };
+    auto entropieBei = [&](double tK) {
+        zaehle();
         rechnung.temperatur(tK);
         rechnung.dampfOhneEnthalpie();
-        return rechnung.zustand().entropie;
+        return merke(tK, z.entropie);
     };
+    double t = tKond;
+    double schritt = 25;
     double s;
     do {
         t += schritt;
@@ -52,8 +79,35 @@ void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
     } while (!(s > s1));
     schritt /= 2;
     t -= schritt;
+
+    Stoffzustand kopien[2];
+    Stoffzustand* const zeiger[] = {&kopien[0], &kopien[1]};
     for (;;) {
-        s = entropieBei(t);
+        const double halb = schritt / 2;
+        const bool abwaertsErwartet =
+            !untenBekannt || tUnten + (s1 - sUnten) * (tOben - tUnten) / (sOben - sUnten) < t;
+        const double temperaturen[] = {t, abwaertsErwartet ? t + -halb : t + halb};
+        for (int i = 0; i < 2; ++i) {
+            kopien[i] = z;
+            Stoffrechnung(kopien[i], konstanten, routinen).temperatur(temperaturen[i]);
+        }
+        const unsigned geloest = routinen.dampfvolumenGemeinsam(zeiger, 2, konstanten);
+        for (int i = 0; i < 2; ++i)
+            if (geloest & (1u << i)) routinen.entropie(kopien[i], konstanten);
+        auto auswertung = [&](int i) {
+            if (!(geloest & (1u << i))) return entropieBei(temperaturen[i]);
+            zaehle();
+            z = kopien[i];
+            return merke(temperaturen[i], z.entropie);
+        };
+
+        s = auswertung(0);
+        if (std::abs(s - s1) < 0.0001) return;
+        schritt = halb;
+        const bool abwaerts = s > s1;
+        t += abwaerts ? -schritt : schritt;
+        if (abwaerts != abwaertsErwartet) continue;  // the next round evaluates t
+        s = auswertung(1);
         if (std::abs(s - s1) < 0.0001) return;
         schritt /= 2;
         t += s > s1 ? -schritt : schritt;
@@ -67,11 +121,12 @@ double sollKaelteleistungAus(const Eingabewerte& e) { return 10 * e.q10 + e.q1 +
 bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routinen, double t0, double dTh,
                             double tc, double dTu) {
     Kreisprozess& k = zustand.kreis;
-    const Stoffzustand& s = zustand.stoff;
-    Stoffrechnung rechnung(zustand.stoff, zustand.konstanten, routinen);
+    Stoffzustand& s = zustand.stoff;
+    const Stoffkonstanten& konstanten = zustand.konstanten;
+    Stoffrechnung rechnung(s, konstanten, routinen);
 
     rechnung.temperatur(t0 + nullpunkt);
-    if (s.temperaturK > zustand.konstanten.tKrit) return false;
+    if (s.temperaturK > konstanten.tKrit) return false;
 
     // point 1: saturated vapour at t0, superheated at p0 when there is superheat (then the
     // saturated state gives only its pressure)
@@ -84,29 +139,64 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
         rechnung.temperatur(t1K);
         t1 = t1K - nullpunkt;
     }
-    rechnung.dampf();
+
+    // The condenser state at tc and the subcooled one at tc − Δtu do not depend on point 1:
+    // they are worked out on copies of the state, and the vapour volumes of all three are found
+    // side by side. Each copy then takes the place of the state where the calculation one after
+    // the other would have worked it out on the state itself: what it does not write, the
+    // entropy, stays as the state had it. Where a volume needs more than the plain Newton steps,
+    // its point is worked out on the state itself in its turn, as are the errors.
+    const double tcK = tc + nullpunkt;
+    const double tuK = tc - dTu + nullpunkt;
+    const bool unterkuehlt = dTu != 0;
+    Stoffzustand kond = s, unterk = s;
+    Stoffrechnung rechnungKond(kond, konstanten, routinen), rechnungUnterk(unterk, konstanten, routinen);
+    rechnungKond.temperatur(tcK);
+    rechnungKond.kondensatorVorVolumen();
+    if (unterkuehlt) {
+        rechnungUnterk.temperatur(tuK);
+        rechnungUnterk.kondensatorVorVolumen();
+    }
+    Stoffzustand* const zustaende[] = {&s, &kond, &unterk};
+    const unsigned geloest = routinen.dampfvolumenGemeinsam(zustaende, unterkuehlt ? 3 : 2, konstanten);
+    auto uebernimm = [&s](const Stoffzustand& kopie) {
+        const double entropie = s.entropie;
+        s = kopie;
+        s.entropie = entropie;
+    };
+    auto fluessigkeitsenthalpie = [&](unsigned bit, Stoffrechnung& kopie, double tK) {
+        if (!(geloest & bit)) return rechnung.fluessigkeitsenthalpie(tK);
+        const double r = kopie.verdampfungswaermeNachVolumen();
+        uebernimm(kopie.zustand());
+        return s.enthalpie - r;
+    };
+
+    // point 1
+    if (geloest & 1u)
+        rechnung.dampfNachVolumen();
+    else
+        rechnung.dampf();
     k.sauggastemperatur = t1;
     k.volumen1 = s.spezVolumen;
     k.enthalpie1 = s.enthalpie;
     k.entropie1 = s.entropie;
 
     // condenser: pressure and saturated-liquid enthalpy at tc
-    const double tcK = tc + nullpunkt;
-    const double hFluessigTc = rechnung.fluessigkeitsenthalpie(tcK);
+    const double hFluessigTc = fluessigkeitsenthalpie(2u, rechnungKond, tcK);
     k.verfluessigungstemperatur = tc;
     k.verfluessigungsdruck = s.saettigungsdruck;  // stays there for the discharge search
     k.fluessigEnthalpieTc = hFluessigTc;
     k.enthalpie3 = hFluessigTc;
 
     // point 2: isentropic discharge
-    sucheVerdichtungsende(rechnung, tcK, k.entropie1);
+    sucheVerdichtungsende(s, konstanten, routinen, tcK, k.entropie1);
     rechnung.enthalpie();
     k.endtemperaturIsentrop = s.temperaturK - nullpunkt;
     k.volumen2 = s.spezVolumen;
     k.enthalpie2 = s.enthalpie;
 
     // subcooling: drop of the saturated-liquid enthalpy from tc to tc − Δtu
-    k.unterkuehlungsEnthalpie = dTu == 0 ? 0 : hFluessigTc - rechnung.fluessigkeitsenthalpie(tc - dTu + nullpunkt);
+    k.unterkuehlungsEnthalpie = unterkuehlt ? hFluessigTc - fluessigkeitsenthalpie(4u, rechnungUnterk, tuK) : 0;
 
     k.sollKaelteleistung = sollKaelteleistungAus(zustand.eingabe);
     return true;

@@ -23,6 +23,10 @@ public:
     // v, h, s at the pressure in saettigungsdruck
     void dampf() {
         r_.dampfvolumen(s_, k_);
+        dampfNachVolumen();
+    }
+    // h and s of the state whose vapour volume is found
+    void dampfNachVolumen() {
         r_.enthalpie(s_, k_);
         r_.entropie(s_, k_);
     }
@@ -35,10 +39,19 @@ public:
     void enthalpie() { r_.enthalpie(s_, k_); }
     // p_s, ρ', v'', dp_s/dT
     void kondensator() {
-        r_.dampfdruck(s_, k_);
-        r_.fluessigkeitsdichte(s_, k_);
+        kondensatorVorVolumen();
         r_.dampfvolumen(s_, k_);
         r_.dampfdruckSteigung(s_, k_);
+    }
+    // The condenser state in two parts, for a vapour volume found in between: p_s and ρ', then
+    // after the volume dp_s/dT and Clapeyron's latent heat, which leaves h''.
+    void kondensatorVorVolumen() {
+        r_.dampfdruck(s_, k_);
+        r_.fluessigkeitsdichte(s_, k_);
+    }
+    double verdampfungswaermeNachVolumen() {
+        r_.dampfdruckSteigung(s_, k_);
+        return verdampfungswaerme();
     }
     // Clapeyron's latent heat from the condenser state just computed; leaves h''.
     double verdampfungswaerme() {

@@ -1,5 +1,6 @@
 #include "calculation/properties/stoffwerte.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -88,12 +89,33 @@ bool kritischK(Stoffzustand& z, const Stoffkonstanten& k) {
     return true;
 }
 
-void druckK(Stoffzustand& z, const Stoffkonstanten& k) {
-    const double d = 1 / (k.dichteKrit * z.spezVolumen);
-    z.reduzierteDichte = d;
-    const double e = 1 - d;
+// The parts of the equation of state that depend on the temperature alone, worked out once for
+// all the volumes an iteration tries at that temperature.
+struct TemperaturteilK {
+    double phi;     // Tr − 1
+    double phi2tr;  // (Tr − 1)²/Tr
+};
+
+TemperaturteilK temperaturteilK(const Stoffzustand& z, const Stoffkonstanten&) {
     const double tr = z.reduzierteTemperatur;
     const double phi = tr - 1;
+    return {phi, phi * phi / tr};
+}
+
+// The pressure and its slope at one volume, as the equations of state return them besides
+// writing them to the state: an iteration goes on with these values straight away.
+struct Druckwert {
+    double druck, ableitung;
+};
+
+// The equation of state at the volume v, which the caller keeps in spezVolumen. Built into each
+// iteration, so that the volume stays in a register from step to step.
+[[gnu::always_inline]] inline Druckwert druckK(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilK& t,
+                                               double v) {
+    const double d = 1 / (k.dichteKrit * v);
+    z.reduzierteDichte = d;
+    const double e = 1 - d;
+    const double phi = t.phi, phi2tr = t.phi2tr;
     const double n = 1 + 4 * e * e;
     const double m = k.zustandKoeffC1 * d * d * (k.zustandKoeffC2 - d);
     const double f = 1 + k.zustandKoeffC0 * d + m / n;
@@ -102,80 +124,134 @@ void druckK(Stoffzustand& z, const Stoffkonstanten& k) {
                       k.zustandKoeffD4 * d4 + k.zustandKoeffD5 * d5 - d6;
     const double p2 = k.zustandKoeffE2 * d2 + k.zustandKoeffE3 * d3 + k.zustandKoeffE4 * d4;
     const double e2 = e * e, e4 = e2 * e2, e5 = e4 * e;
-    const double phi2tr = phi * phi / tr;
-    z.zustandsDruck = k.pKrit * (1 - e5 * f + phi * p1 + phi2tr * p2);
+    const double druck = k.pKrit * (1 - e5 * f + phi * p1 + phi2tr * p2);
 
     const double fStrich = k.zustandKoeffC0 + k.zustandKoeffC1 * d * (2 * k.zustandKoeffC2 - 3 * d) / n +
                            8 * e * m / (n * n);
     const double p1Strich = k.zustandKoeffD1 + 2 * k.zustandKoeffD2 * d + 3 * k.zustandKoeffD3 * d2 +
                             4 * k.zustandKoeffD4 * d3 + 5 * k.zustandKoeffD5 * d4 - 6 * d5;
     const double p2Strich = 2 * k.zustandKoeffE2 * d + 3 * k.zustandKoeffE3 * d2 + 4 * k.zustandKoeffE4 * d3;
-    z.druckAbleitung = -k.dichteKrit * k.pKrit * d2 *
-                       (e4 * (5 * f - e * fStrich) + phi * p1Strich + phi2tr * p2Strich);
+    const double ableitung = -k.dichteKrit * k.pKrit * d2 *
+                             (e4 * (5 * f - e * fStrich) + phi * p1Strich + phi2tr * p2Strich);
+    z.zustandsDruck = druck;
+    z.druckAbleitung = ableitung;
+    return {druck, ableitung};
 }
 
 // ---- equation of state of R22, in ω = vc/v --------------------------------------------------
 
-struct KoeffW {
-    double k, vc, r, gamma;
-    double b1, b2, b3, b4, b5, b6, b7, b8, b9, b10;
+// R22's coefficients under the names of its model, read from the fields setzeKonstantenR22 keeps
+// them in.
+class KoeffW {
+public:
+    explicit KoeffW(const Stoffkonstanten& k) : k_(k) {}
+    double kappa() const { return k_.idealgasKoeff0; }
+    double vc() const { return k_.restKoeffB3; }
+    double r() const { return k_.zustandKoeffE2; }
+    double gamma() const { return k_.restKoeffF2; }
+    double b1() const { return k_.zustandKoeffC0; }
+    double b2() const { return k_.zustandKoeffC1; }
+    double b3() const { return k_.zustandKoeffC2; }
+    double b4() const { return k_.zustandKoeffD1; }
+    double b5() const { return k_.zustandKoeffD3; }
+    double b6() const { return k_.zustandKoeffD4; }
+    double b7() const { return k_.zustandKoeffD5; }
+    double b8() const { return k_.zustandKoeffE4; }
+    double b9() const { return k_.restKoeffF1; }
+    double b10() const { return k_.restKoeffF3; }
+
+private:
+    const Stoffkonstanten& k_;
 };
 
-KoeffW koeffW(const Stoffkonstanten& k) {
-    return {k.idealgasKoeff0, k.restKoeffB3, k.zustandKoeffE2, k.restKoeffF2, k.zustandKoeffC0,
-            k.zustandKoeffC1, k.zustandKoeffC2, k.zustandKoeffD1, k.zustandKoeffD3, k.zustandKoeffD4,
-            k.zustandKoeffD5, k.zustandKoeffE4, k.restKoeffF1, k.restKoeffF3};
-}
+// The temperature sums of the equation of state, worked out once for all the volumes an
+// iteration tries at that temperature.
+struct TemperaturteilW {
+    double kappaTr;  // κ·Tr
+    double summe2;   // b1 + b2·Tr + b3/Tr² + b4/Tr⁴, the factor of ω²
+    double summe3;   // b5 + b6·Tr + b7/Tr², the factor of ω³
+    double summeE;   // b8/Tr² + b9/Tr⁴, the factor of the exponential term
+};
 
-void druckW(Stoffzustand& z, const Stoffkonstanten& k) {
-    const KoeffW c = koeffW(k);
-    const double w = c.vc / z.spezVolumen;
+TemperaturteilW temperaturteilW(const Stoffzustand& z, const Stoffkonstanten& k) {
+    const KoeffW c(k);
     const double tr = z.reduzierteTemperatur;
     const double tr2 = tr * tr, tr4 = tr2 * tr2;
+    return {c.kappa() * tr, c.b1() + c.b2() * tr + c.b3() / tr2 + c.b4() / tr4, c.b5() + c.b6() * tr + c.b7() / tr2,
+            c.b8() / tr2 + c.b9() / tr4};
+}
+
+[[gnu::always_inline]] inline Druckwert druckW(Stoffzustand& z, const Stoffkonstanten& k, const TemperaturteilW& t,
+                                               double v) {
+    const KoeffW c(k);
+    const double w = c.vc() / v;
     const double w2 = w * w, w3 = w2 * w, w6 = w3 * w3;
-    const double gw2 = c.gamma * w2;
-    const double t1 = c.k * tr * w;
-    const double t2 = w2 * (c.b1 + c.b2 * tr + c.b3 / tr2 + c.b4 / tr4);
-    const double t3 = w3 * (c.b5 + c.b6 * tr + c.b7 / tr2);
-    const double tE = w3 * (c.b8 / tr2 + c.b9 / tr4) * (1 + gw2) * std::exp(-gw2);
-    const double t6 = c.b10 * w6;
-    z.zustandsDruck = k.pKrit * (t1 + t2 + t3 + tE + t6);
-    z.druckAbleitung = -(k.pKrit * w / c.vc) *
-                       (t1 + 2 * t2 + 3 * t3 + 6 * t6 + tE * (3 + 3 * gw2 - 2 * gw2 * gw2) / (1 + gw2));
+    const double gw2 = c.gamma() * w2;
+    // first the exponential, so that little is held across the call
+    const double exponential = std::exp(-gw2);
+    const double t1 = t.kappaTr * w;
+    const double t2 = w2 * t.summe2;
+    const double t3 = w3 * t.summe3;
+    const double tE = w3 * t.summeE * (1 + gw2) * exponential;
+    const double t6 = c.b10() * w6;
+    const double druck = k.pKrit * (t1 + t2 + t3 + tE + t6);
+    const double ableitung = -(k.pKrit * w / c.vc()) *
+                             (t1 + 2 * t2 + 3 * t3 + 6 * t6 + tE * (3 + 3 * gw2 - 2 * gw2 * gw2) / (1 + gw2));
+    z.zustandsDruck = druck;
+    z.druckAbleitung = ableitung;
+    return {druck, ableitung};
+}
+
+// The two models as the iterations use them: the temperature part, then the pressure at each
+// volume tried.
+struct ModellK {
+    static constexpr auto temperaturteil = temperaturteilK;
+    static constexpr auto druck = druckK;
+};
+struct ModellW {
+    static constexpr auto temperaturteil = temperaturteilW;
+    static constexpr auto druck = druckW;
+};
+
+template <class Modell>
+void druckBei(Stoffzustand& z, const Stoffkonstanten& k) {
+    Modell::druck(z, k, Modell::temperaturteil(z, k), z.spezVolumen);
 }
 
 // ---- fallback step search of the vapour volume ------------------------------------------------
 
 // Walks from the start volume in steps of a tenth of it until the pressure error changes sign,
 // halves the step, steps back by it, and so on; ends at the first evaluation within 0.001 bar.
-template <void (*Druck)(Stoffzustand&, const Stoffkonstanten&)>
+template <class Modell>
 void sucheDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, const char* stoff) {
     const double p = z.saettigungsdruck;
     z.reduzierteTemperatur = z.temperaturK / k.tKrit;
+    const auto teil = Modell::temperaturteil(z, k);
     double v = start;
     double schritt = v / 10;
     int auswertungen = 0;
     auto auswerten = [&] {
         if (++auswertungen > suchSchrittgrenze) keineKonvergenz("Dampfvolumen-Suche", stoff, z);
         z.spezVolumen = v;
-        Druck(z, k);
+        return Modell::druck(z, k, teil, v).druck;
     };
     for (;;) {
-        auswerten();
-        if (z.zustandsDruck <= p) {
+        if (auswerten() <= p) {
+            double druck;
             do {
                 v -= schritt;
-                auswerten();
-                if (std::abs(p - z.zustandsDruck) < 0.001) return;
-            } while (z.zustandsDruck < p);
+                druck = auswerten();
+                if (std::abs(p - druck) < 0.001) return;
+            } while (druck < p);
             schritt /= 2;
             v += schritt;
         } else {
+            double druck;
             do {
                 v += schritt;
-                auswerten();
-                if (std::abs(p - z.zustandsDruck) < 0.001) return;
-            } while (z.zustandsDruck > p);
+                druck = auswerten();
+                if (std::abs(p - druck) < 0.001) return;
+            } while (druck > p);
             schritt /= 2;
             v -= schritt;
         }
@@ -194,21 +270,28 @@ struct NewtonZeile {
     bool sucheEndgueltig;  // the search result is final, else Newton goes on from it
 };
 
-template <void (*Druck)(Stoffzustand&, const Stoffkonstanten&)>
+template <class Modell>
 void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, const NewtonZeile& zeile) {
     const double p = z.saettigungsdruck;
-    z.spezVolumen = start;
+    auto teil = Modell::temperaturteil(z, k);
+    // The volume stays in a register between the steps; the state gets each new value too.
+    double v = start;
+    z.spezVolumen = v;
     for (int schritt = 0;; ++schritt) {
         if (schritt >= newtonSchrittgrenze) keineKonvergenz("Dampfvolumen", zeile.stoff, z);
-        Druck(z, k);
-        const double fehler = zeile.relativ ? (p - z.zustandsDruck) / p : p - z.zustandsDruck;
+        const Druckwert wert = Modell::druck(z, k, teil, v);
+        const double fehler = zeile.relativ ? (p - wert.druck) / p : p - wert.druck;
         if (std::abs(fehler) < zeile.toleranz) return;
-        z.spezVolumen -= (z.zustandsDruck - p) / z.druckAbleitung;
+        v -= (wert.druck - p) / wert.ableitung;
+        z.spezVolumen = v;
         // A step to zero volume or below has left the vapour branch: the step search takes
         // over, either for good or as a new start for Newton.
-        if (zeile.suche && z.spezVolumen <= 0) {
+        if (zeile.suche && v <= 0) {
             zeile.suche(z, k);
             if (zeile.sucheEndgueltig) return;
+            // the search sets the reduced temperature afresh from T
+            teil = Modell::temperaturteil(z, k);
+            v = z.spezVolumen;
         }
     }
 }
@@ -223,9 +306,53 @@ double idealStartW(const Stoffzustand& z, const Stoffkonstanten& k) {
 
 // Vapour volume of the reduced-density model: the critical point itself at Tc, else Newton
 // from the ideal-gas volume less 3.6 dm³/kg.
+double startK(const Stoffzustand& z, const Stoffkonstanten& k) { return idealStartK(z, k) - 3.6; }
+
 void dampfvolumenK(Stoffzustand& z, const Stoffkonstanten& k, const NewtonZeile& zeile) {
     if (kritischK(z, k)) return;
-    newtonDampfvolumen<druckK>(z, k, idealStartK(z, k) - 3.6, zeile);
+    newtonDampfvolumen<ModellK>(z, k, startK(z, k), zeile);
+}
+
+// The Newton iterations of several independent states side by side: each step of one state is
+// followed by the same step of the others, so that the processor works on their chains of
+// operations at once. Each state goes through exactly the steps of newtonDampfvolumen; one that
+// needs more than plain steps (the critical point, the step search, the step limit) is given up
+// and left to newtonDampfvolumen. Returns the solved states as bits (bit i for zustaende[i]).
+template <class Modell, double (*Start)(const Stoffzustand&, const Stoffkonstanten&)>
+unsigned newtonGemeinsam(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k,
+                         const NewtonZeile& zeile) {
+    using Teil = decltype(Modell::temperaturteil(*zustaende[0], k));
+    Teil teil[dampfvolumenGemeinsamHoechstens];
+    double p[dampfvolumenGemeinsamHoechstens], v[dampfvolumenGemeinsamHoechstens];
+    unsigned offen = 0, geloest = 0;
+    anzahl = std::min(anzahl, dampfvolumenGemeinsamHoechstens);  // any further ones stay unsolved
+    for (int i = 0; i < anzahl; ++i) {
+        Stoffzustand& z = *zustaende[i];
+        if (amKritischenPunkt(z, k)) continue;
+        p[i] = z.saettigungsdruck;
+        teil[i] = Modell::temperaturteil(z, k);
+        v[i] = Start(z, k);
+        z.spezVolumen = v[i];
+        offen |= 1u << i;
+    }
+    for (int schritt = 0; offen && schritt < newtonSchrittgrenze; ++schritt) {
+        for (int i = 0; i < anzahl; ++i) {
+            const unsigned bit = 1u << i;
+            if (!(offen & bit)) continue;
+            Stoffzustand& z = *zustaende[i];
+            const Druckwert wert = Modell::druck(z, k, teil[i], v[i]);
+            const double fehler = zeile.relativ ? (p[i] - wert.druck) / p[i] : p[i] - wert.druck;
+            if (std::abs(fehler) < zeile.toleranz) {
+                offen &= ~bit;
+                geloest |= bit;
+                continue;
+            }
+            v[i] -= (wert.druck - p[i]) / wert.ableitung;
+            z.spezVolumen = v[i];
+            if (zeile.suche && v[i] <= 0) offen &= ~bit;
+        }
+    }
+    return geloest;
 }
 
 // ---- enthalpy and entropy of the reduced-density model ----------------------------------------
@@ -295,8 +422,8 @@ double idealEntropieI2(const Stoffzustand& z, const Stoffkonstanten& k) {
 // ---- enthalpy and entropy of R22 -------------------------------------------------------------
 
 double integralW(const KoeffW& c, double w) {
-    const double gw2 = c.gamma * w * w;
-    return (1 - (1 + gw2 / 2) * std::exp(-gw2)) / c.gamma;
+    const double gw2 = c.gamma() * w * w;
+    return (1 - (1 + gw2 / 2) * std::exp(-gw2)) / c.gamma();
 }
 
 }  // namespace
@@ -362,40 +489,38 @@ void berechneFluessigkeitsdichteR22(Stoffzustand& z, const Stoffkonstanten& k) {
 
 // ---- entry points: equation of state ---------------------------------------------------------
 
-void berechneDruckNH3(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
-void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
-void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k) { druckK(z, k); }
-void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k) { druckW(z, k); }
+void berechneDruckNH3(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellK>(z, k); }
+void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellK>(z, k); }
+void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellK>(z, k); }
+void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellW>(z, k); }
 
 // ---- entry points: fallback search ---------------------------------------------------------
 
 void sucheDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
-    sucheDampfvolumen<druckK>(z, k, idealStartK(z, k), "NH3");
+    sucheDampfvolumen<ModellK>(z, k, idealStartK(z, k), "NH3");
 }
 void sucheDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
-    sucheDampfvolumen<druckK>(z, k, idealStartK(z, k), "R507");
+    sucheDampfvolumen<ModellK>(z, k, idealStartK(z, k), "R507");
 }
 void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
-    sucheDampfvolumen<druckW>(z, k, idealStartW(z, k), "R22");
+    sucheDampfvolumen<ModellW>(z, k, idealStartW(z, k), "R22");
 }
 
 // ---- entry points: vapour volume ---------------------------------------------------------------
 
-void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"NH3", 0.00003, true, sucheDampfvolumenNH3, true});
-}
+namespace {
+// Tolerance, error form and fallback search of each refrigerant's Newton iteration.
+constexpr NewtonZeile zeileNH3{"NH3", 0.00003, true, sucheDampfvolumenNH3, true};
+constexpr NewtonZeile zeileR134a{"R134a", 0.00001, true, nullptr, false};
+constexpr NewtonZeile zeileR12{"R12", 0.00001, true, nullptr, false};
+constexpr NewtonZeile zeileR507{"R507", 0.0001, true, sucheDampfvolumenR507, false};
+constexpr NewtonZeile zeileR22{"R22", 0.0001, false, sucheDampfvolumenR22, true};
+}  // namespace
 
-void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"R134a", 0.00001, true, nullptr, false});
-}
-
-void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"R12", 0.00001, true, nullptr, false});
-}
-
-void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) {
-    dampfvolumenK(z, k, {"R507", 0.0001, true, sucheDampfvolumenR507, false});
-}
+void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileNH3); }
+void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR134a); }
+void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR12); }
+void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR507); }
 
 void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
     if (amKritischenPunkt(z, k)) {
@@ -404,7 +529,23 @@ void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
         z.druckAbleitung = 0;
         return;
     }
-    newtonDampfvolumen<druckW>(z, k, idealStartW(z, k), {"R22", 0.0001, false, sucheDampfvolumenR22, true});
+    newtonDampfvolumen<ModellW>(z, k, idealStartW(z, k), zeileR22);
+}
+
+unsigned berechneDampfvolumenGemeinsamNH3(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileNH3);
+}
+unsigned berechneDampfvolumenGemeinsamR134a(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileR134a);
+}
+unsigned berechneDampfvolumenGemeinsamR12(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileR12);
+}
+unsigned berechneDampfvolumenGemeinsamR507(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellK, startK>(zustaende, anzahl, k, zeileR507);
+}
+unsigned berechneDampfvolumenGemeinsamR22(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k) {
+    return newtonGemeinsam<ModellW, idealStartW>(zustaende, anzahl, k, zeileR22);
 }
 
 // ---- entry points: enthalpy and entropy -------------------------------------------------------
@@ -430,52 +571,53 @@ void berechneEntropieR507(Stoffzustand& z, const Stoffkonstanten& k) {
 // Heat capacity at constant volume R·(κ0 + κ1/T + … + κ5/T⁵) with κ0 in dichteKoeff3 and κ5 in
 // dampfdruckD.
 void berechneEnthalpieR22(Stoffzustand& z, const Stoffkonstanten& k) {
-    const KoeffW c = koeffW(k);
+    const KoeffW c(k);
     const double t = z.temperaturK;
     const double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    const double uIdeal = c.r * (k.dichteKoeff3 * t + k.idealgasKoeff1 * std::log(t) - k.idealgasKoeff2 / t -
+    const double uIdeal = c.r() * (k.dichteKoeff3 * t + k.idealgasKoeff1 * std::log(t) - k.idealgasKoeff2 / t -
                                  k.idealgasKoeff3 / (2 * t2) - k.idealgasKoeff4 / (3 * t3) - k.dampfdruckD / (4 * t4));
-    const double w = c.vc / z.spezVolumen;
+    const double w = c.vc() / z.spezVolumen;
     const double tr = z.reduzierteTemperatur;
     const double tr2 = tr * tr, tr4 = tr2 * tr2;
     const double w2 = w * w, w5 = w2 * w2 * w;
-    const double rest = w * (c.b1 + 3 * c.b3 / tr2 + 5 * c.b4 / tr4) + (w2 / 2) * (c.b5 + 3 * c.b7 / tr2) +
-                        c.b10 * w5 / 5 + (3 * c.b8 / tr2 + 5 * c.b9 / tr4) * integralW(c, w) +
+    const double rest = w * (c.b1() + 3 * c.b3() / tr2 + 5 * c.b4() / tr4) + (w2 / 2) * (c.b5() + 3 * c.b7() / tr2) +
+                        c.b10() * w5 / 5 + (3 * c.b8() / tr2 + 5 * c.b9() / tr4) * integralW(c, w) +
                         (z.saettigungsdruck / k.pKrit) / w;
-    z.enthalpie = k.enthalpieNull + uIdeal + (c.r * k.tKrit / c.k) * rest;
+    z.enthalpie = k.enthalpieNull + uIdeal + (c.r() * k.tKrit / c.kappa()) * rest;
 }
 
 void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k) {
-    const KoeffW c = koeffW(k);
+    const KoeffW c(k);
     const double t = z.temperaturK;
     const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
-    const double sIdeal = c.r * (k.dichteKoeff3 * std::log(t) - k.idealgasKoeff1 / t - k.idealgasKoeff2 / (2 * t2) -
+    const double sIdeal = c.r() * (k.dichteKoeff3 * std::log(t) - k.idealgasKoeff1 / t - k.idealgasKoeff2 / (2 * t2) -
                                  k.idealgasKoeff3 / (3 * t3) - k.idealgasKoeff4 / (4 * t4) - k.dampfdruckD / (5 * t5));
-    const double w = c.vc / z.spezVolumen;
+    const double w = c.vc() / z.spezVolumen;
     const double tr = z.reduzierteTemperatur;
     const double tr3 = tr * tr * tr, tr5 = tr3 * tr * tr;
-    const double rest = w * (c.b2 - 2 * c.b3 / tr3 - 4 * c.b4 / tr5) + (w * w / 2) * (c.b6 - 2 * c.b7 / tr3) -
-                        2 * (c.b8 / tr3 + 2 * c.b9 / tr5) * integralW(c, w);
-    z.entropie = k.entropieNull + sIdeal + c.r * (std::log(z.spezVolumen) - rest / c.k);
+    const double rest = w * (c.b2() - 2 * c.b3() / tr3 - 4 * c.b4() / tr5) + (w * w / 2) * (c.b6() - 2 * c.b7() / tr3) -
+                        2 * (c.b8() / tr3 + 2 * c.b9() / tr5) * integralW(c, w);
+    z.entropie = k.entropieNull + sIdeal + c.r() * (std::log(z.spezVolumen) - rest / c.kappa());
 }
 
 // ---- refrigerant table ------------------------------------------------------------------------
 
 const Stoffroutinen stoffNH3{"NH3", setzeKonstantenNH3, berechneDampfdruckNH3, berechneFluessigkeitsdichteNH3,
                              berechneDampfvolumenNH3, berechneDampfdruckSteigungNH3, berechneEnthalpieNH3,
-                             berechneEntropieNH3};
+                             berechneEntropieNH3, berechneDampfvolumenGemeinsamNH3};
 const Stoffroutinen stoffR134a{"R134a", setzeKonstantenR134a, berechneDampfdruckR134a,
                                berechneFluessigkeitsdichteR134a, berechneDampfvolumenR134a,
-                               berechneDampfdruckSteigungR134a, berechneEnthalpieR134a, berechneEntropieR134a};
+                               berechneDampfdruckSteigungR134a, berechneEnthalpieR134a, berechneEntropieR134a,
+                               berechneDampfvolumenGemeinsamR134a};
 const Stoffroutinen stoffR22{"R22", setzeKonstantenR22, berechneDampfdruckR22, berechneFluessigkeitsdichteR22,
                              berechneDampfvolumenR22, berechneDampfdruckSteigungR22, berechneEnthalpieR22,
-                             berechneEntropieR22};
+                             berechneEntropieR22, berechneDampfvolumenGemeinsamR22};
 const Stoffroutinen stoffR507{"R507", setzeKonstantenR507, berechneDampfdruckR507, berechneFluessigkeitsdichteR507,
                               berechneDampfvolumenR507, berechneDampfdruckSteigungR507, berechneEnthalpieR507,
-                              berechneEntropieR507};
+                              berechneEntropieR507, berechneDampfvolumenGemeinsamR507};
 const Stoffroutinen stoffR12{"R12", setzeKonstantenR12, berechneDampfdruckR12, berechneFluessigkeitsdichteR12,
                              berechneDampfvolumenR12, berechneDampfdruckSteigungR12, berechneEnthalpieR12,
-                             berechneEntropieR12};
+                             berechneEntropieR12, berechneDampfvolumenGemeinsamR12};
 
 const Stoffroutinen* stoffroutinenFuer(KaeltemittelAuswahl kaeltemittelNr) {
     switch (kaeltemittelVon(kaeltemittelNr).value_or(Kaeltemittel::r407c)) {

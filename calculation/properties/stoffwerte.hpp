@@ -47,6 +47,21 @@ void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k);
 void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k);
 void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k);
 
+// The vapour volumes of up to dampfvolumenGemeinsamHoechstens independent states at once (each
+// with its temperatures and pressure set as for the vapour volume): their Newton steps are
+// taken side by side, so that the processor works on them together. Returns which states were
+// solved (bit i for zustaende[i]); each of those is left exactly as the vapour volume routine
+// leaves it. A state whose iteration needs more than plain Newton steps (the critical point, the
+// step search, the step limit) is given up, nothing thrown, with its volume, pressure, slope and
+// reduced density undefined: it needs a call of the vapour volume routine of its own. So do
+// states beyond the first dampfvolumenGemeinsamHoechstens.
+inline constexpr int dampfvolumenGemeinsamHoechstens = 3;
+unsigned berechneDampfvolumenGemeinsamNH3(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
+unsigned berechneDampfvolumenGemeinsamR134a(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
+unsigned berechneDampfvolumenGemeinsamR22(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
+unsigned berechneDampfvolumenGemeinsamR507(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
+unsigned berechneDampfvolumenGemeinsamR12(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
+
 void berechneDampfdruckSteigungNH3(Stoffzustand& z, const Stoffkonstanten& k);
 void berechneDampfdruckSteigungR134a(Stoffzustand& z, const Stoffkonstanten& k);
 void berechneDampfdruckSteigungR22(Stoffzustand& z, const Stoffkonstanten& k);
@@ -90,6 +105,7 @@ struct Stoffroutinen {
     Routine dampfdruckSteigung;
     Routine enthalpie;
     Routine entropie;
+    unsigned (*dampfvolumenGemeinsam)(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
 };
 
 extern const Stoffroutinen stoffNH3, stoffR134a, stoffR22, stoffR507, stoffR12;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -485,6 +487,94 @@ TEST(Kreisprozess, AnErrorLeavesTheWindowCleanAndGoesToTheCaller) {
 
 // Every refrigerant over the whole range of its scroll bars (tc at least 10 K above t0), on a
 // coarse grid that includes the ends: every cycle ends, with finite values.
+// The cycle's states worked out one after the other on one property state: point 1, the
+// condenser, the discharge search (steps of 25 K, then bisection), its enthalpy. Without
+// subcooling the property state ends as the discharge state, or, where the search does not
+// settle, as its last evaluation.
+struct Nacheinander {
+    Stoffzustand z;
+    double t2 = 0;
+    bool fehler = false;
+};
+
+Nacheinander nacheinander(const Stoffroutinen& r, const Stoffkonstanten& k, const Eingabewerte& e) {
+    Nacheinander n;
+    Stoffrechnung rechnung(n.z, k, r);
+    const double t0 = e.t0 * 0.5, dTh = e.dTh * 0.5, tc = e.tc * 0.5;
+    rechnung.temperatur(t0 + 273.15);
+    rechnung.saettigungsdruck();
+    if (dTh != 0) rechnung.temperatur(t0 + dTh + 273.15);
+    rechnung.dampf();
+    const double s1 = n.z.entropie;
+    const double tcK = tc + 273.15;
+    rechnung.fluessigkeitsenthalpie(tcK);
+    int auswertungen = 0;
+    auto entropieBei = [&](double tK) {
+        if (++auswertungen > isentropenSchrittgrenze) throw std::runtime_error("no convergence");
+        rechnung.temperatur(tK);
+        rechnung.dampfOhneEnthalpie();
+        return n.z.entropie;
+    };
+    try {
+        double t = tcK, schritt = 25, s;
+        do {
+            t += schritt;
+            s = entropieBei(t);
+        } while (!(std::abs(s - s1) < 0.0001) && !(s > s1));
+        if (!(std::abs(s - s1) < 0.0001)) {
+            schritt /= 2;
+            t -= schritt;
+            while (!(std::abs((s = entropieBei(t)) - s1) < 0.0001)) {
+                schritt /= 2;
+                t += s > s1 ? -schritt : schritt;
+            }
+        }
+    } catch (const std::runtime_error&) {
+        n.fehler = true;
+        return n;
+    }
+    rechnung.enthalpie();
+    n.t2 = n.z.temperaturK - 273.15;
+    return n;
+}
+
+// The discharge search works out evaluations ahead, side by side: it still ends on the very
+// state of the steps one after the other, bit for bit, and where those do not settle within
+// the step limit it fails on the same evaluation (condensing just below evaporating).
+TEST(Kreisprozess, DischargeSearchEndsOnTheStateOfTheStepsOneAfterTheOther) {
+    struct Fall {
+        int t0, tc, dTh;  // half units
+        bool fehler;
+    };
+    const Fall faelle[] = {{-20, 80, 6, false}, {-60, 100, 0, false}, {0, 120, 40, false},
+                           {-40, 60, 120, false}, {-80, 40, 1, false}, {12, 10, 0, true}, {14, 10, 0, true}};
+    for (int nr = 0; nr <= 4; ++nr)
+        for (const Fall& c : faelle) {
+            Programmzustand zustand;
+            zustand.kaeltemittelNr = nr;
+            zustand.eingabe = {c.t0, c.tc, c.dTh, 0, 1, 0, 0};
+            const std::string fall = std::to_string(nr) + ": t0 " + std::to_string(c.t0) + " tc " +
+                                     std::to_string(c.tc) + " dTh " + std::to_string(c.dTh);
+            bool fehler = false;
+            try {
+                berechneProzess(zustand);
+            } catch (const forms::RuntimeError& e) {
+                fehler = true;
+                EXPECT_NE(std::string(e.what()).find("Verdichtungsende"), std::string::npos) << fall;
+            }
+            Stoffkonstanten k;
+            const Stoffroutinen& r = *stoffroutinenFuer(nr);
+            r.setzeKonstanten(k);
+            const Nacheinander n = nacheinander(r, k, zustand.eingabe);
+            EXPECT_EQ(fehler, c.fehler) << fall;
+            EXPECT_EQ(n.fehler, c.fehler) << fall;
+            EXPECT_EQ(std::memcmp(&zustand.stoff, &n.z, sizeof n.z), 0) << fall;
+            if (!fehler) {
+                EXPECT_EQ(zustand.kreis.endtemperaturIsentrop, n.t2) << fall;
+            }
+        }
+}
+
 TEST(Kreisprozess, WholeInputRangeOfEveryRefrigerantGivesFiniteCycles) {
     struct Bereich {
         int nr;

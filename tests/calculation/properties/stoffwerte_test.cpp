@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "calculation/properties/konstanten.hpp"
 #include "calculation/properties/stoffrechnung.hpp"
@@ -178,6 +180,52 @@ TEST(Dampfvolumen, R507ContinuesNewtonFromTheStepSearchResult) {
     EXPECT_LT(std::abs(newton.zustandsDruck - p) / p, 0.0001);
     EXPECT_NE(newton.spezVolumen, suche.spezVolumen);
     EXPECT_NEAR(newton.spezVolumen, suche.spezVolumen, 1e-6 * suche.spezVolumen);
+}
+
+// Vapour volumes found side by side: each solved state is bit for bit the state the routine
+// alone leaves, also next to states the side-by-side steps give up (the critical point, a step
+// that leaves the vapour branch, a pressure that is no number). A state given up keeps its
+// temperatures and pressure, so that the routine alone, called on it afterwards, finds its
+// volume as from the start.
+TEST(DampfvolumenGemeinsam, EachSolvedStateAsTheRoutineAloneLeavesIt) {
+    auto gleich = [](const Stoffzustand& a, const Stoffzustand& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Stoffroutinen* r : alleStoffe) {
+        Stoffkonstanten k;
+        r->setzeKonstanten(k);
+        Stoffzustand satt250 = beiTemperatur(*r, k, 250), satt320 = beiTemperatur(*r, k, 320);
+        r->dampfdruck(satt250, k);
+        r->dampfdruck(satt320, k);
+        const Stoffzustand ueberhitzt = bei(*r, k, 300, satt250.saettigungsdruck);
+        const Stoffzustand kritisch = bei(*r, k, k.tKrit, k.pKrit);
+        const Stoffzustand keineZahl = bei(*r, k, 260, std::nan(""));
+        // Newton steps from the vapour start that leave the vapour branch (see above)
+        const bool suche = r == &stoffNH3 || r == &stoffR22 || r == &stoffR507;
+        const Stoffzustand flucht = r == &stoffR507 ? bei(*r, k, 225, 6.05) : bei(*r, k, 250, 12.5);
+
+        struct Gruppe {
+            std::vector<Stoffzustand> zustaende;
+            unsigned geloest;
+        };
+        std::vector<Gruppe> gruppen = {{{satt250, ueberhitzt, satt320}, 0b111u},
+                                       {{ueberhitzt, satt320}, 0b11u},
+                                       {{satt320}, 0b1u},
+                                       {{kritisch, satt250, keineZahl}, 0b010u}};
+        if (suche) gruppen.push_back({{satt250, flucht}, 0b01u});
+        for (Gruppe& g : gruppen) {
+            const std::vector<Stoffzustand> vorher = g.zustaende;
+            std::vector<Stoffzustand*> zeiger;
+            for (Stoffzustand& z : g.zustaende) zeiger.push_back(&z);
+            const unsigned geloest = r->dampfvolumenGemeinsam(zeiger.data(), static_cast<int>(zeiger.size()), k);
+            EXPECT_EQ(geloest, g.geloest) << r->name;
+            for (std::size_t i = 0; i < vorher.size(); ++i) {
+                if (std::isnan(vorher[i].saettigungsdruck)) continue;
+                Stoffzustand allein = vorher[i];
+                r->dampfvolumen(allein, k);
+                if (!(geloest & (1u << i))) r->dampfvolumen(g.zustaende[i], k);
+                EXPECT_TRUE(gleich(g.zustaende[i], allein)) << r->name << " state " << i << " of " << vorher.size();
+            }
+        }
+    }
 }
 
 // An iteration that cannot settle (here: a pressure that is no number) ends with a run-time
