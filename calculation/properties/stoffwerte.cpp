@@ -575,7 +575,7 @@ void berechneEnthalpieR22(Stoffzustand& z, const Stoffkonstanten& k) {
     const double t = z.temperaturK;
     const double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
     const double uIdeal = c.r() * (k.dichteKoeff3 * t + k.idealgasKoeff1 * std::log(t) - k.idealgasKoeff2 / t -
-                                 k.idealgasKoeff3 / (2 * t2) - k.idealgasKoeff4 / (3 * t3) - k.dampfdruckD / (4 * t4));
+                                   k.idealgasKoeff3 / (2 * t2) - k.idealgasKoeff4 / (3 * t3) - k.dampfdruckD / (4 * t4));
     const double w = c.vc() / z.spezVolumen;
     const double tr = z.reduzierteTemperatur;
     const double tr2 = tr * tr, tr4 = tr2 * tr2;
@@ -591,7 +591,7 @@ void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k) {
     const double t = z.temperaturK;
     const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
     const double sIdeal = c.r() * (k.dichteKoeff3 * std::log(t) - k.idealgasKoeff1 / t - k.idealgasKoeff2 / (2 * t2) -
-                                 k.idealgasKoeff3 / (3 * t3) - k.idealgasKoeff4 / (4 * t4) - k.dampfdruckD / (5 * t5));
+                                   k.idealgasKoeff3 / (3 * t3) - k.idealgasKoeff4 / (4 * t4) - k.dampfdruckD / (5 * t5));
     const double w = c.vc() / z.spezVolumen;
     const double tr = z.reduzierteTemperatur;
     const double tr3 = tr * tr * tr, tr5 = tr3 * tr * tr;

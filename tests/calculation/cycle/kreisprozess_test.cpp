@@ -546,8 +546,7 @@ TEST(Kreisprozess, DischargeSearchEndsOnTheStateOfTheStepsOneAfterTheOther) {
         int t0, tc, dTh;  // half units
         bool fehler;
     };
-    const Fall faelle[] = {{-20, 80, 6, false}, {-60, 100, 0, false}, {0, 120, 40, false},
-                           {-40, 60, 120, false}, {-80, 40, 1, false}, {12, 10, 0, true}, {14, 10, 0, true}};
+    const Fall faelle[] = {{-20, 80, 6, false}, {-60, 100, 0, false}, {0, 120, 40, false}, {-40, 60, 120, false}, {-80, 40, 1, false}, {12, 10, 0, true}, {14, 10, 0, true}};
     for (int nr = 0; nr <= 4; ++nr)
         for (const Fall& c : faelle) {
             Programmzustand zustand;
