@@ -86,7 +86,7 @@ void sucheVerdichtungsende(Stoffzustand& z, const Stoffkonstanten& konstanten, c
         const double halb = schritt / 2;
         const bool abwaertsErwartet =
             !untenBekannt || tUnten + (s1 - sUnten) * (tOben - tUnten) / (sOben - sUnten) < t;
-        const double temperaturen[] = {t, abwaertsErwartet ? t + -halb : t + halb};
+        const double temperaturen[] = {t, abwaertsErwartet ? t - halb : t + halb};
         for (int i = 0; i < 2; ++i) {
             kopien[i] = z;
             Stoffrechnung(kopien[i], konstanten, routinen).temperatur(temperaturen[i]);

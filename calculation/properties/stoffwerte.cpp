@@ -270,6 +270,19 @@ struct NewtonZeile {
     bool sucheEndgueltig;  // the search result is final, else Newton goes on from it
 };
 
+// One Newton step at the volume v, which the state holds in spezVolumen: true where the
+// pressure error is within the tolerance (v stays), else v and spezVolumen take the next volume.
+template <class Modell, class Teil>
+[[gnu::always_inline]] inline bool newtonSchritt(Stoffzustand& z, const Stoffkonstanten& k, const Teil& teil,
+                                                 double p, double& v, const NewtonZeile& zeile) {
+    const Druckwert wert = Modell::druck(z, k, teil, v);
+    const double fehler = zeile.relativ ? (p - wert.druck) / p : p - wert.druck;
+    if (std::abs(fehler) < zeile.toleranz) return true;
+    v -= (wert.druck - p) / wert.ableitung;
+    z.spezVolumen = v;
+    return false;
+}
+
 template <class Modell>
 void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start, const NewtonZeile& zeile) {
     const double p = z.saettigungsdruck;
@@ -279,11 +292,7 @@ void newtonDampfvolumen(Stoffzustand& z, const Stoffkonstanten& k, double start,
     z.spezVolumen = v;
     for (int schritt = 0;; ++schritt) {
         if (schritt >= newtonSchrittgrenze) keineKonvergenz("Dampfvolumen", zeile.stoff, z);
-        const Druckwert wert = Modell::druck(z, k, teil, v);
-        const double fehler = zeile.relativ ? (p - wert.druck) / p : p - wert.druck;
-        if (std::abs(fehler) < zeile.toleranz) return;
-        v -= (wert.druck - p) / wert.ableitung;
-        z.spezVolumen = v;
+        if (newtonSchritt<Modell>(z, k, teil, p, v, zeile)) return;
         // A step to zero volume or below has left the vapour branch: the step search takes
         // over, either for good or as a new start for Newton.
         if (zeile.suche && v <= 0) {
@@ -339,17 +348,12 @@ unsigned newtonGemeinsam(Stoffzustand* const zustaende[], int anzahl, const Stof
         for (int i = 0; i < anzahl; ++i) {
             const unsigned bit = 1u << i;
             if (!(offen & bit)) continue;
-            Stoffzustand& z = *zustaende[i];
-            const Druckwert wert = Modell::druck(z, k, teil[i], v[i]);
-            const double fehler = zeile.relativ ? (p[i] - wert.druck) / p[i] : p[i] - wert.druck;
-            if (std::abs(fehler) < zeile.toleranz) {
+            if (newtonSchritt<Modell>(*zustaende[i], k, teil[i], p[i], v[i], zeile)) {
                 offen &= ~bit;
                 geloest |= bit;
-                continue;
+            } else if (zeile.suche && v[i] <= 0) {
+                offen &= ~bit;
             }
-            v[i] -= (wert.druck - p[i]) / wert.ableitung;
-            z.spezVolumen = v[i];
-            if (zeile.suche && v[i] <= 0) offen &= ~bit;
         }
     }
     return geloest;
