@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::wininitPathOf(target);
     platform::wininitPathOf(source);
   }
-  AddRemoverRenames(text, "NUL=/tmp/ZORPRFD.EXE", std::string_view("NUL=/tmp/ZORPRFD.DLL"));
+  {
+    // The remover's lines are found again by the reader, once each.
+    const std::string added = AddRemoverRenames(text, "/tmp/ZORPRFD.EXE", std::string_view("/tmp/ZORPRFD.DLL"));
+    if (AddRemoverRenames(added, "/tmp/ZORPRFD.EXE", std::string_view("/tmp/ZORPRFD.DLL")) != added) std::abort();
+  }
   // The input as a file name: a name without NUL comes back from the list unchanged.
   const std::string name(text.substr(0, text.find('\0')));
   if (name.empty()) return 0;

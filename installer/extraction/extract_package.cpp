@@ -248,13 +248,16 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
                                                          InstallRecordBound(state_));
     } else {
       state_.AskReadOnly = true;
+      earlierLevels_ = CreatedLevels{};
       if (ownFiles) {
-        const int levels = ForceDirectories(state_.InstallDir);
         // The installer and its record are written beside an earlier installation's and take
         // their places only when the pass is done: until then that installation stays
         // removable by its own record.
         const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
         const std::string newExe = exe + kPendingSuffix;
+        // What earlier passes into this folder created stays recorded with what this one creates.
+        earlierLevels_ = ReadCreatedLevels(state_, exe, newExe, ownProgram);
+        const int levels = std::max<int>(ForceDirectories(state_.InstallDir), earlierLevels_.InstallDir);
         for (const auto& [from, to] : {std::pair{&ownProgram, exe}, std::pair{&ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL")}}) {
           if (!platform::fileExists(*from)) continue;  // opening the program copy reports a missing one
           pendingCopies_.push_back(to + kPendingSuffix);
@@ -347,6 +350,8 @@ void PackageExtraction::RunComponentLoop() {
       if (item == nullptr) Fail("The setup type names a component that does not exist.");
       const bool taken = measuring_ || state_.TypeTree.FixedSelection || (item->State & state_.SelectionMask) != 0;
       if (taken) ExtractComponent(*item, nodes[node].Component + 1u);
+      if (taken && !measuring_ && !(item->Flags & component_flag::kNoFiles))
+        item->DirsCreated = std::max(item->DirsCreated, earlierLevels_.Component(nodes[node].Component));
       extracted = taken;
       if (const ErrorCode code = record_.AddComponent(*item, taken); code != error::kSuccess)
         Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));

@@ -141,6 +141,7 @@ class PackageExtraction {
   platform::CabinetLibrary library_;
   platform::MappedFile mapping_;
   InstallRecordWriter record_;
+  CreatedLevels earlierLevels_;             // what earlier passes into the installation folder created
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
 };
 

@@ -160,7 +160,94 @@ std::optional<RecordTail> ReadRecordTail(platform::File& file) {
   return found;
 }
 
+// The record of `path` from its levels field to the folder's characters, and its setup type
+// and component count.
+struct RecordBytes {
+  std::vector<std::uint8_t> buffer;
+  RecordTail tail;
+};
+std::optional<RecordBytes> ReadRecordBytes(const std::filesystem::path& path) {
+  using namespace platform;
+  File file;
+  if (file.open(path, Access::Read, Disposition::OpenExisting) != error::kSuccess) return std::nullopt;
+  const auto tail = ReadRecordTail(file);
+  if (!tail) return std::nullopt;
+  RecordBytes record{std::vector<std::uint8_t>(tail->length - 8), *tail};
+  std::size_t got = 0;
+  if (file.seek(-static_cast<std::int64_t>(tail->length), Origin::End) != error::kSuccess ||
+      file.read(record.buffer.data(), record.buffer.size(), got) != error::kSuccess || got != record.buffer.size())
+    return std::nullopt;
+  return record;
+}
+
+// One component entry: the component's index, the entry's value and, for a value of 0 or
+// more, its installed-file bits (count, then the words).
+struct RecordEntry {
+  std::uint16_t component = 0;
+  std::int16_t value = 0;
+  std::vector<std::uint16_t> words;
+};
+// The entries behind the levels field, one per node of `tree`; nothing when they do not fit.
+std::optional<std::vector<RecordEntry>> ReadEntries(Cursor& cursor, const SetupTypeTree& tree) {
+  std::vector<RecordEntry> entries;
+  for (std::size_t node = 1; node < tree.Nodes.size(); ++node) {
+    RecordEntry entry;
+    entry.component = tree.Nodes[node].Component;
+    std::uint16_t raw = 0;
+    if (!cursor.U16(raw)) return std::nullopt;
+    entry.value = static_cast<std::int16_t>(raw);
+    if (entry.value < kRecordNoFilesSkipped) return std::nullopt;
+    if (entry.value >= 0) {
+      std::uint16_t count = 0;
+      if (!cursor.U16(count)) return std::nullopt;
+      entry.words.push_back(count);
+      for (std::size_t w = 0; w < (count + 15u) / 16; ++w) {
+        std::uint16_t word = 0;
+        if (!cursor.U16(word)) return std::nullopt;
+        entry.words.push_back(word);
+      }
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 }  // namespace
+
+CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::path& installed,
+                                const std::filesystem::path& begun, const std::filesystem::path& program) {
+  CreatedLevels found;
+  if (const auto record = ReadRecordBytes(installed); record && state.CompanionLib) {
+    Cursor cursor(record->buffer.data(), record->buffer.size());
+    cursor.U16(found.InstallDir);
+    try {
+      const int number = record->tail.type - 500;
+      const std::string* resource = state.CompanionLib->Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
+      const auto entries = resource ? ReadEntries(cursor, ParseSetupType(*resource, number)) : std::nullopt;
+      for (const RecordEntry& entry : entries.value_or(std::vector<RecordEntry>())) {
+        if (entry.value <= 0) continue;
+        if (found.Components.size() <= entry.component) found.Components.resize(entry.component + 1u, 0);
+        found.Components[entry.component] = std::max(found.Components[entry.component], entry.value);
+      }
+    } catch (const CompanionFormatError&) {
+      // The folder levels of the components are not known then.
+    }
+  }
+  // A pass cut short leaves the installer's new copy with the record it had begun: the copy
+  // of `program` followed by the levels field and as many entries as it got to. Only the
+  // levels field is taken: which setup type the entries follow is not written yet.
+  const auto programSize = platform::fileSize(program);
+  const auto begunSize = platform::fileSize(begun);
+  if (programSize && begunSize && *begunSize >= *programSize + 2 && !CarriesInstallRecord(begun)) {
+    const auto ours = platform::readWholeFile(program);
+    const auto copy = platform::readWholeFile(begun);
+    if (ours && copy && std::equal(ours->begin(), ours->end(), copy->begin())) {
+      const std::size_t at = ours->size();
+      found.InstallDir = std::max(found.InstallDir, static_cast<std::uint16_t>((*copy)[at] | (*copy)[at + 1] << 8));
+    }
+  }
+  return found;
+}
 
 bool CarriesInstallRecord(const std::filesystem::path& path) {
   platform::File file;
@@ -169,59 +256,32 @@ bool CarriesInstallRecord(const std::filesystem::path& path) {
 }
 
 int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& path) {
-  using namespace platform;
-  std::vector<std::uint8_t> buffer;
-  std::uint16_t recordType = 0;
-  std::uint16_t componentCount = 0;
-  {
-    File file;
-    if (file.open(path, Access::Read, Disposition::OpenExisting) != error::kSuccess) return -1;
-    const auto tail = ReadRecordTail(file);
-    if (!tail) return -1;
-    recordType = tail->type;
-    componentCount = tail->components;
-    const std::uint32_t length = tail->length;
-    std::size_t got = 0;
-    buffer.resize(length - 8);
-    if (file.seek(-static_cast<std::int64_t>(length), Origin::End) != error::kSuccess ||
-        file.read(buffer.data(), buffer.size(), got) != error::kSuccess || got != buffer.size())
-      return -1;
-  }
+  const auto record = ReadRecordBytes(path);
+  if (!record) return -1;
   if (!state.CompanionLib) return -1;
 
   const bool fresh = state.Components.empty();
   if (fresh) {
-    state.Components.assign(componentCount, TComponentItem{});
-    state.SetupType = recordType;
+    state.Components.assign(record->tail.components, TComponentItem{});
+    state.SetupType = record->tail.type;
     state.InstalledSetupType = 0;
   } else {
-    state.InstalledSetupType = recordType;
+    state.InstalledSetupType = record->tail.type;
   }
   try {
     const auto tree = LoadSetupType(state);
     if (!tree) return -1;
 
-    Cursor cursor(buffer.data(), buffer.size());
+    Cursor cursor(record->buffer.data(), record->buffer.size());
     std::uint16_t levels = 0;
     cursor.U16(levels);
-    for (std::size_t node = 1; node < tree->Nodes.size(); ++node) {
-      const std::uint16_t index = tree->Nodes[node].Component;
-      std::uint16_t raw = 0;
-      if (!cursor.U16(raw) || index >= state.Components.size()) return -1;
-      const auto value = static_cast<std::int16_t>(raw);
-      if (value < kRecordNoFilesSkipped) return -1;
+    auto entries = ReadEntries(cursor, *tree);
+    if (!entries) return -1;
+    for (RecordEntry& entry : *entries) {
+      const std::uint16_t index = entry.component;
+      if (index >= state.Components.size()) return -1;
+      const std::int16_t value = entry.value;
       TComponentItem& item = state.Components[index];
-      std::vector<std::uint16_t> words;
-      if (value >= 0) {
-        std::uint16_t count = 0;
-        if (!cursor.U16(count)) return -1;
-        words.push_back(count);
-        for (std::size_t w = 0; w < (count + 15u) / 16; ++w) {
-          std::uint16_t word = 0;
-          if (!cursor.U16(word)) return -1;
-          words.push_back(word);
-        }
-      }
       if (fresh) {
         item = TComponentItem{};
         if (value == kRecordNoFilesSkipped) {
@@ -232,7 +292,7 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
         } else if (value >= 0) {
           item.DirsCreated = value;
           item.State = 1;
-          item.InstalledFiles = std::move(words);
+          item.InstalledFiles = std::move(entry.words);
           if (kind != 1) {
             const auto header = LoadComponentHeader(*state.CompanionLib, index + 1u);
             if (!header) return -1;

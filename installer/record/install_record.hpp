@@ -64,6 +64,20 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
 std::uint64_t InstallRecordBound(const SetupState& state);
 int ReadInstallRecord(SetupState& state, int kind);
 
+// The folder levels that earlier passes into the same installation folder created: for the
+// installation folder and, by component index, for the components' target folders (0 where
+// nothing is known). From the record of the installed installer `installed`, and the levels
+// field of the record that a pass cut short had begun in `begun`, its new copy of `program`.
+// An install pass records the larger of these and its own counts, so that a removal takes
+// back what any pass created.
+struct CreatedLevels {
+  std::uint16_t InstallDir = 0;
+  std::vector<std::int16_t> Components;
+  std::int16_t Component(std::size_t index) const { return index < Components.size() ? Components[index] : 0; }
+};
+CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::path& installed,
+                                const std::filesystem::path& begun, const std::filesystem::path& program);
+
 // True when `file` ends in a record's closing fields (a setup type of 501..503 and a length
 // that fits the file); the entries are not read and nothing is changed.
 bool CarriesInstallRecord(const std::filesystem::path& file);

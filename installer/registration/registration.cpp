@@ -170,8 +170,16 @@ void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, 
           CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList, flat);
         if (flat) CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList);
       }
-      if (remove && !state.ProgramFolder.empty() && platform::isDirectory(folder) && IsFolderEmpty(folder))
-        platform::deleteShellItem(folder);
+      // The program folder and the folders it lies in below the Programs folder go when
+      // they are empty, innermost first.
+      std::string empty = folder;
+      for (std::size_t depth = std::count(state.ProgramFolder.begin(), state.ProgramFolder.end(), '/') + 1;
+           remove && depth > 0 && empty.size() > programs->size() + 1 && platform::isDirectory(empty) &&
+           IsFolderEmpty(empty);
+           --depth) {
+        platform::deleteShellItem(empty);
+        empty = FolderOf(empty);
+      }
     }
   }
   if (state.DesktopLinks && !state.LinkChoiceHidden) {
@@ -416,15 +424,24 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       state.Registry.setValue(RootKey::LocalMachine, key, "Company", platform::stringValue(state.RegisteredCompany));
     }
   }
-  if (state.CompanionLib->String(text::kRemoveChoice)) {
-    const std::string key = UninstallKeyPath(state);
-    if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
-      state.Registry.setValue(RootKey::LocalMachine, key, "DisplayName",
-                              platform::stringValue(state.ProductName + state.VersionSuffix));
-      state.Registry.setValue(RootKey::LocalMachine, key, "UninstallString", platform::stringValue(UninstallCommand(state)));
-    }
-  }
+  WriteUninstallEntry(state);
   FinishPerUserProgress(state, level);
+}
+
+void WriteUninstallEntry(SetupState& state) {
+  if (!state.CompanionLib->String(text::kRemoveChoice)) return;
+  const std::string key = UninstallKeyPath(state);
+  if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
+    state.Registry.setValue(RootKey::LocalMachine, key, "DisplayName",
+                            platform::stringValue(state.ProductName + state.VersionSuffix));
+    state.Registry.setValue(RootKey::LocalMachine, key, "UninstallString", platform::stringValue(UninstallCommand(state)));
+  }
+}
+
+void KeepRegistration(SetupState& state) {
+  // Only a registered installation had an uninstall entry.
+  const int key = ReadInstallKey(state, false);
+  if ((key & 4) != 0 && (key & 3) != kLevelRegistry) WriteUninstallEntry(state);
 }
 
 }  // namespace setup

@@ -43,6 +43,12 @@ void RegisterInstallation(SetupState& state, bool remove, int level);
 // final text says whether anything stayed (702) or all is gone (701), and the page is the
 // user's to close.
 void EndRemovalPage(SetupState& state, int level);
+// The uninstall entry (when the product offers the removal).
+void WriteUninstallEntry(SetupState& state);
+// A removal that leaves installed files behind keeps the registration: it puts back the
+// uninstall entry that starting the removal took away (when the installation was registered
+// with one).
+void KeepRegistration(SetupState& state);
 
 // Reads the product's ".INSTALL" key: bits 0-1 the level (1 when the key or its "TYPE"
 // cannot be read), bit 2 set when both were read. With `withLinks` also ProgramFolder,

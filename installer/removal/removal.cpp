@@ -83,12 +83,30 @@ void ScheduleInWininit(SetupState& state, const std::string& exe, const std::opt
   const std::filesystem::path ini = platform::wininitPath(state.Settings);
   const auto old = platform::readWholeFile(ini);
   const std::string text = old ? std::string(old->begin(), old->end()) : std::string();
-  std::optional<std::string_view> dllEntry;
-  const std::string dllLine = dll ? "NUL=" + platform::wininitField(*dll) : std::string();
-  if (dll) dllEntry = dllLine;
-  const std::string updated = AddRemoverRenames(text, "NUL=" + platform::wininitField(exe), dllEntry);
+  std::optional<std::string_view> dllPath;
+  if (dll) dllPath = *dll;
+  const std::string updated = AddRemoverRenames(text, exe, dllPath);
   if (old && updated == text) return;
   platform::writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(updated.data()), updated.size()});
+}
+
+// Takes back what waits for the restart to replace or delete one of `files` (the files a
+// removal takes away), and deletes the replacement copies that waited beside them: carried
+// out after the removal, they would put the program back into the folder it was removed from.
+void CancelRestartWorkOn(SetupState& state, const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  const auto copies = platform::cancelRestartWork(state.Registry, state.Settings, [&](const std::string& path) {
+    return std::find(files.begin(), files.end(), path) != files.end();
+  });
+  for (const std::string& copy : copies) {
+    // Only the install pass's own copies, made beside the file they replace; a source
+    // elsewhere is not this installation's.
+    const auto folder = std::filesystem::path(copy).parent_path();
+    const bool beside = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+      return std::filesystem::path(file).parent_path() == folder;
+    });
+    if (beside) DeleteInstalledFile(state, copy);
+  }
 }
 
 // The store files a removal reads and changes, checked before anything is taken away: a
@@ -125,49 +143,19 @@ std::string RemoverLibraryPath(const SetupState& state) {
   return path.replace(path.size() - 3, 3, "DLL");
 }
 
-std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, std::optional<std::string_view> dllEntry) {
-  // Lines with their ends; `starts[i]` is where line i begins.
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < ini.size();) {
-    starts.push_back(at);
-    const std::size_t end = ini.find('\n', at);
-    at = end == std::string_view::npos ? ini.size() : end + 1;
+std::string AddRemoverRenames(std::string_view ini, std::string_view exe, std::optional<std::string_view> dll) {
+  // Read by the parser the restart reads with, and compared as the restart compares: a
+  // deletion in any letter case of "NUL", of exactly this file.
+  const auto entries = platform::profileSectionEntries(ini, "Rename");
+  std::vector<std::pair<std::string, std::string>> missing;
+  for (const auto path : {std::optional<std::string_view>(exe), dll}) {
+    if (!path) continue;
+    const bool listed = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+      return platform::wininitDeletes(entry.first) && platform::wininitPathOf(entry.second) == *path;
+    });
+    if (!listed) missing.emplace_back("NUL", platform::wininitField(*path));
   }
-  auto line = [&](std::size_t i) {
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : ini.size();
-    return ini.substr(starts[i], end - starts[i]);
-  };
-  // An entry is present only as a whole line: one that merely begins with it names another file.
-  auto isEntry = [&](std::size_t i, std::string_view entry) {
-    std::string_view text = line(i);
-    if (text.ends_with('\n')) text.remove_suffix(1);
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    return EqualNoCase(text, entry);
-  };
-  std::size_t insertAt = ini.size();
-  bool needSection = true, needExe = true, needDll = dllEntry.has_value();
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    if (!StartsWithNoCase(line(i), "[Rename]")) continue;
-    needSection = false;
-    std::size_t j = i + 1;
-    for (; j < starts.size() && !line(j).starts_with('['); ++j) {
-      if (!isEntry(j, exeEntry)) continue;
-      needExe = false;
-      if (needDll && j + 1 < starts.size() && isEntry(j + 1, *dllEntry)) needDll = false;
-      break;
-    }
-    insertAt = !needExe ? (j + 1 < starts.size() ? starts[j + 1] : ini.size()) : (j < starts.size() ? starts[j] : ini.size());
-    break;
-  }
-  std::string added;
-  // A last line without its end gets one before anything is put behind it.
-  if (insertAt == ini.size() && !ini.empty() && ini.back() != '\n' && (needSection || needExe || needDll)) added += "\r\n";
-  if (needSection) added += "[Rename]\r\n";
-  if (needExe) added += std::string(exeEntry) + "\r\n";
-  if (needDll) added += std::string(*dllEntry) + "\r\n";
-  std::string result(ini);
-  result.insert(insertAt, added);
-  return result;
+  return missing.empty() ? std::string(ini) : platform::addProfileEntries(ini, "Rename", missing);
 }
 
 int StartRemover(SetupState& state, bool copy) {
@@ -268,7 +256,14 @@ void RunRemoval(SetupState& state, int kind) {
   }
   ShowRemovalStage(state, 0);
   RemoveCleanupEntries(state, kind);
-  if (kind != kLevelRegistry) RemoveInstalledFiles(state, kind, levels);
+  if (kind != kLevelRegistry && RemoveInstalledFiles(state, kind, levels)) {
+    // Installed files stayed: the registration stays with them (the uninstall entry, which
+    // starting the removal took away, comes back), so that the user can try again.
+    state.RemovalIncomplete = true;
+    KeepRegistration(state);
+    EndRemovalPage(state, kind);
+    return;
+  }
   RegisterInstallation(state, true, kind);
 }
 
@@ -336,11 +331,20 @@ void RemoveListedFiles(SetupState& state, const std::string& subKey) {
   }
 }
 
-void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
+bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
   const auto nodes = SetupTypeComponents(state).value_or(std::vector<TypeComponent>());
   UpdateSpaceTotals(state, -1);
   const std::int64_t chosenBytes = state.Totals.ChosenBytes;
   std::int64_t done = 0;
+  bool filesLeft = false;
+  // Deletes the files and says whether all of them are gone.
+  auto removeFiles = [&](const std::vector<std::string>& files) {
+    CancelRestartWorkOn(state, files);
+    for (const std::string& path : files) {
+      DeleteInstalledFile(state, path);
+      if (platform::fileExists(path) && !platform::isDirectory(path)) filesLeft = true;
+    }
+  };
   IfSet(state.RegistrationPage.ProcessEvents);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const TypeComponent& node = *it;
@@ -351,10 +355,12 @@ void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
         tree = LoadComponentTree(*state.CompanionLib, node.Number);
       } catch (const CompanionFormatError&) {
         state.RemovalIncomplete = true;
+        filesLeft = true;  // its files cannot be named: they stay
       }
       if (tree) {
         const std::string directory = ExpandPlaceholders(state, tree->Name());
         const std::size_t count = std::min<std::size_t>(item.InstalledFiles[0], tree->Children.size());
+        std::vector<std::string> files;
         for (std::size_t i = 0; i < count; ++i) {
           const EntryNode& file = tree->Children[i];
           const std::string path = directory + "/" + file.Name();
@@ -363,8 +369,9 @@ void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
           if (kind == kLevelSystem && !(file.Flags & kFileModifyFlag)) remove = false;
           if (!remove) continue;
           if (file.Flags & kFileReadOnlyFlag) platform::setAttributes(path, platform::attribute::kNormal);
-          DeleteInstalledFile(state, path);
+          files.push_back(path);
         }
+        removeFiles(files);
         const bool wasIncomplete = state.RemovalIncomplete;
         if (item.DirsCreated > 0) RemoveDirectoryLevels(state, directory, static_cast<std::uint32_t>(item.DirsCreated));
         if (kind == kLevelSystem && !wasIncomplete) state.RemovalIncomplete = false;
@@ -376,18 +383,20 @@ void RemoveInstalledFiles(SetupState& state, int kind, int levels) {
     if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, 721);
   }
   if (kind == kLevelAdmin) {
-    for (const char* name : {"SETUP.EXE", "SETUP.DLL"}) {
-      DeleteInstalledFile(state, state.InstallDir + "/" + name);
-      // New copies that an install pass had not yet put in place when it was cut short.
+    // New copies that an install pass had not yet put in place when it was cut short.
+    for (const char* name : {"SETUP.EXE", "SETUP.DLL"})
       DeleteInstalledFile(state, state.InstallDir + "/" + name + kPendingSuffix);
-    }
-    if (levels > 0) {
+    // While installed files stay, so do the installer and its record: the removal can be
+    // tried again.
+    if (!filesLeft) removeFiles({state.InstallDir + "/SETUP.EXE", state.InstallDir + "/SETUP.DLL"});
+    if (levels > 0 && !filesLeft) {
       const bool wasIncomplete = state.RemovalIncomplete;
       if (RemoveDirectoryLevels(state, state.InstallDir, static_cast<std::uint32_t>(levels)) > 0)
         state.RemovalIncomplete = wasIncomplete;
     }
   }
   ShowRemovalStage(state, 722);
+  return filesLeft;
 }
 
 void DeleteInstalledFile(SetupState& state, const std::string& path) {

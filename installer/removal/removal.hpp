@@ -29,10 +29,10 @@ std::string RemoverLibraryPath(const SetupState& state);
 // nothing changed. Without `copy` nothing is started (this run placed no remover): 0.
 int StartRemover(SetupState& state, bool copy);
 
-// Adds the "NUL=<path>" lines that delete the remover's files at the next restart to the
-// "[Rename]" section of a WININIT.INI text (the section is added when missing); lines that
-// are there already are not added again.
-std::string AddRemoverRenames(std::string_view ini, std::string_view exeEntry, std::optional<std::string_view> dllEntry);
+// Adds the "NUL=<path>" lines that delete the remover's files (`exe` and `dll`) at the next
+// restart to the "[Rename]" section of a WININIT.INI text (the section is added when missing);
+// a deletion of the file that the restart finds there already is not added again.
+std::string AddRemoverRenames(std::string_view ini, std::string_view exe, std::optional<std::string_view> dll);
 
 // Shows the removal page and runs the removal under it, then leaves the page to the user;
 // the remover copy deletes its own files once the user has closed it.
@@ -45,7 +45,9 @@ void RemoveOwnCopy(SetupState& state);
 void RunRemoval(SetupState& state, int kind);
 void RemoveCleanupEntries(SetupState& state, int kind);
 void RemoveListedFiles(SetupState& state, const std::string& subKey);
-void RemoveInstalledFiles(SetupState& state, int kind, int levels);
+// True when installed files stayed; the installer's own files and the installation folder
+// then stay too.
+bool RemoveInstalledFiles(SetupState& state, int kind, int levels);
 
 void DeleteInstalledFile(SetupState& state, const std::string& path);
 // Removes up to `count` levels of `path` (the folder, then its parents); returns how many went.

@@ -709,21 +709,31 @@ bool sameText(std::string_view a, std::string_view b) {
            });
 }
 
-std::vector<std::string> iniLines(const fs::path& ini) {
+// A profile's lines without their ends: a line ends in LF, CR LF or (the last one) CR.
+std::vector<std::string> profileLines(std::string_view text) {
     std::vector<std::string> lines;
-    auto bytes = readWholeFile(ini);
-    if (!bytes) return lines;
-    std::string text(bytes->begin(), bytes->end());
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        std::string line = text.substr(start, nl - start);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string line(text.substr(start, nl - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         start = nl + 1;
     }
     return lines;
+}
+
+std::vector<std::string> iniLines(const fs::path& ini) {
+    auto bytes = readWholeFile(ini);
+    if (!bytes) return {};
+    return profileLines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    return text;
 }
 
 // The section a line opens, if it opens one.
@@ -735,6 +745,32 @@ std::optional<std::string> sectionOf(const std::string& line) {
     return trim(std::string_view(t).substr(1, close - 1));
 }
 
+// The key and value of an entry line ("key=value", both without blanks at either end).
+std::optional<std::pair<std::string, std::string>> entryOf(std::string_view line) {
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return std::pair(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+}
+
+// Where each entry of `section` is: the index of its line, its key and value.
+struct EntryLine {
+    std::size_t line;
+    std::string key;
+    std::string value;
+};
+std::vector<EntryLine> sectionEntries(const std::vector<std::string>& lines, std::string_view section) {
+    std::vector<EntryLine> entries;
+    bool inside = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (auto s = sectionOf(lines[i])) {
+            inside = sameText(*s, section);
+            continue;
+        }
+        if (!inside) continue;
+        if (auto entry = entryOf(lines[i])) entries.push_back({i, std::move(entry->first), std::move(entry->second)});
+    }
+    return entries;
+}
 }  // namespace
 
 ErrorCode writeProfileString(const fs::path& ini, std::string_view section, std::string_view key,
@@ -764,26 +800,57 @@ ErrorCode writeProfileString(const fs::path& ini, std::string_view section, std:
         lines.push_back("[" + std::string(section) + "]");
         lines.push_back(entry);
     }
-    std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    const std::string text = joinLines(lines);
     return writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, nullptr,
                                0644);
 }
 
 std::vector<std::pair<std::string, std::string>> readProfileSection(const fs::path& ini, std::string_view section) {
+    const auto bytes = readWholeFile(ini);
+    if (!bytes) return {};
+    return profileSectionEntries(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), section);
+}
+
+std::vector<std::pair<std::string, std::string>> profileSectionEntries(std::string_view text, std::string_view section) {
     std::vector<std::pair<std::string, std::string>> entries;
-    bool inside = false;
-    for (const auto& line : iniLines(ini)) {
-        if (auto s = sectionOf(line)) {
-            inside = sameText(*s, section);
-            continue;
-        }
-        if (!inside) continue;
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        entries.emplace_back(trim(std::string_view(line).substr(0, eq)), trim(std::string_view(line).substr(eq + 1)));
-    }
+    for (auto& entry : sectionEntries(profileLines(text), section)) entries.emplace_back(std::move(entry.key), std::move(entry.value));
     return entries;
+}
+
+std::string addProfileEntries(std::string_view text, std::string_view section,
+                              const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::vector<std::string> lines = profileLines(text);
+    // Behind the last non-empty line of the section's first occurrence.
+    std::optional<std::size_t> insertAt;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (auto s = sectionOf(lines[i])) {
+            if (insertAt) break;
+            if (sameText(*s, section)) insertAt = i + 1;
+        } else if (insertAt && !trim(lines[i]).empty()) {
+            insertAt = i + 1;
+        }
+    }
+    if (!insertAt) {
+        lines.push_back("[" + std::string(section) + "]");
+        insertAt = lines.size();
+    }
+    std::vector<std::string> added;
+    for (const auto& [key, value] : entries) added.push_back(key + "=" + value);
+    lines.insert(lines.begin() + std::ptrdiff_t(*insertAt), added.begin(), added.end());
+    return joinLines(lines);
+}
+
+std::string removeProfileEntries(std::string_view text, std::string_view section,
+                                 const std::function<bool(const std::string& key, const std::string& value)>& drop) {
+    std::vector<std::string> lines = profileLines(text);
+    const auto entries = sectionEntries(lines, section);
+    bool changed = false;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (!drop(entry->key, entry->value)) continue;
+        lines.erase(lines.begin() + std::ptrdiff_t(entry->line));
+        changed = true;
+    }
+    return changed ? joinLines(lines) : std::string(text);
 }
 
 }  // namespace setup::platform

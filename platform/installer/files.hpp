@@ -202,8 +202,20 @@ std::vector<std::uint8_t> makeVersionBlock(FileVersion version);
 // the section's end; the section is added at the file's end when missing).
 ErrorCode writeProfileString(const std::filesystem::path& ini, std::string_view section, std::string_view key,
                              std::string_view value);
-// All key=value lines of a section, in file order (duplicate keys kept).
+// All key=value lines of a section, in file order (duplicate keys kept); a line ends in LF,
+// CR LF or, the last one, CR; a section header may have blanks around it and text behind it.
 std::vector<std::pair<std::string, std::string>> readProfileSection(const std::filesystem::path& ini,
                                                                     std::string_view section);
+// The same parser on a profile's text. Every reader and writer of a profile goes through it,
+// so that what one of them changes is what the others read.
+std::vector<std::pair<std::string, std::string>> profileSectionEntries(std::string_view text, std::string_view section);
+// The text with key=value lines added behind the section's last entry, also for keys that are
+// there already (lists such as WININIT.INI's [Rename] hold one key many times); the section is
+// added at the end when missing. Lines end in CR LF.
+std::string addProfileEntries(std::string_view text, std::string_view section,
+                              const std::vector<std::pair<std::string, std::string>>& entries);
+// The text without the section's entries that `drop` picks (the text as it was when none).
+std::string removeProfileEntries(std::string_view text, std::string_view section,
+                                 const std::function<bool(const std::string& key, const std::string& value)>& drop);
 
 }  // namespace setup::platform

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <system_error>
 
 #include "platform/installer/files.hpp"
@@ -149,6 +150,41 @@ ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& 
                               wininitField(source));
 }
 
+bool wininitDeletes(std::string_view key) {
+    return key.size() == 3 && std::toupper(static_cast<unsigned char>(key[0])) == 'N' &&
+           std::toupper(static_cast<unsigned char>(key[1])) == 'U' && std::toupper(static_cast<unsigned char>(key[2])) == 'L';
+}
+
+std::vector<std::string> cancelRestartWork(Registry& registry, const Settings& settings,
+                                           const std::function<bool(const std::string& path)>& affected) {
+    std::vector<std::string> copies;
+    // A pair's file: the target of a rename, the source of a deletion.
+    auto cancels = [&](const std::string& source, const std::string& target) {
+        if (!affected(target.empty() ? source : target)) return false;
+        if (!target.empty()) copies.push_back(source);
+        return true;
+    };
+    registry.updateValue(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue,
+                         [&](const std::optional<RegistryValue>& list) -> std::optional<RegistryValue> {
+                             if (!list) return std::nullopt;
+                             auto pairs = parsePairs(list->data);
+                             const auto before = pairs.size();
+                             std::erase_if(pairs, [&](const auto& pair) { return cancels(pair.first, pair.second); });
+                             if (pairs.size() == before) return list;
+                             if (pairs.empty()) return std::nullopt;
+                             return pairsValue(pairs);
+                         });
+    const fs::path ini = wininitPath(settings);
+    if (const auto bytes = readWholeFile(ini)) {
+        const std::string text(bytes->begin(), bytes->end());
+        const std::string kept = removeProfileEntries(text, "Rename", [&](const std::string& key, const std::string& value) {
+            return cancels(wininitPathOf(value), wininitDeletes(key) ? std::string() : wininitPathOf(key));
+        });
+        if (kept != text) writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()});
+    }
+    return copies;
+}
+
 RestartWork applyRestartWork(Registry& registry, const Settings& settings, const std::vector<fs::path>& keep) {
     RestartWork work;
 
@@ -178,7 +214,7 @@ RestartWork applyRestartWork(Registry& registry, const Settings& settings, const
     if (fileExists(ini)) {
         std::string rest;
         for (const auto& [targetField, sourceField] : readProfileSection(ini, "Rename")) {
-            const bool remove = targetField == "NUL" || targetField == "nul";
+            const bool remove = wininitDeletes(targetField);
             const std::string source = wininitPathOf(sourceField);
             switch (carryOut(source, remove ? std::string() : wininitPathOf(targetField), keep)) {
                 case Outcome::Done: ++work.done; break;

@@ -21,6 +21,7 @@
 //    to finish, records the request in the registry store (value "RestartPending" of the
 //    Session Manager key, cleared by applyRestartWork) and reboots nothing.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,17 @@ std::string wininitField(std::string_view path);
 // The path a WININIT.INI field stands for ("%XX" decoded; a "%" without two hex digits
 // after it is itself, as in lines written without escapes).
 std::string wininitPathOf(std::string_view field);
+// True when a WININIT.INI key asks for a deletion ("NUL", in any letter case).
+bool wininitDeletes(std::string_view key);
 // The 9x family's move at the restart: a "target=source" line in WININIT.INI's [Rename]
 // section (`target` empty deletes `source` then).
 ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& source, const std::string& target);
+
+// Takes back the renames and deletions scheduled for the restart, in the registry list and in
+// WININIT.INI, whose file (a rename's target, a deletion's file) `affected` picks. Returns the
+// sources of the renames taken back: the replacement copies that waited for the restart.
+std::vector<std::string> cancelRestartWork(Registry& registry, const Settings& settings,
+                                           const std::function<bool(const std::string& path)>& affected);
 
 struct RestartWork {
     int done = 0;                      // renames and deletions carried out

@@ -11,6 +11,7 @@
 #include "installer/registration/registration.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
+#include "platform/installer/restart.hpp"
 #include "tests/installer/registration/entries_fixture.hpp"
 
 namespace setup {
@@ -204,28 +205,43 @@ TEST_F(RemovalTest, ListedFilesStayInsideTheirFolder) {
   EXPECT_TRUE(fs::exists(root / "outside" / "empty"));
 }
 
-TEST(RemoverRenames, WininitGetsEachEntryOnce) {
+TEST(RemoverRenames, WininitGetsEachEntryOnceAsTheRestartReadsIt) {
   struct Case {
     std::string before;
     bool withDll;
     std::string after;
   };
-  const std::string exe = "NUL=/tmp/ZORPRFD.EXE", dll = "NUL=/tmp/ZORPRFD.DLL";
+  const std::string exePath = "/tmp/ZORPRFD.EXE", dllPath = "/tmp/ZORPRFD.DLL";
+  const std::string exe = "NUL=" + exePath, dll = "NUL=" + dllPath;
   const Case cases[] = {
       {"", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n"},
       {"[boot]\r\nshell=x\r\n", true, "[boot]\r\nshell=x\r\n[Rename]\r\n" + exe + "\r\n" + dll + "\r\n"},
       {"[boot]\r\nshell=x", false, "[boot]\r\nshell=x\r\n[Rename]\r\n" + exe + "\r\n"},
       {"[Rename]\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n"},
       {"[rename]\r\nA=B\r\n[boot]\r\n", true, "[rename]\r\nA=B\r\n" + exe + "\r\n" + dll + "\r\n[boot]\r\n"},
-      {"[Rename]\r\n" + exe + "\r\nA=B\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\nA=B\r\n"},
+      {"[Rename]\r\n" + exe + "\r\nA=B\r\n", true, "[Rename]\r\n" + exe + "\r\nA=B\r\n" + dll + "\r\n"},
       {"[Rename]\r\n" + exe + "\r\n", false, "[Rename]\r\n" + exe + "\r\n"},
       // Lines that merely begin with an entry name other files.
       {"[Rename]\r\n" + exe + ".old\r\n", false, "[Rename]\r\n" + exe + ".old\r\n" + exe + "\r\n"},
-      {"[Rename]\r\n" + exe + "\r\n" + dll + "2\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n" + dll + "2\r\n"},
+      {"[Rename]\r\n" + exe + "\r\n" + dll + "2\r\n", true, "[Rename]\r\n" + exe + "\r\n" + dll + "2\r\n" + dll + "\r\n"},
+      // A header with blanks around it and text behind it opens the section the restart reads.
+      {"  [Rename] ; renames\r\nA=B\r\n", true, "  [Rename] ; renames\r\nA=B\r\n" + exe + "\r\n" + dll + "\r\n"},
+      // The restart deletes for "NUL" in any letter case, and by the exact file name.
+      {"[Rename]\r\nnul=" + exePath + "\r\nNul = " + dllPath + "\r\n", true, "[Rename]\r\nnul=" + exePath + "\r\nNul = " + dllPath + "\r\n"},
+      {"[Rename]\r\nNUL=/TMP/zorprfd.exe\r\n", false, "[Rename]\r\nNUL=/TMP/zorprfd.exe\r\n" + exe + "\r\n"},
+      // A last line that ends in a lone CR.
+      {"[Rename]\r\n" + exe + "\r", true, "[Rename]\r\n" + exe + "\r\n" + dll + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
-    EXPECT_EQ(AddRemoverRenames(c.before, exe, c.withDll ? std::optional<std::string_view>(dll) : std::nullopt), c.after);
+    const std::string after = AddRemoverRenames(c.before, exePath, c.withDll ? std::optional<std::string_view>(dllPath) : std::nullopt);
+    EXPECT_EQ(after, c.after);
+    // The restart carries out each of the remover's deletions exactly once.
+    std::vector<std::string> deleted;
+    for (const auto& [key, value] : platform::profileSectionEntries(after, "Rename"))
+      if (platform::wininitDeletes(key)) deleted.push_back(platform::wininitPathOf(value));
+    EXPECT_EQ(std::count(deleted.begin(), deleted.end(), exePath), 1);
+    EXPECT_EQ(std::count(deleted.begin(), deleted.end(), dllPath), c.withDll ? 1 : 0);
   }
 }
 
