@@ -65,6 +65,11 @@ class ExtractionSandbox : public EntriesSandbox {
     components_.clear();
     UseComponents();
   }
+  // Resources beside the components (texts, the shortcut table); the component table is built anew.
+  void AddResources(const ResourceMap& resources) {
+    for (const auto& [id, bytes] : resources) extra_[id] = bytes;
+    UseComponents();
+  }
 
   static std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,12 +89,14 @@ class ExtractionSandbox : public EntriesSandbox {
     r[{kStringResource, 1026}] = "The folder %s cannot be made.";
     r[{kStringResource, 1028}] = "There is not enough free space.";
     r[{kStringResource, 1029}] = "The cabinet is damaged.";
+    for (const auto& [id, bytes] : extra_) r[id] = bytes;
     for (std::size_t i = 0; i < components_.size(); ++i)
       r[{kComponentResource, static_cast<std::uint32_t>(i + 1)}] = components_[i];
     UseCompanion(r);
     BuildComponentTable(state);
   }
   std::vector<std::string> components_;
+  ResourceMap extra_;
 };
 
 }  // namespace setup::testing

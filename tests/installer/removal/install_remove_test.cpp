@@ -2,6 +2,12 @@
 // the record that its copy of the installed installer carries.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "installer/companion/string_ids.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/registration.hpp"
 #include "installer/removal/removal.hpp"
@@ -15,7 +21,64 @@ using platform::RootKey;
 
 constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-class InstallThenRemove : public ExtractionSandbox {};
+class InstallThenRemove : public ExtractionSandbox {
+ protected:
+  static constexpr const char* kInstallKey = "Software\\Example Works\\Demo\\1.0\\.INSTALL";
+
+  // The product: a program with its data, and its help two folder levels deep, installed into
+  // <root>/opt/Vendor/Demo (two new levels); a menu entry in the program folder Vendor/Demo;
+  // the removal offered in an uninstall entry.
+  void DescribeProduct() {
+    state.InstallDir = (root / "opt" / "Vendor" / "Demo").string();
+    fs::create_directories(root / "opt");
+    tools::PackedCabinet program, help;
+    program.Files = {Packed("APP", "app"), Packed("DATA.BIN", "data")};
+    help.Files = {Packed("MANUAL.TXT", "read")};
+    WritePackage({program, help});
+    AddComponent("<InstallDir>/bin", 7, {{"APP", 0}, {"DATA.BIN", 0}});
+    AddComponent("<InstallDir>/help/en", 4, {{"MANUAL.TXT", 0}});
+    AddResources({{{kStringResource, text::kRemoveChoice}, "Remove"},
+                  {{kShortcutResource, 1}, ShortcutTableResource(0, {Link{"Demo", "<InstallDir>/bin/APP", "", "", "", 0}})}});
+  }
+  fs::path MenuEntry() const { return fs::path(Programs()) / "Vendor" / "Demo" / "Demo.desktop"; }
+
+  // An install run: the install pass into the chosen folder, then the registration.
+  void Install() {
+    AddResources({});  // the component table of a new run
+    state.ProgramFolder = "Vendor/Demo";
+    state.PreviousInstall = state.Registry.keyExists(RootKey::CurrentUser, kInstallKey);
+    ASSERT_TRUE(extraction.ExtractPackage(0));
+    RegisterInstallation(state, false, 3);
+  }
+
+  // The removal from the uninstall entry: starting it takes the entry away, then the remover
+  // (a copy of the installed installer in the temporary folder) removes by its record.
+  void Remove() {
+    DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
+    const fs::path remover = RemoverPath(state);
+    CopyFile(Installed("SETUP.EXE"), remover);
+    state.Components.clear();
+    state.SetupType = 501;
+    state.ProgramFolder = "not read yet";
+    state.RemovalIncomplete = false;
+    state.DirsToRemove.clear();
+    state.Stages.ReadInstallRecord = [remover](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
+    RunRemoval(state, 3);
+  }
+
+  // Nothing of the installation is left, and nothing waits to come back at the restart.
+  void ExpectAllGone() {
+    EXPECT_FALSE(state.RemovalIncomplete);
+    EXPECT_TRUE(state.DirsToRemove.empty());
+    EXPECT_TRUE(fs::exists(root / "opt"));
+    EXPECT_FALSE(fs::exists(root / "opt" / "Vendor"));
+    EXPECT_FALSE(fs::exists(fs::path(Programs()) / "Vendor"));
+    EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+    EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+    EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
+    EXPECT_TRUE(platform::readProfileSection(platform::wininitPath(state.Settings), "Rename").empty());
+  }
+};
 
 TEST_F(InstallThenRemove, RemovalTakesBackExactlyWhatTheInstallationMade) {
   // A new installation folder (two new levels below an existing one); a folder of the system
@@ -65,6 +128,88 @@ TEST_F(InstallThenRemove, RemovalTakesBackExactlyWhatTheInstallationMade) {
   EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, "Software\\Example Works"));
   EXPECT_FALSE(state.RemovalIncomplete);
   EXPECT_TRUE(state.DirsToRemove.empty());
+}
+
+TEST_F(InstallThenRemove, AReplacementWaitingForTheRestartDoesNotOutliveTheRemoval) {
+  DescribeProduct();
+  for (const platform::Family family : {platform::Family::NT, platform::Family::Win9x}) {
+    SCOPED_TRACE(family == platform::Family::NT ? "NT" : "9x");
+    state.Settings.family = family;
+    Install();
+    {
+      // The program runs while it is installed again: its new copy waits for the restart.
+      platform::BusyFile running(Installed("bin/APP"));
+      Install();
+      ASSERT_TRUE(fs::exists(Installed("bin/AP_")));
+      // Removed while it still runs: its file stays, so do the registration and the record.
+      Remove();
+      EXPECT_TRUE(state.RemovalIncomplete);
+      EXPECT_FALSE(fs::exists(Installed("bin/AP_")));
+      EXPECT_TRUE(fs::exists(Installed("bin/APP")));
+      EXPECT_TRUE(fs::exists(Installed("SETUP.EXE")));
+      EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+      EXPECT_TRUE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+      EXPECT_TRUE(fs::exists(MenuEntry()));
+    }
+    // The program has ended; the next start of an installer does the restart's work, which
+    // brings nothing back; the removal tried again takes the rest.
+    platform::applyRestartWork(state.Registry, state.Settings);
+    EXPECT_EQ(ReadText(Installed("bin/APP")), "app");
+    Remove();
+    ExpectAllGone();
+  }
+}
+
+TEST_F(InstallThenRemove, ARemovalThatDeletesNothingKeepsTheRegistration) {
+  DescribeProduct();
+  Install();
+  {
+    // Not one installed file can go.
+    platform::BusyFile app(Installed("bin/APP")), data(Installed("bin/DATA.BIN")), manual(Installed("help/en/MANUAL.TXT"));
+    Remove();
+    EXPECT_TRUE(state.RemovalIncomplete);
+    EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+    EXPECT_TRUE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+    EXPECT_TRUE(fs::exists(MenuEntry()));
+    EXPECT_TRUE(CarriesInstallRecord(Installed("SETUP.EXE")));
+  }
+  Remove();
+  ExpectAllGone();
+}
+
+TEST_F(InstallThenRemove, WhatAnyPassCreatedGoesOrTheRemovalSaysItStayed) {
+  DescribeProduct();
+  // Installed twice into the same folder: the second pass creates no folder.
+  Install();
+  Install();
+  Remove();
+  ExpectAllGone();
+
+  // An install pass killed while it writes the program's files, then run again.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int page = 0;
+    AddResources({});
+    state.ProgressPage = reinterpret_cast<QWidget*>(&page);
+    extraction.Pages.SetBar = [](int) {};
+    extraction.Pages.SetCopyText = [](const std::string& line) {
+      if (line.find("DATA.BIN") != std::string::npos) ::raise(SIGKILL);
+    };
+    extraction.ExtractPackage(0);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(fs::exists(Installed("bin/APP")));
+  Install();
+  Remove();
+  // The program folder's own levels are known from the pass that was cut short; its
+  // component folder, made before that pass could record it, stays, and the page says so.
+  EXPECT_TRUE(state.RemovalIncomplete || !fs::exists(root / "opt" / "Vendor"));
+  EXPECT_FALSE(fs::exists(Installed("bin/APP")));
+  EXPECT_FALSE(fs::exists(Installed("SETUP.EXE.new")));
 }
 
 }  // namespace
