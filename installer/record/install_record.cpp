@@ -217,9 +217,16 @@ std::optional<std::vector<RecordEntry>> ReadEntries(Cursor& cursor, const SetupT
 CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::path& installed,
                                 const std::filesystem::path& begun, const std::filesystem::path& program) {
   CreatedLevels found;
-  if (const auto record = ReadRecordBytes(installed); record && state.CompanionLib) {
+  auto take = [&](std::uint16_t levels) { found.InstallDir = std::max(found.InstallDir, levels); };
+  // Whole records: the installed installer's, and that of a new copy whose pass ended before
+  // putting it in place.
+  for (const std::filesystem::path& path : {installed, begun}) {
+    const auto record = ReadRecordBytes(path);
+    if (!record || !state.CompanionLib) continue;
     Cursor cursor(record->buffer.data(), record->buffer.size());
-    cursor.U16(found.InstallDir);
+    std::uint16_t levels = 0;
+    cursor.U16(levels);
+    take(levels);
     try {
       const int number = record->tail.type - 500;
       const std::string* resource = state.CompanionLib->Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
@@ -241,10 +248,8 @@ CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::
   if (programSize && begunSize && *begunSize >= *programSize + 2 && !CarriesInstallRecord(begun)) {
     const auto ours = platform::readWholeFile(program);
     const auto copy = platform::readWholeFile(begun);
-    if (ours && copy && std::equal(ours->begin(), ours->end(), copy->begin())) {
-      const std::size_t at = ours->size();
-      found.InstallDir = std::max(found.InstallDir, static_cast<std::uint16_t>((*copy)[at] | (*copy)[at + 1] << 8));
-    }
+    if (ours && copy && copy->size() >= ours->size() + 2 && std::equal(ours->begin(), ours->end(), copy->begin()))
+      take(static_cast<std::uint16_t>((*copy)[ours->size()] | (*copy)[ours->size() + 1] << 8));
   }
   return found;
 }

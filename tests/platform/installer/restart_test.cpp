@@ -84,6 +84,36 @@ TEST_F(RestartTest, TheRenameSectionOfWininitIsCarriedOutLikewise) {
     EXPECT_FALSE(fileExists(ini));
 }
 
+TEST_F(RestartTest, WininitIsReadByTheProfileReaderWithNulInAnyLetterCase) {
+    // A header with blanks and text around it, and a last line that ends in a lone CR.
+    const auto ini = wininitPath(settings);
+    for (const std::string key : {"NUL", "nul", "Nul", "nUl"}) {
+        SCOPED_TRACE(key);
+        const auto doomed = file("tmp/" + key + ".tmp", "x");
+        std::ofstream(ini, std::ios::binary) << "  [Rename] ; pending\r\n"
+                                             << key << "=" << doomed.string() << "\r";
+        EXPECT_EQ(applyRestartWork(registry, settings).done, 1);
+        EXPECT_FALSE(fileExists(doomed));
+        EXPECT_FALSE(fileExists(ini));
+    }
+}
+
+TEST_F(RestartTest, WorkOnRemovedFilesIsTakenBackFromBothLists) {
+    const auto app = file("app/APP", "old"), copy = file("app/AP_", "new");
+    const auto other = file("other/LIB", "old"), otherCopy = file("other/LI_", "new");
+    const auto log = file("app/LOG", "log");
+    moveFileAtRestart(registry, copy.string(), app.string());
+    moveFileAtRestart(registry, otherCopy.string(), other.string());
+    moveFileAtRestart(registry, log.string(), "");
+    ASSERT_EQ(moveFileAtRestartWininit(settings, copy.string(), app.string()), 0u);
+    ASSERT_EQ(moveFileAtRestartWininit(settings, otherCopy.string(), other.string()), 0u);
+    const auto removed = [&](const std::string& path) { return path == app.string() || path == log.string(); };
+    EXPECT_EQ(cancelRestartWork(registry, settings, removed), (std::vector<std::string>{copy.string(), copy.string()}));
+    EXPECT_EQ(pendingRenames(registry), (std::vector<std::pair<std::string, std::string>>{{otherCopy.string(), other.string()}}));
+    EXPECT_EQ(readProfileSection(wininitPath(settings), "Rename"),
+              (std::vector<std::pair<std::string, std::string>>{{wininitField(other.string()), wininitField(otherCopy.string())}}));
+}
+
 TEST_F(RestartTest, TheRunValueBecomesAnAutostartEntryAndGoesAgain) {
     // The installer's own path may hold blanks; the Run value names it unquoted.
     const auto setup = file("opt/My Demo/setup", "#!/bin/sh\n");
