@@ -60,6 +60,21 @@ std::optional<std::uint64_t> ParseVersionPrefix(std::string_view name) {
   return value;
 }
 
+// The number of folder levels by which `directory` lies below `base` (0 when not below it).
+std::int16_t LevelsBelow(std::string base, const std::string& directory) {
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (directory.size() <= base.size() + 1 || directory.compare(0, base.size(), base) != 0 || directory[base.size()] != '/')
+    return 0;
+  std::int16_t levels = 0;
+  std::size_t at = base.size();
+  while (at < directory.size() && levels < INT16_MAX) {
+    const std::size_t next = std::min(directory.find('/', at + 1), directory.size());
+    if (next > at + 1) ++levels;  // an empty part ("//") is no folder
+    at = next;
+  }
+  return levels;
+}
+
 void ResetBits(TComponentItem& item, std::size_t files) { item.InstalledFiles.assign(1 + (files + 15) / 16, 0); }
 
 }  // namespace
@@ -258,6 +273,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
         // What earlier passes into this folder created stays recorded with what this one creates.
         earlierLevels_ = ReadCreatedLevels(state_, exe, newExe, ownProgram);
         const int levels = std::max<int>(ForceDirectories(state_.InstallDir), earlierLevels_.InstallDir);
+        earlierLevels_.InstallDir = static_cast<std::uint16_t>(levels);
         for (const auto& [from, to] : {std::pair{&ownProgram, exe}, std::pair{&ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL")}}) {
           if (!platform::fileExists(*from)) continue;  // opening the program copy reports a missing one
           pendingCopies_.push_back(to + kPendingSuffix);
@@ -422,6 +438,10 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
         item.DirsCreated = 0;
         Fail(Companion(kind == -1 ? text::kFolderRefused : text::kFileInTheWay, directory));
       }
+      // Inside an installation folder that an install pass made, every folder was made by one
+      // too, also by a pass that ended before it could record it.
+      if (earlierLevels_.InstallDir > 0)
+        item.DirsCreated = std::max(item.DirsCreated, LevelsBelow(state_.InstallDir, directory));
     }
   }
 

@@ -205,10 +205,7 @@ TEST_F(InstallThenRemove, WhatAnyPassCreatedGoesOrTheRemovalSaysItStayed) {
   ASSERT_TRUE(fs::exists(Installed("bin/APP")));
   Install();
   Remove();
-  // The program folder's own levels are known from the pass that was cut short; its
-  // component folder, made before that pass could record it, stays, and the page says so.
-  EXPECT_TRUE(state.RemovalIncomplete || !fs::exists(root / "opt" / "Vendor"));
-  EXPECT_FALSE(fs::exists(Installed("bin/APP")));
+  ExpectAllGone();
   EXPECT_FALSE(fs::exists(Installed("SETUP.EXE.new")));
 }
 
