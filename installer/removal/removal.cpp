@@ -105,7 +105,12 @@ void CancelRestartWorkOn(SetupState& state, const std::vector<std::string>& file
     const bool beside = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
       return std::filesystem::path(file).parent_path() == folder;
     });
-    if (beside) DeleteInstalledFile(state, copy);
+    if (!beside) continue;
+    // Written with the attributes of the file it replaces; a link is deleted, never followed.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(copy, ec).type() == std::filesystem::file_type::regular)
+      platform::setAttributes(copy, platform::attribute::kNormal);
+    DeleteInstalledFile(state, copy);
   }
 }
 
