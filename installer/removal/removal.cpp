@@ -266,6 +266,7 @@ void RunRemoval(SetupState& state, int kind) {
     // starting the removal took away, comes back), so that the user can try again.
     state.RemovalIncomplete = true;
     KeepRegistration(state);
+    IfSet(state.RegistrationPage.SetBar, 100);
     EndRemovalPage(state, kind);
     return;
   }

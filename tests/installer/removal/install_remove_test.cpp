@@ -177,7 +177,7 @@ TEST_F(InstallThenRemove, ARemovalThatDeletesNothingKeepsTheRegistration) {
   ExpectAllGone();
 }
 
-TEST_F(InstallThenRemove, WhatAnyPassCreatedGoesOrTheRemovalSaysItStayed) {
+TEST_F(InstallThenRemove, WhatAnyPassCreatedGoesWithTheRemoval) {
   DescribeProduct();
   // Installed twice into the same folder: the second pass creates no folder.
   Install();
