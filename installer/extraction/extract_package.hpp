@@ -141,7 +141,9 @@ class PackageExtraction {
   platform::CabinetLibrary library_;
   platform::MappedFile mapping_;
   InstallRecordWriter record_;
-  CreatedLevels earlierLevels_;             // what earlier passes into the installation folder created
+  // What earlier passes into the installation folder created; for the installation folder
+  // itself, the levels this pass records.
+  CreatedLevels earlierLevels_;
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
 };
 
