@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -69,7 +69,9 @@ protected:
         }
         return true;
     }
-    static void ruhe() { warteBis([] { return false; }, 300ms); }
+    static void ruhe() {
+        warteBis([] { return false; }, 300ms);
+    }
     // The client area of the main window, on which its controls lie.
     QWidget* flaeche() { return runtime->window(programm->f)->widgetOf(programm->f.q10)->parentWidget(); }
     // The pixels of a rectangle of the main window's client area (in pixels), as the X server
