@@ -64,7 +64,26 @@ std::string wieGesehen(const std::string& text) {
     return t;
 }
 
-class Manual : public ::testing::Test, public test::Programmsitzung {
+// The built manual: the German part on the first page, the English part from a later page on,
+// beginning at the top of its page.
+TEST(Manual, GermanThenEnglishEachFromTheTopOfAPage) {
+    const std::vector<std::string> s = seiten(fs::path(VEMORA_BIN_DIR) / "Vemora.pdf");
+    ASSERT_GE(s.size(), 2u) << "is pdftotext installed?";
+    EXPECT_EQ(ersteZeile(s[0]), "Vemora — Benutzerhandbuch");
+    std::size_t englisch = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i].find("Vemora — user manual") != std::string::npos) englisch = i;
+    ASSERT_GT(englisch, 0u) << "no English part";
+    EXPECT_EQ(ersteZeile(s[englisch]), "Vemora — user manual");
+    EXPECT_EQ(s[englisch - 1].find("Vemora — user manual"), std::string::npos);
+    // Each part is the whole manual of its language, not a stub.
+    EXPECT_NE(s[englisch - 1].find("Das Ende"), std::string::npos);
+    EXPECT_NE(s.back().find("The end"), std::string::npos);
+}
+
+// Every quoted text of each part ("…" or „…“) names something on the screen as the program
+// shows it in the part's language: a caption of a form, button, option, label or menu.
+class ManualPart : public ::testing::TestWithParam<bool>, public test::Programmsitzung {
 protected:
     // Every caption and text of the forms and menus a user goes through in one language: the
     // welcome form, the main window of an open and of a semi-hermetic line, the display
@@ -102,27 +121,6 @@ protected:
         return texte;
     }
 };
-
-// The built manual: the German part on the first page, the English part from a later page on,
-// beginning at the top of its page.
-TEST_F(Manual, GermanThenEnglishEachFromTheTopOfAPage) {
-    const std::vector<std::string> s = seiten(fs::path(VEMORA_BIN_DIR) / "Vemora.pdf");
-    ASSERT_GE(s.size(), 2u) << "is pdftotext installed?";
-    EXPECT_EQ(ersteZeile(s[0]), "Vemora — Benutzerhandbuch");
-    std::size_t englisch = 0;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (s[i].find("Vemora — user manual") != std::string::npos) englisch = i;
-    ASSERT_GT(englisch, 0u) << "no English part";
-    EXPECT_EQ(ersteZeile(s[englisch]), "Vemora — user manual");
-    EXPECT_EQ(s[englisch - 1].find("Vemora — user manual"), std::string::npos);
-    // Each part is the whole manual of its language, not a stub.
-    EXPECT_NE(s[englisch - 1].find("Das Ende"), std::string::npos);
-    EXPECT_NE(s.back().find("The end"), std::string::npos);
-}
-
-// Every quoted text of each part ("…" or „…“) names something on the screen as the program
-// shows it in the part's language: a caption of a form, button, option, label or menu.
-class ManualPart : public Manual, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ManualPart, QuotesOnlyTextsTheProgramShowsInItsLanguage) {
     const bool englisch = GetParam();
