@@ -69,6 +69,11 @@ std::string faceName(std::string_view fontName) {
     return std::string(fontName);
 }
 
+int letterSpacingPercent(std::string_view fontName) {
+    std::string l = lower(fontName);
+    return l == "ms sans serif" || l == "small fonts" ? 92 : 100;
+}
+
 bool isSymbolFont(std::string_view fontName) { return lower(fontName) == "symbol"; }
 
 std::string visibleText(std::string_view text, const Font& font) {

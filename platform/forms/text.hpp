@@ -35,6 +35,10 @@ Rgb toRgb(Colour colour);
 // The face name that is really used for a font name of the form data: the sans-serif faces
 // of the old system become Liberation Sans, which has the same metrics as Arial.
 std::string faceName(std::string_view fontName);
+// How closely the stand-in face sets its letters on the screen, in percent of its own
+// advances: the narrow screen fonts (MS Sans Serif, Small Fonts) are narrower than Liberation
+// Sans, so their texts are set closer to fill the places that were laid out for them.
+int letterSpacingPercent(std::string_view fontName);
 // Whether a font name is the symbol font, whose letters stand for Greek ones.
 bool isSymbolFont(std::string_view fontName);
 // Text as it appears in the given font: in the symbol font, Latin letters become the Greek

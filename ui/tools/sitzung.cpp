@@ -151,6 +151,9 @@ int bilder(const std::string& ordner) {
     s.bild(p.logo, "logo_nach_go.png");
     s.tue([&] { p.logo.weiter.userClick(); });
     s.bild(p.f, "f_nh3_deutsch.png");
+    // the capacity group opened by its field: the three digit bars with their caption and digits
+    s.tue([&] { p.f.option5.userMouseMove(0, 0, 10, 10); });
+    s.bild(p.f, "f_nh3_ziffern_deutsch.png");
 
     auto anzBild = [&](const char* name) {
         QTimer::singleShot(100, [&, name] {
@@ -178,6 +181,8 @@ int bilder(const std::string& ordner) {
     s.waehle(true, 5);
     s.tue([&] { p.f.option2.userMouseMove(0, 0, 10, 10); });
     s.bild(p.f, "f_r134a_english_tc.png");
+    s.tue([&] { p.f.option5.userMouseMove(0, 0, 10, 10); });
+    s.bild(p.f, "f_r134a_ziffern_english.png");
     anzBild("anz_english.png");
 
     // the project saved under a name in a folder of its own and opened again

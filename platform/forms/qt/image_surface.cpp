@@ -24,10 +24,7 @@ QFont qtFont(const Font& font) {
     f.setItalic(font.italic);
     f.setKerning(false);
     f.setStyleStrategy(QFont::PreferMatch);
-    // The face that stands in for the narrow sans-serif screen font runs wider; set closer,
-    // its texts fill the places that were laid out for them.
-    if (font.name.size() == 13 && QString::fromStdString(font.name).compare("MS Sans Serif", Qt::CaseInsensitive) == 0)
-        f.setLetterSpacing(QFont::PercentageSpacing, 92);
+    if (int spacing = letterSpacingPercent(font.name); spacing != 100) f.setLetterSpacing(QFont::PercentageSpacing, spacing);
     return f;
 }
 

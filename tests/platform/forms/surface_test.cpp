@@ -107,14 +107,17 @@ TEST(ImageSurface, LinesAreOnePixelInTheDrawingColourAndClsClears) {
 }
 
 TEST(ImageSurface, TwoLineFontsShareTheMetricOfTheirFace) {
-    // The old sans-serif faces map to one face: the same line height; the narrow screen
-    // font's letters are set closer (by 8 % of their widths).
+    // The old sans-serif faces map to one face: the same line height; the letters of the
+    // narrow screen fonts are set closer (by 8 % of their widths).
     vf::ImageSurface surface(100, 100);
-    surface.setFont({"Arial", 8.25});
-    double arial = surface.textWidth("Kältemittel");
-    surface.setFont({"MS Sans Serif", 8.25});
-    EXPECT_LT(surface.textWidth("Kältemittel"), 0.95 * arial);
-    EXPECT_GT(surface.textWidth("Kältemittel"), 0.88 * arial);
+    for (const char* schmal : {"MS Sans Serif", "Small Fonts"}) {
+        SCOPED_TRACE(schmal);
+        surface.setFont({"Arial", 8.25});
+        double arial = surface.textWidth("Kältemittel 10  1   0,1");
+        surface.setFont({schmal, 8.25});
+        EXPECT_LT(surface.textWidth("Kältemittel 10  1   0,1"), 0.95 * arial);
+        EXPECT_GT(surface.textWidth("Kältemittel 10  1   0,1"), 0.88 * arial);
+    }
     EXPECT_DOUBLE_EQ(surface.textHeight("a\nb"), 2 * surface.textHeight("a"));
 }
 
