@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -232,18 +233,18 @@ protected:
         return n;
     }
     int offeneMeldungen() { return imProgramm(offeneMeldungenJetzt); }
-    // Clicks the "OK" button of the open message box.
-    void bestaetigeMeldung() {
-        Punkt ok = imProgramm([] {
+    // Clicks the "OK" (or another) button of the open message box.
+    void bestaetigeMeldung(QMessageBox::StandardButton knopf = QMessageBox::Ok) {
+        Punkt ok = imProgramm([knopf] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                    if (QAbstractButton* b = box->button(QMessageBox::Ok)) {
+                    if (QAbstractButton* b = box->button(knopf)) {
                         QPoint p = b->mapToGlobal(b->rect().center());
                         return Punkt{p.x(), p.y()};
                     }
             return Punkt{-1, -1};
         });
-        ASSERT_GE(ok.x, 0) << "no message box with OK";
+        ASSERT_GE(ok.x, 0) << "no message box with that button";
         klicke(ok);
     }
 
@@ -395,21 +396,32 @@ TEST_F(EchteEingabe, ZehnKelvinWarnungEinmalJeEingabe) {
 
 // Names typed into the save dialog are the names saved, whatever characters they hold: double
 // quotes (which Qt's dialog would read as a list of names), apostrophes, wildcards, a backslash.
+// A name that is there already is replaced after the dialog's question.
 TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
     vemora::test::TestOrdner ordner("vemora_eingabe_x11");
     waehle(2);  // R22, open type
     auto& f = programm->f;
-    const std::string namen[] = {"Halle \"B\" neu.R22", "Lager 'C' * 2? \\ x.r22"};
+    struct Fall {
+        std::string name;
+        bool gibtEsSchon;
+    };
+    const Fall faelle[] = {{"Halle \"B\" neu.R22", false}, {"Lager 'C' * 2? \\ x.r22", false}, {"Halle \"B\" neu.R22", true}};
     treibe([&] {
-        for (const std::string& name : namen) {
-            SCOPED_TRACE(name);
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            const std::string pfad = (ordner.pfad() / fall.name).string();
+            if (fall.gibtEsSchon) std::ofstream(pfad) << "alt";
             imProgramm([&] {
                 f.dialog.fileName.clear();
                 f.dialog.initDir = ordner.pfad().string();
                 return true;
             });
             starteImProgramm([&] { f.mnuSpeiu.userClick(); });
-            tippeInDateidialog(name);
+            tippeInDateidialog(fall.name);
+            if (fall.gibtEsSchon) {
+                ASSERT_TRUE(warteBis([] { return offeneMeldung().has_value(); })) << "no question before replacing";
+                bestaetigeMeldung(QMessageBox::Yes);
+            }
             ASSERT_TRUE(warteBis([] { return offenerDateidialog() == nullptr || offeneMeldung().has_value(); }));
             if (const auto meldung = imProgramm([] { return offeneMeldung(); })) {
                 ADD_FAILURE() << "the program answered: " << *meldung;
@@ -419,8 +431,9 @@ TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
                 warteBis([] { return offenerDateidialog() == nullptr; });
                 continue;
             }
-            const std::string pfad = (ordner.pfad() / name).string();
-            EXPECT_TRUE(std::filesystem::is_regular_file(pfad));
+            std::ifstream gespeichert(pfad);
+            std::string zeile;
+            EXPECT_TRUE(std::getline(gespeichert, zeile) && zeile.starts_with(" 2 ")) << zeile;
             EXPECT_EQ(imProgramm([&] { return programm->zustand.projekt.projektPfad; }), pfad);
         }
     });
