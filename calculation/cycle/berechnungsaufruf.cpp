@@ -37,15 +37,17 @@ void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::str
 
 }  // namespace
 
-void starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster) {
+bool starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster) {
     try {
         berechneKreisprozess(zustand, fenster);
         zeigeSkizze(fenster, true);
+        return true;
     } catch (const forms::RuntimeError& e) {
         meldeFehler(zustand, fenster, std::to_string(e.number()) + " " + e.what());
     } catch (const std::exception& e) {
         meldeFehler(zustand, fenster, e.what());
     }
+    return false;
 }
 
 }  // namespace vemora

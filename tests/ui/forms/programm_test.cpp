@@ -146,8 +146,9 @@ TEST_F(Sitzung, EveryRefrigerantLoadsAndCalculates) {
 
 // A calculation that cannot run (R407C without its data folder) shows nothing that looks like
 // a result beside its message: no cycle sketch, neither the one the window is designed with nor
-// an earlier one, and no compressor. The next calculation that runs shows them again.
-TEST_F(Sitzung, AFailedCalculationShowsNoCycleAndNoCompressor) {
+// an earlier one, no values in the result panel and no compressor. The next calculation that
+// runs shows them again.
+TEST_F(Sitzung, AFailedCalculationShowsNoResult) {
     auto& f = programm->f;
     const std::vector<forms::Control*> skizze = {&f.kond, &f.vapor, &f.expan, &f.komp, &f.linie5, &f.linie6,
                                                  &f.linie7, &f.linie8, &f.linie9, &f.text10, &f.text11, &f.text12,
@@ -155,6 +156,8 @@ TEST_F(Sitzung, AFailedCalculationShowsNoCycleAndNoCompressor) {
     auto pruefe = [&](bool ergebnis) {
         for (forms::Control* c : skizze) EXPECT_EQ(c->visible(), ergebnis) << c->name();
         EXPECT_EQ(f.werteZeile[0]->props().text.empty(), !ergebnis);
+        EXPECT_EQ(texte(f.dt).empty(), !ergebnis);  // the result panel's values
+        EXPECT_EQ(texte(f.daten).size(), 6u);       // its names stay
         EXPECT_EQ(f.mnuDrucken.props().enabled, ergebnis);
     };
     // The program folder with the property library but without its data folder.
