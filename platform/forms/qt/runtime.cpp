@@ -1,6 +1,7 @@
 #include "platform/forms/qt/runtime.hpp"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -59,6 +61,19 @@ public:
     using QFileDialog::QFileDialog;
     // The path accepted (empty when the dialog was cancelled).
     QString gewaehlt;
+
+    // Qt's dialog disables its button while its reading of the name finds no name in it (text
+    // like a "" b); here any text is a name. (Call after the accept mode is set.)
+    void nimmJedenNamen() {
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
+        auto* knoepfe = findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* knopf =
+            knoepfe ? knoepfe->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
+        if (!name || !knopf) return;
+        connect(name, &QLineEdit::textChanged, knopf, [knopf](const QString& text) {
+            if (!text.isEmpty()) knopf->setEnabled(true);
+        });
+    }
 
     void accept() override {
         auto* name = findChild<QLineEdit*>("fileNameEdit");
@@ -278,6 +293,7 @@ std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Any name, also for opening: a missing file is the program's to report.
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.nimmJedenNamen();
     if (save && !(request.flags & fileflags::overwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (request.flags & fileflags::hideReadOnly) dialog.setOption(QFileDialog::ReadOnly, false);
     QStringList filters = nameFilters(request.filter);

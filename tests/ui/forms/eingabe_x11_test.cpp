@@ -199,8 +199,8 @@ protected:
         return std::nullopt;
     }
     // Types `name` into the name field of the file dialog shown now (waits for it) and presses
-    // Enter, as a user does.
-    void tippeInDateidialog(const std::string& name) {
+    // Enter or clicks the dialog's Save/Open button, as a user does.
+    void tippeInDateidialog(const std::string& name, bool perKnopf = false) {
         ASSERT_TRUE(warteBis([] { return offenerDateidialog() != nullptr; })) << "no file dialog";
         ASSERT_TRUE(warteBis([] {
             auto* d = offenerDateidialog();
@@ -212,7 +212,20 @@ protected:
             auto* feld = offenerDateidialog()->findChild<QLineEdit*>("fileNameEdit");
             return feld->text().toStdString() == name;
         })) << "the name did not arrive";
-        ASSERT_TRUE(xdotool({"key", "Return"}));
+        if (!perKnopf) {
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            return;
+        }
+        const Punkt knopf = imProgramm([] {
+            for (auto* b : offenerDateidialog()->findChildren<QPushButton*>())
+                if (b->isDefault()) {
+                    const QPoint p = b->mapToGlobal(b->rect().center());
+                    return Punkt{p.x(), p.y()};
+                }
+            return Punkt{-1, -1};
+        });
+        ASSERT_GE(knopf.x, 0) << "no Save/Open button";
+        klicke(knopf);
     }
     void klicke(Punkt p) {
         zeige(p);
@@ -395,7 +408,8 @@ TEST_F(EchteEingabe, ZehnKelvinWarnungEinmalJeEingabe) {
 }
 
 // Names typed into the save dialog are the names saved, whatever characters they hold: double
-// quotes (which Qt's dialog would read as a list of names), apostrophes, wildcards, a backslash.
+// quotes (which Qt's dialog would read as a list of names, or as none), apostrophes, wildcards,
+// a backslash.
 // A name that is there already is replaced after the dialog's question.
 TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
     vemora::test::TestOrdner ordner("vemora_eingabe_x11");
@@ -403,9 +417,11 @@ TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
     auto& f = programm->f;
     struct Fall {
         std::string name;
-        bool gibtEsSchon;
+        bool gibtEsSchon, perKnopf;
     };
-    const Fall faelle[] = {{"Halle \"B\" neu.R22", false}, {"Lager 'C' * 2? \\ x.r22", false}, {"Halle \"B\" neu.R22", true}};
+    const Fall faelle[] = {{"Halle \"B\" neu.R22", false, false},
+                           {"Lager \"\" 'C' * 2? \\ x.r22", false, true},
+                           {"Halle \"B\" neu.R22", true, false}};
     treibe([&] {
         for (const Fall& fall : faelle) {
             SCOPED_TRACE(fall.name);
@@ -417,7 +433,7 @@ TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
                 return true;
             });
             starteImProgramm([&] { f.mnuSpeiu.userClick(); });
-            tippeInDateidialog(fall.name);
+            tippeInDateidialog(fall.name, fall.perKnopf);
             if (fall.gibtEsSchon) {
                 ASSERT_TRUE(warteBis([] { return offeneMeldung().has_value(); })) << "no question before replacing";
                 bestaetigeMeldung(QMessageBox::Yes);
