@@ -227,6 +227,10 @@ void bewerteModell(Verdichterzustand& v, int verdichterNr, KaeltemittelAuswahl n
     if (endtemperaturZuHoch(nr, v.endtemperatur)) v.ausserhalbEinsatzbereich = true;
 }
 
+void leereVerdichterwerte(Hauptfenster& fenster) {
+    for (auto feld : wertfelder) fenster.setzeText(feld, "");
+}
+
 void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster) {
     auto& v = zustand.verdichter;
     const auto& kreis = zustand.kreis;
@@ -242,7 +246,7 @@ void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster) {
 
     if (v.ausserhalbEinsatzbereich || v.paarVerdichterNr == Verdichterzustand::keinModell) {
         if (v.ausserhalbEinsatzbereich) meldeEinsatzbereich(zustand, fenster);
-        for (auto feld : wertfelder) fenster.setzeText(feld, "");
+        leereVerdichterwerte(fenster);
     } else {
         v.zylinderkopfKuehlung = brauchtZylinderkopfKuehlung(nr, v.endtemperatur);
         zeigeKuehlungUndPaarhinweis(zustand, fenster);

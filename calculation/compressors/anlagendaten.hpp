@@ -7,6 +7,8 @@
 namespace vemora {
 
 void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster);
+// Empties the values of the compressor table (no compressor shown).
+void leereVerdichterwerte(Hauptfenster& fenster);
 
 // Shaft power, drive efficiency ηm, power input Pe and real discharge temperature th of one
 // unit from its capacity and efficiencies.

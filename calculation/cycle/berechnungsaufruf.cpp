@@ -2,16 +2,32 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "calculation/compressors/anlagendaten.hpp"
 #include "calculation/cycle/kreisprozess.hpp"
 #include "platform/forms/errors.hpp"
 
 namespace vemora {
 namespace {
 
+// The cycle sketch: the cycle's lines, the dotted lines to the axes and the labels of its
+// points, pressures and enthalpies.
+constexpr std::string_view skizze[] = {"kond", "Vapor", "expan", "komp", "Linie5", "Linie6",
+                                       "Linie7", "Linie8", "Linie9", "Text10", "Text11", "Text12",
+                                       "Text13", "Text14", "Text15", "Text16", "Text17", "Text18"};
+
+void zeigeSkizze(Hauptfenster& fenster, bool sichtbar) {
+    for (auto name : skizze) fenster.setzeSichtbar(name, sichtbar);
+}
+
 void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::string& fehler) {
     fenster.setzeMauszeiger(0);
     fenster.setzeErgebnisMenues(false);
+    // A calculation that did not run shows nothing that looks like a result: neither the
+    // sketch of an earlier cycle (or the one the window is designed with) nor a compressor.
+    zeigeSkizze(fenster, false);
+    leereVerdichterwerte(fenster);
     const bool englisch = istEnglisch(zustand.sprache);
     const std::string text = (englisch ? "The calculation was stopped by an error:\r\n"
                                        : "Die Berechnung wurde durch einen Fehler abgebrochen:\r\n") +
@@ -21,14 +37,17 @@ void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::str
 
 }  // namespace
 
-void starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster) {
+bool starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster) {
     try {
         berechneKreisprozess(zustand, fenster);
+        zeigeSkizze(fenster, true);
+        return true;
     } catch (const forms::RuntimeError& e) {
         meldeFehler(zustand, fenster, std::to_string(e.number()) + " " + e.what());
     } catch (const std::exception& e) {
         meldeFehler(zustand, fenster, e.what());
     }
+    return false;
 }
 
 }  // namespace vemora

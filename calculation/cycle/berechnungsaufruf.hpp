@@ -1,11 +1,12 @@
 #pragma once
 // Starts the calculation from the main window (the " OK" label): an error inside it leaves no
-// hourglass behind and no printing, saving or documents without valid results.
+// hourglass behind, no printing, saving or documents without valid results, and neither a
+// cycle sketch nor a compressor on the window. False when the calculation ended in an error.
 #include "common/fenster.hpp"
 #include "common/state.hpp"
 
 namespace vemora {
 
-void starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster);
+bool starteBerechnung(Programmzustand& zustand, Hauptfenster& fenster);
 
 }  // namespace vemora

@@ -5,11 +5,25 @@
 // drawing surface, pictures, and EndDoc that sends the page. The Qt runtime prints with
 // QPrinter (to a PDF file where no printer exists); RecordingPrinter keeps what was printed.
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/forms/errors.hpp"
 #include "platform/forms/surface_base.hpp"
 
 namespace vemora::forms {
+
+// A document printed to a file that could not be written: the file, and the run-time error
+// that says why (61 for a full disk, 75, 76, 57 as for every file of the program).
+class DocumentFileError : public RuntimeError {
+public:
+    DocumentFileError(std::string file, const RuntimeError& cause)
+        : RuntimeError(cause.number(), cause.what()), file_(std::move(file)) {}
+    const std::string& file() const noexcept { return file_; }
+
+private:
+    std::string file_;
+};
 
 class Printer : public SurfaceBase {
 public:
@@ -28,6 +42,7 @@ public:
     // Ends the page and starts the next one.
     virtual void newPage() = 0;
     // Ends the document: what was drawn is printed. The next drawing starts a new document.
+    // A document for a file that cannot be written raises DocumentFileError and leaves no file.
     virtual void endDoc() = 0;
 
     // A printer has nothing to clear.

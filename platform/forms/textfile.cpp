@@ -88,6 +88,62 @@ std::string temporaryName(const fs::path& target, unsigned attempt) {
         .string();
 }
 
+// The file that a write to `path` replaces, checked before anything is written: a link is
+// followed, so that the file it names is replaced and the link stays.
+std::string replaceableTarget(const std::string& path) {
+    checkName(path);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) raiseError(errors::pathFileAccessError);
+    std::string target = path;
+    if (fs::is_symlink(path, ec) && fs::exists(path, ec)) target = fs::canonical(path, ec).string();
+    fs::path folder = fs::path(target).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) raiseError(errors::pathNotFound);
+    // The file is replaced by a new one in its folder: both must be writable.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) raiseForErrno(errno);
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) raiseForErrno(errno);
+    return target;
+}
+
+// Writes `content` into a temporary file beside the checked target, flushes it to the disk and
+// renames it over the target; on any failure the temporary file is removed.
+void writeByReplacing(const std::string& path, std::string_view content) {
+    const fs::path target(path);
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temporary = temporaryName(target, attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) raiseForErrno(errno);
+    }
+    if (fd < 0) raiseError(errors::deviceIoError);
+    Descriptor file(fd);
+    int error = 0;
+    if (replacing) {
+        // A replaced file keeps its permissions and, where allowed, its owner; where not, the
+        // new file has the defaults of a new one.
+        [[maybe_unused]] const int modeKept = ::fchmod(file.get(), old.st_mode & 07777);
+        [[maybe_unused]] const int ownerKept = ::fchown(file.get(), old.st_uid, old.st_gid);
+    }
+    if (!writeAll(file.get(), content) || ::fsync(file.get()) != 0) error = errno;
+    if (const int closeError = file.release(); error == 0) error = closeError;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        raiseForErrno(error);
+    }
+    // The rename itself reaches the disk with the folder.
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -108,19 +164,9 @@ std::string zonedLine(const std::vector<ZoneItem>& items) {
     return line;
 }
 
-TextFileWriter::TextFileWriter(const std::string& path) : path_(path) {
-    checkName(path);
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) raiseError(errors::pathFileAccessError);
-    // A link is followed, so that the file it names is replaced and the link stays.
-    if (fs::is_symlink(path, ec) && fs::exists(path, ec)) path_ = fs::canonical(path, ec).string();
-    fs::path folder = fs::path(path_).parent_path();
-    if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) raiseError(errors::pathNotFound);
-    // The file is replaced by a new one in its folder: both must be writable.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) raiseForErrno(errno);
-    if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0) raiseForErrno(errno);
-}
+void replaceFile(const std::string& path, std::string_view content) { writeByReplacing(replaceableTarget(path), content); }
+
+TextFileWriter::TextFileWriter(const std::string& path) : path_(replaceableTarget(path)) {}
 
 void TextFileWriter::writeLine(std::string_view line) {
     if (closed_) raiseError(errors::badFileName);
@@ -131,40 +177,7 @@ void TextFileWriter::writeLine(std::string_view line) {
 void TextFileWriter::close() {
     if (closed_) return;
     closed_ = true;
-    const fs::path target(path_);
-    struct stat old {};
-    const bool replacing = ::stat(path_.c_str(), &old) == 0;
-
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temporary = temporaryName(target, attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) raiseForErrno(errno);
-    }
-    if (fd < 0) raiseError(errors::deviceIoError);
-    Descriptor file(fd);
-    int error = 0;
-    if (replacing) {
-        // A replaced file keeps its permissions and, where allowed, its owner; where not, the
-        // new file has the defaults of a new one.
-        [[maybe_unused]] const int modeKept = ::fchmod(file.get(), old.st_mode & 07777);
-        [[maybe_unused]] const int ownerKept = ::fchown(file.get(), old.st_uid, old.st_gid);
-    }
-    if (!writeAll(file.get(), text_) || ::fsync(file.get()) != 0) error = errno;
-    if (const int closeError = file.release(); error == 0) error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), path_.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        raiseForErrno(error);
-    }
-    // The rename itself reaches the disk with the folder.
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    writeByReplacing(path_, text_);
 }
 
 TextFileReader::TextFileReader(const std::string& path) {
@@ -188,12 +201,20 @@ TextFileReader::TextFileReader(const std::string& path) {
         read += static_cast<std::size_t>(n);
     }
     text_.resize(read);
+    skipByteOrderMark();
 }
 
 TextFileReader TextFileReader::fromText(std::string text) {
     TextFileReader r;
     r.text_ = std::move(text);
+    r.skipByteOrderMark();
     return r;
+}
+
+void TextFileReader::skipByteOrderMark() {
+    // Text editors of the desktop put the UTF-8 byte order mark in front of a file they save.
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (std::string_view(text_).substr(0, mark.size()) == mark) pos_ = mark.size();
 }
 
 void TextFileReader::skipBlanks() {

@@ -19,6 +19,11 @@ inline constexpr int printZoneWidth = 14;
 // The items in print zones: after every item but the last, blanks up to the next zone.
 std::string zonedLine(const std::vector<ZoneItem>& items);
 
+// Creates or replaces the file `path` with `content` as TextFileWriter does (a temporary file
+// beside it, flushed to the disk and renamed over it; nothing left behind on failure), with the
+// same error numbers.
+void replaceFile(const std::string& path, std::string_view content);
+
 // Creates or replaces a text file; lines end in CR LF. The lines are collected and written
 // at `close` into a temporary file in the same folder, flushed to the disk and renamed over
 // the target, so the target is either the old file or the complete new one: a failure
@@ -45,7 +50,7 @@ class TextFileReader {
 public:
     // Reads at most the first `maxReadBytes` of a regular file; anything else (a named pipe,
     // a device, a folder) is error 75 at once, without waiting for a writer or reading
-    // without end. Also 53, 76, 52.
+    // without end. Also 53, 76, 52. A UTF-8 byte order mark at the start is skipped.
     explicit TextFileReader(const std::string& path);
     static constexpr std::size_t maxReadBytes = 64 * 1024;
     // From text already in memory.
@@ -65,6 +70,7 @@ public:
 
 private:
     TextFileReader() = default;
+    void skipByteOrderMark();
     void skipBlanks();
     void endField();     // after a field: blanks, then one comma or one line end
     void requireMore();  // error 62 at the end

@@ -65,6 +65,8 @@ void Auswahlprogramm::zeigeErgebnisse() {
     forms::Font schrift = f.werte.font();
     f.werte.canvas().setFont(schrift);
     zeichneErgebnisse(zustand, {f.daten.canvas(), f.werte.canvas(), f.dt.canvas(), f.gr.canvas()});
+    // After a calculation that did not run, the panel names its quantities without values.
+    if (rechnungGescheitert_) f.dt.canvas().cls();
 }
 
 void Auswahlprogramm::passeErgebnisHoeheAn() {
@@ -88,7 +90,12 @@ void Auswahlprogramm::schliesseReaderFenster(std::string_view titel) {
     if (gefunden && fensterdienst.title(*gefunden) == std::string(titel)) fensterdienst.closeWindow(*gefunden);
 }
 
-void Auswahlprogramm::berechne() { starteBerechnung(zustand, fenster); }
+void Auswahlprogramm::berechne() {
+    rechnungGescheitert_ = false;  // a calculation that runs fills the panel before it returns
+    if (starteBerechnung(zustand, fenster)) return;
+    rechnungGescheitert_ = true;
+    f.dt.canvas().cls();
+}
 
 void Auswahlprogramm::beendeProgramm() {
     resumeNext([this] { holeWindowsVerzeichnis(); });

@@ -301,6 +301,8 @@ public:
 
 private:
     WindowService keineFenster_;
+    // The last calculation ended in an error: the result panel shows no values.
+    bool rechnungGescheitert_ = false;
 };
 
 }  // namespace vemora

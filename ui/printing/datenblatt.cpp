@@ -121,7 +121,7 @@ std::string_view riementriebTyp(int verdichterNr) {
     return typen[static_cast<std::size_t>(verdichterNr - 1)];
 }
 
-void druckeProjekt(Auswahlprogramm& p) {
+std::optional<forms::DocumentFileError> druckeProjekt(Auswahlprogramm& p) {
     forms::Printer& d = p.app.printer();
     const Programmzustand& z = p.zustand;
     const Verdichterzustand& v = z.verdichter;
@@ -319,9 +319,25 @@ void druckeProjekt(Auswahlprogramm& p) {
     });
     resumeNext([&] { d.line(xFussLinks, yFussUnten, xFussRechts, yFussUnten); });
 
-    resumeNext([&] { d.endDoc(); });
+    std::optional<forms::DocumentFileError> nichtGeschrieben;
+    resumeNext([&] {
+        try {
+            d.endDoc();
+        } catch (const forms::DocumentFileError& e) {
+            nichtGeschrieben = e;
+        }
+    });
     resumeNext([&] { p.f.image2.setPicture(""); });
+    return nichtGeschrieben;
 }
+
+namespace {
+// The message for a data sheet that could not be written to `datei`, for the reason `grund`.
+std::string dateiFehlerText(const std::string& datei, const std::string& grund, bool englisch) {
+    if (englisch) return "The data sheet could not be written to the file\r\n" + datei + ":\r\n" + grund;
+    return "Das Datenblatt konnte nicht in die Datei\r\n" + datei + "\r\ngeschrieben werden:\r\n" + grund;
+}
+}  // namespace
 
 void druckeDatenblatt(Auswahlprogramm& p) {
     HauptForm& f = p.f;
@@ -332,9 +348,14 @@ void druckeDatenblatt(Auswahlprogramm& p) {
     if (fehler != 0) return;
     f.vytlac.setVisible(true);
     p.app.doEvents();
-    druckeProjekt(p);
+    const std::optional<forms::DocumentFileError> nichtGeschrieben = druckeProjekt(p);
     p.app.doEvents();
     f.vytlac.setVisible(false);
+    if (nichtGeschrieben) {
+        const bool englisch = istEnglisch(p.zustand.sprache);
+        p.app.msgBox(dateiFehlerText(nichtGeschrieben->file(), p.app.errorMessage(*nichtGeschrieben), englisch),
+                     forms::msgbox::exclamation, englisch ? "Note" : "Hinweis");
+    }
 }
 
 Programmdienste mitDatenblatt(Programmdienste dienste) {

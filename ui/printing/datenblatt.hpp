@@ -4,10 +4,12 @@
 // with its data and notes, and the maker's contact block at the foot. Millimetre layout, the
 // horizontal origin 17 mm inside the printable area, Arial throughout.
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/state.hpp"
+#include "platform/forms/printer.hpp"
 #include "ui/forms/programm.hpp"
 
 namespace vemora {
@@ -21,8 +23,10 @@ void druckeDatenblatt(Auswahlprogramm& programm);
 Programmdienste mitDatenblatt(Programmdienste dienste);
 
 // Prints the page from the program's current values. A step that fails is passed over and the
-// next one runs; the user is not told.
-void druckeProjekt(Auswahlprogramm& programm);
+// next one runs; the user is not told. Only a page meant for a PDF file (where no printer is
+// installed) that could not be written comes back, so that the print command can say which
+// file and why: nothing of it is left on the disk.
+std::optional<forms::DocumentFileError> druckeProjekt(Auswahlprogramm& programm);
 
 // The picture of the printed logo, in the document folder.
 inline constexpr std::string_view logoDatei = "logopr.png";

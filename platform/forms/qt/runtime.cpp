@@ -1,16 +1,19 @@
 #include "platform/forms/qt/runtime.hpp"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -20,6 +23,7 @@
 
 #include "platform/forms/qt/qt_app.hpp"
 #include "platform/forms/text.hpp"
+#include "platform/forms/textfile.hpp"
 
 namespace vemora::forms {
 
@@ -46,6 +50,60 @@ QStringList nameFilters(const std::string& filter) {
     }
     return filters;
 }
+
+// The program's file dialog: one file, opened or saved under the name typed into its name
+// field exactly as it stands, whatever characters a file name holds. Qt's own dialog reads
+// text with double quotes as a list of several names, and in its open mode answers a missing
+// file with a message of its own; the program's procedures check the name and report what
+// is wrong with it.
+class EineDateiDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    // The path accepted (empty when the dialog was cancelled).
+    QString gewaehlt;
+
+    // Qt's dialog disables its button while its reading of the name finds no name in it (text
+    // like a "" b); here any text is a name. (Call after the accept mode is set.)
+    void nimmJedenNamen() {
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
+        auto* knoepfe = findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* knopf =
+            knoepfe ? knoepfe->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
+        if (!name || !knopf) return;
+        connect(name, &QLineEdit::textChanged, knopf, [knopf](const QString& text) {
+            if (!text.isEmpty()) knopf->setEnabled(true);
+        });
+    }
+
+    void accept() override {
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
+        if (!name || name->text().isEmpty()) {
+            QFileDialog::accept();
+            if (result() == Accepted && !selectedFiles().isEmpty()) gewaehlt = selectedFiles().front();
+            return;
+        }
+        const QString text = name->text();
+        const QDir ordner = directory();
+        QString pfad = ordner.absoluteFilePath(text);
+        // "~/..." for the home folder, unless the folder holds an entry named "~".
+        if ((text == "~" || text.startsWith("~/")) && !ordner.exists("~")) pfad = QDir::homePath() + text.mid(1);
+        pfad = QDir::cleanPath(pfad);
+        const QFileInfo info(pfad);
+        if (info.isDir()) {  // a folder typed: the dialog goes there
+            setDirectory(pfad);
+            name->clear();
+            return;
+        }
+        if (acceptMode() == AcceptSave && info.exists() && !testOption(DontConfirmOverwrite)) {
+            const auto antwort = QMessageBox::warning(
+                this, windowTitle(), QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (antwort != QMessageBox::Yes) return;
+        }
+        gewaehlt = pfad;
+        QDialog::accept();
+    }
+};
 
 }  // namespace
 
@@ -93,8 +151,21 @@ QPainter& QtPrinter::painter() {
         printer_.setFullPage(false);
         printer_.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(&printer_)) {
+        bool begun = false;
+        if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+            pdfFile_ = printer_.outputFileName().toStdString();
+            pdfBytes_.setData(QByteArray());
+            pdfBytes_.open(QIODevice::WriteOnly);
+            pdf_ = std::make_unique<QPdfWriter>(&pdfBytes_);
+            pdf_->setResolution(printer_.resolution());
+            pdf_->setPageLayout(printer_.pageLayout());
+            begun = painter_->begin(pdf_.get());
+        } else {
+            begun = painter_->begin(&printer_);
+        }
+        if (!begun) {
             painter_.reset();
+            forgetPdf();
             raiseError(482);
         }
     }
@@ -127,13 +198,33 @@ void QtPrinter::paintPicture(const std::string& file, double x, double y, double
 }
 
 void QtPrinter::newPage() {
-    if (!printer_.newPage()) raiseError(482);
+    if (!(pdf_ ? pdf_->newPage() : printer_.newPage())) raiseError(482);
+}
+
+void QtPrinter::forgetPdf() {
+    pdf_.reset();
+    pdfBytes_.close();
+    pdfBytes_.setData(QByteArray());
+    pdfFile_.clear();
 }
 
 void QtPrinter::endDoc() {
     if (!painter_) return;
-    painter_->end();
+    const bool ended = painter_->end();
     painter_.reset();
+    if (!pdf_) {
+        if (!ended) raiseError(482);
+        return;
+    }
+    const std::string file = pdfFile_;
+    const QByteArray document = pdfBytes_.data();
+    forgetPdf();
+    try {
+        if (!ended) raiseError(482);
+        replaceFile(file, std::string_view(document.constData(), static_cast<std::size_t>(document.size())));
+    } catch (const RuntimeError& e) {
+        throw DocumentFileError(file, e);
+    }
 }
 
 void QtPrinter::drawLine(double x, double y, std::string_view line) {
@@ -195,10 +286,14 @@ int QtDialogs::messageBox(std::string_view text, int style, std::string_view tit
 
 std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
     runtime_.releasePointer();
-    QFileDialog dialog(nullptr, QString::fromStdString(request.title));
+    EineDateiDialog dialog(nullptr, QString::fromStdString(request.title));
     bool save = request.kind == FileRequest::Save;
+    // The dialog of Qt's own widgets everywhere, so that the typed name reaches the program.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Any name, also for opening: a missing file is the program's to report.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.nimmJedenNamen();
     if (save && !(request.flags & fileflags::overwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (request.flags & fileflags::hideReadOnly) dialog.setOption(QFileDialog::ReadOnly, false);
     QStringList filters = nameFilters(request.filter);
@@ -213,9 +308,9 @@ std::optional<FileAnswer> QtDialogs::fileDialog(const FileRequest& request) {
         if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.gewaehlt.isEmpty()) return std::nullopt;
     FileAnswer answer;
-    answer.fileName = dialog.selectedFiles().front().toStdString();
+    answer.fileName = QFile::encodeName(dialog.gewaehlt).toStdString();
     answer.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1) answer.filterIndex = request.filterIndex;
     return answer;

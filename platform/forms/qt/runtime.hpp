@@ -8,7 +8,9 @@
 //       return runtime.exec();
 // Tests keep the runtime but install a ScriptedDialogs (app.setDialogs) and print to a PDF
 // file (runtime.printer().setPdfFile), so that no test waits on a person.
+#include <QBuffer>
 #include <QEventLoop>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <map>
 #include <memory>
@@ -24,7 +26,10 @@ class QTranslator;
 namespace vemora::forms {
 
 // The printer on QPrinter: A4, 5 mm page margins set explicitly, millimetre coordinates.
-// Prints to a PDF file when one is set or when the system has no printer.
+// Prints to a PDF file when one is set or when the system has no printer (or the printer
+// dialog chose a file): the document is made in memory and written at EndDoc as every file of
+// the program is (a temporary file beside it, flushed, renamed), so that a full disk or a
+// folder that cannot be written is reported and leaves no file.
 class QtPrinter : public Printer {
 public:
     QtPrinter();
@@ -47,6 +52,7 @@ protected:
 
 private:
     QPainter& painter();  // begins the document on first use (error 482 when it cannot)
+    void forgetPdf();
     double dotsPerMm() const;
     QFont currentFont() const;
 
@@ -54,6 +60,10 @@ private:
         QtFirst();
     } qtFirst_;  // a QPrinter needs the QApplication to exist
     QPrinter printer_{QPrinter::HighResolution};
+    // The document for a PDF file while it is made, and the file it is meant for.
+    QBuffer pdfBytes_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    std::string pdfFile_;
     std::unique_ptr<QPainter> painter_;
 };
 

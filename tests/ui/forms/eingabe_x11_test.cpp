@@ -1,6 +1,6 @@
 // The main window driven with real input on an X server of its own (Xvfb): mouse clicks on
-// the bars' arrows, keys, the wheel and thumb drags sent through XTest (xdotool), as a user
-// gives them. The program runs on the GUI thread as in main(); a second thread sends the
+// the bars' arrows, keys, the wheel and thumb drags, and names typed into the file dialog,
+// sent through XTest (xdotool), as a user gives them. The program runs on the GUI thread as in main(); a second thread sends the
 // input and looks at the program only through calls queued to the GUI thread.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,7 +19,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +30,9 @@
 #include "platform/forms/qt/runtime.hpp"
 #include "tests/support/eigener_xserver.hpp"
 #include "tests/support/programmsitzung.hpp"
+#include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
+#include "ui/project/projektablauf.hpp"
 
 extern char** environ;
 
@@ -103,7 +110,7 @@ protected:
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         app.setPath(VEMORA_BIN_DIR);
         runtime = std::make_unique<vf::QtRuntime>(app);
-        programm = std::make_unique<vemora::Auswahlprogramm>(app);
+        programm = std::make_unique<vemora::Auswahlprogramm>(app, vemora::mitProjektdatei({}));
         programm->zustand.gebietsschema = vf::RegionalSettings::german();
         programm->starte();
         // Counts every message box that opens.
@@ -173,6 +180,53 @@ protected:
         return imProgramm([&] { return bar.value(); });
     }
     void zeige(Punkt p) { ASSERT_TRUE(xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)})); }
+    // Runs a user action of the program (a menu command) without waiting for its end: it may
+    // show a modal dialog that the driving thread answers.
+    void starteImProgramm(std::function<void()> aktion) {
+        QMetaObject::invokeMethod(
+            qApp, [this, aktion = std::move(aktion)] { app.handle(aktion); }, Qt::QueuedConnection);
+    }
+    // The file dialog shown now, or null (on the GUI thread).
+    static QFileDialog* offenerDateidialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+    // The text of the message box shown now, or nothing (on the GUI thread).
+    static std::optional<std::string> offeneMeldung() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box->text().toStdString();
+        return std::nullopt;
+    }
+    // Types `name` into the name field of the file dialog shown now (waits for it) and presses
+    // Enter or clicks the dialog's Save/Open button, as a user does.
+    void tippeInDateidialog(const std::string& name, bool perKnopf = false) {
+        ASSERT_TRUE(warteBis([] { return offenerDateidialog() != nullptr; })) << "no file dialog";
+        ASSERT_TRUE(warteBis([] {
+            auto* d = offenerDateidialog();
+            auto* feld = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            return feld && feld->hasFocus() && d->isActiveWindow();
+        })) << "the name field has no keyboard focus";
+        ASSERT_TRUE(xdotool({"type", "--delay", "20", name}));
+        ASSERT_TRUE(warteBis([&] {
+            auto* feld = offenerDateidialog()->findChild<QLineEdit*>("fileNameEdit");
+            return feld->text().toStdString() == name;
+        })) << "the name did not arrive";
+        if (!perKnopf) {
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            return;
+        }
+        const Punkt knopf = imProgramm([] {
+            for (auto* b : offenerDateidialog()->findChildren<QPushButton*>())
+                if (b->isDefault()) {
+                    const QPoint p = b->mapToGlobal(b->rect().center());
+                    return Punkt{p.x(), p.y()};
+                }
+            return Punkt{-1, -1};
+        });
+        ASSERT_GE(knopf.x, 0) << "no Save/Open button";
+        klicke(knopf);
+    }
     void klicke(Punkt p) {
         zeige(p);
         ASSERT_TRUE(xdotool({"click", "1"}));
@@ -192,18 +246,18 @@ protected:
         return n;
     }
     int offeneMeldungen() { return imProgramm(offeneMeldungenJetzt); }
-    // Clicks the "OK" button of the open message box.
-    void bestaetigeMeldung() {
-        Punkt ok = imProgramm([] {
+    // Clicks the "OK" (or another) button of the open message box.
+    void bestaetigeMeldung(QMessageBox::StandardButton knopf = QMessageBox::Ok) {
+        Punkt ok = imProgramm([knopf] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                    if (QAbstractButton* b = box->button(QMessageBox::Ok)) {
+                    if (QAbstractButton* b = box->button(knopf)) {
                         QPoint p = b->mapToGlobal(b->rect().center());
                         return Punkt{p.x(), p.y()};
                     }
             return Punkt{-1, -1};
         });
-        ASSERT_GE(ok.x, 0) << "no message box with OK";
+        ASSERT_GE(ok.x, 0) << "no message box with that button";
         klicke(ok);
     }
 
@@ -350,6 +404,81 @@ TEST_F(EchteEingabe, ZehnKelvinWarnungEinmalJeEingabe) {
         warteBis([&] { return f.tc.value() == 51; });
         EXPECT_EQ(wert(f.tc), 51);
         EXPECT_EQ(meldungen->anzahl, 4);
+    });
+}
+
+// Names typed into the save dialog are the names saved, whatever characters they hold: double
+// quotes (which Qt's dialog would read as a list of names, or as none), apostrophes, wildcards,
+// a backslash.
+// A name that is there already is replaced after the dialog's question.
+TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
+    vemora::test::TestOrdner ordner("vemora_eingabe_x11");
+    waehle(2);  // R22, open type
+    auto& f = programm->f;
+    struct Fall {
+        std::string name;
+        bool gibtEsSchon, perKnopf;
+    };
+    const Fall faelle[] = {{"Halle \"B\" neu.R22", false, false},
+                           {"Lager \"\" 'C' * 2? \\ x.r22", false, true},
+                           {"Halle \"B\" neu.R22", true, false}};
+    treibe([&] {
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            const std::string pfad = (ordner.pfad() / fall.name).string();
+            if (fall.gibtEsSchon) std::ofstream(pfad) << "alt";
+            imProgramm([&] {
+                f.dialog.fileName.clear();
+                f.dialog.initDir = ordner.pfad().string();
+                return true;
+            });
+            starteImProgramm([&] { f.mnuSpeiu.userClick(); });
+            tippeInDateidialog(fall.name, fall.perKnopf);
+            if (fall.gibtEsSchon) {
+                ASSERT_TRUE(warteBis([] { return offeneMeldung().has_value(); })) << "no question before replacing";
+                bestaetigeMeldung(QMessageBox::Yes);
+            }
+            ASSERT_TRUE(warteBis([] { return offenerDateidialog() == nullptr || offeneMeldung().has_value(); }));
+            if (const auto meldung = imProgramm([] { return offeneMeldung(); })) {
+                ADD_FAILURE() << "the program answered: " << *meldung;
+                bestaetigeMeldung();  // and the dialog it shows again is cancelled
+                warteBis([] { return offenerDateidialog() != nullptr; });
+                xdotool({"key", "Escape"});
+                warteBis([] { return offenerDateidialog() == nullptr; });
+                continue;
+            }
+            std::ifstream gespeichert(pfad);
+            std::string zeile;
+            EXPECT_TRUE(std::getline(gespeichert, zeile) && zeile.starts_with(" 2 ")) << zeile;
+            EXPECT_EQ(imProgramm([&] { return programm->zustand.projekt.projektPfad; }), pfad);
+        }
+    });
+}
+
+// A name typed into the open dialog that names no file reaches the program's open procedure:
+// its message 53, then its dialog again with the name cleared; cancelling that keeps the
+// project as it was.
+TEST_F(EchteEingabe, EinFehlenderNameImOeffnenDialogGibtDieMeldungDesProgramms) {
+    vemora::test::TestOrdner ordner("vemora_eingabe_x11");
+    waehle(0);  // NH3
+    auto& f = programm->f;
+    treibe([&] {
+        imProgramm([&] {
+            f.dialog.initDir = ordner.pfad().string();
+            return true;
+        });
+        starteImProgramm([&] { f.mnuOeff.userClick(); });
+        tippeInDateidialog("fehlt.NH3");
+        ASSERT_TRUE(warteBis([] { return offeneMeldung().has_value(); })) << "no message";
+        EXPECT_EQ(imProgramm([] { return offeneMeldung(); }), "53Datei nicht gefunden");
+        bestaetigeMeldung();
+        ASSERT_TRUE(warteBis([] { return offeneMeldung() == std::nullopt && offenerDateidialog() != nullptr; }))
+            << "the dialog does not come again";
+        EXPECT_EQ(imProgramm([] { return offenerDateidialog()->findChild<QLineEdit*>("fileNameEdit")->text().toStdString(); }),
+                  "");
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(warteBis([] { return offenerDateidialog() == nullptr; }));
+        EXPECT_EQ(imProgramm([&] { return programm->zustand.projekt.projektPfad; }), "Unbenannt");
     });
 }
 

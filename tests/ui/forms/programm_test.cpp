@@ -144,6 +144,51 @@ TEST_F(Sitzung, EveryRefrigerantLoadsAndCalculates) {
     }
 }
 
+// A calculation that cannot run (R407C without its data folder) shows nothing that looks like
+// a result beside its message: no cycle sketch, neither the one the window is designed with nor
+// an earlier one, no values in the result panel and no compressor. The next calculation that
+// runs shows them again.
+TEST_F(Sitzung, AFailedCalculationShowsNoResult) {
+    auto& f = programm->f;
+    const std::vector<forms::Control*> skizze = {&f.kond, &f.vapor, &f.expan, &f.komp, &f.linie5, &f.linie6,
+                                                 &f.linie7, &f.linie8, &f.linie9, &f.text10, &f.text11, &f.text12,
+                                                 &f.text13, &f.text14, &f.text15, &f.text16, &f.text17, &f.text18};
+    auto pruefe = [&](bool ergebnis) {
+        for (forms::Control* c : skizze) EXPECT_EQ(c->visible(), ergebnis) << c->name();
+        EXPECT_EQ(f.werteZeile[0]->props().text.empty(), !ergebnis);
+        EXPECT_EQ(texte(f.dt).empty(), !ergebnis);  // the result panel's values
+        EXPECT_EQ(texte(f.daten).size(), 6u);       // its names stay
+        EXPECT_EQ(f.mnuDrucken.props().enabled, ergebnis);
+    };
+    // The program folder with the property library but without its data folder.
+    const fs::path ohneDaten = ordner / "programm";
+    fs::create_directories(ohneDaten);
+    fs::create_symlink(fs::path(VEMORA_BIN_DIR) / "libaserep32.so", ohneDaten / "libaserep32.so");
+    std::string& programmPfad = programm->zustand.projekt.programmPfad;
+    const std::string mitDaten = programmPfad;
+
+    for (bool zuerstGerechnet : {false, true}) {
+        SCOPED_TRACE(zuerstGerechnet ? "after a calculation that ran" : "at the window's load");
+        dialoge.messages.clear();
+        programmPfad = zuerstGerechnet ? mitDaten : ohneDaten.string() + "/";
+        waehle(false, 10);
+        if (zuerstGerechnet) {
+            pruefe(true);
+            programmPfad = ohneDaten.string() + "/";
+            tue([&] { f.befehl1.userClick(); });
+        }
+        ASSERT_EQ(dialoge.messages.size(), 1u);
+        EXPECT_EQ(dialoge.messages[0].style, 16);
+        pruefe(false);
+
+        programmPfad = mitDaten;
+        tue([&] { f.befehl1.userClick(); });
+        EXPECT_EQ(dialoge.messages.size(), 1u);
+        pruefe(true);
+        tue([&] { f.mnuHaupt.userClick(); });
+    }
+}
+
 TEST_F(Sitzung, InputGroupsOpenByPointing) {
     waehle(false, 0);
     auto& f = programm->f;

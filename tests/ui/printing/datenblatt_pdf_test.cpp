@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <set>
 
+#include "tests/support/kleines_dateisystem.hpp"
 #include "tests/support/qt_programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/programm.hpp"
@@ -102,6 +105,53 @@ TEST_F(DatenblattPdf, OpenCompressorWithEveryQuantityFitsAboveTheFootAndLiesWher
     };
     EXPECT_GT(blau(154, 178, 6, 19), 20);
     EXPECT_EQ(blau(0, 150, 0, 19), 0);
+}
+
+// Where no printer is installed the page goes to a PDF file. A file that cannot be written (a
+// full disk, a folder that is gone) is reported with its name and the reason once the wait
+// notice is gone, and nothing is left: neither an empty file nor a temporary one.
+TEST_F(DatenblattPdf, APageThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    auto& p = *programm;
+    waehle(false, 0);
+    vemora::test::KleinesDateisystem platte(ordner / "platte");
+    if (platte.bereit()) platte.voll();
+    auto namen = [](const fs::path& o) {
+        std::set<std::string> n;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(o, ec)) n.insert(e.path().filename().string());
+        return n;
+    };
+    struct Fall {
+        const char* wie;
+        fs::path ordner;
+        const char* grund;
+    };
+    const Fall faelle[] = {
+        {"full disk", ordner / "platte", "Datenträger voll"},
+        {"folder gone", ordner / "weg", "Pfad nicht gefunden"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        if (fall.ordner == ordner / "platte" && !platte.bereit()) {
+            std::cout << "[ SKIPPED  ] a full disk: no right to mount a file system here\n";
+            continue;
+        }
+        const fs::path pdf = fall.ordner / "Vemora-Datenblatt.pdf";
+        const std::set<std::string> vorher = namen(fall.ordner);
+        drucker.setPdfFile(pdf.string());
+        dialoge.messages.clear();
+        dialoge.printers.push_back(true);
+        tue([&] { p.f.mnuDrucken.userClick(); });
+
+        ASSERT_EQ(dialoge.messages.size(), 1u) << "the user is not told";
+        const auto& meldung = dialoge.messages[0];
+        EXPECT_NE(meldung.text.find(pdf.string()), std::string::npos) << meldung.text;
+        EXPECT_NE(meldung.text.find(fall.grund), std::string::npos) << meldung.text;
+        EXPECT_EQ(meldung.style, 48);
+        EXPECT_FALSE(fs::exists(pdf));
+        EXPECT_EQ(namen(fall.ordner), vorher);
+        EXPECT_FALSE(p.f.vytlac.props().visible);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "ui/project/projektablauf.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -13,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/kleines_dateisystem.hpp"
 #include "tests/support/programmsitzung.hpp"
 #include "tests/support/test_ordner.hpp"
 #include "ui/forms/texte.hpp"
@@ -268,36 +268,23 @@ TEST_F(Projekt, FaultyFilesAreReportedAndEndTheOperation) {
     EXPECT_EQ(projekt().projektDateiname, "fehlt.NH3");  // the name last taken from the dialog
 }
 
-// A small file system of its own for one test (root only): `voll` fills it up, `schreibschutz`
-// remounts it read-only. Without the right to mount, `bereit` is false.
-class KleinesDateisystem {
-public:
-    explicit KleinesDateisystem(fs::path ort) : ort_(std::move(ort)) {
-        fs::create_directories(ort_);
-        bereit_ = ::mount("tmpfs", ort_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~KleinesDateisystem() {
-        if (bereit_) ::umount2(ort_.c_str(), MNT_DETACH);
-    }
-    bool bereit() const { return bereit_; }
-    void voll() const {
-        std::ofstream fueller(ort_ / "fueller", std::ios::binary);
-        const std::string block(4096, 'x');
-        for (int i = 0; i < 64 && fueller; ++i) fueller.write(block.data(), static_cast<std::streamsize>(block.size())).flush();
-    }
-    bool schreibschutz() const {
-        return ::mount("tmpfs", ort_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-    }
-
-private:
-    fs::path ort_;
-    bool bereit_ = false;
-};
-
 std::set<std::string> namenIn(const fs::path& ordner) {
     std::set<std::string> namen;
     for (const auto& e : fs::directory_iterator(ordner)) namen.insert(e.path().filename().string());
     return namen;
+}
+
+// A project that a text editor of the desktop has saved starts with the UTF-8 byte order
+// mark: it opens as any other.
+TEST_F(Projekt, AProjectWithAByteOrderMarkOpens) {
+    waehle(false, 0);
+    schreibe(pfad("Editor.R22"), "\xEF\xBB\xBF 2            -20            80 40 0 1 2 3 \r\n05            03            26\r\n");
+    datei(pfad("Editor.R22"));
+    oeffnen();
+    EXPECT_TRUE(dialoge.messages.empty()) << dialoge.messages.front().text;
+    EXPECT_EQ(programm->zustand.kaeltemittelNr, 2);
+    EXPECT_EQ(balken(), (std::vector<int>{-20, 80, 40, 0, 1, 2, 3}));
+    EXPECT_EQ(projekt().projektDatum, "05.03.26");
 }
 
 // Overwriting a project on a full disk fails with the general message and the dialog again;
@@ -313,7 +300,7 @@ TEST_F(Projekt, AFailedSaveKeepsTheOldProject) {
     for (const bool schreibgeschuetzt : {false, true}) {
         SCOPED_TRACE(schreibgeschuetzt ? "write-protected" : "full");
         const fs::path ort = ordner / (schreibgeschuetzt ? "cd" : "voll");
-        KleinesDateisystem platte(ort);
+        test::KleinesDateisystem platte(ort);
         if (!platte.bereit() && schreibgeschuetzt) GTEST_SKIP() << "no right to mount a file system here";
         const std::string p = (ort / "Kuehlhaus.NH3").string();
         schreibe(p, alt);
