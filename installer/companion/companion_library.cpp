@@ -120,7 +120,8 @@ CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
   // code (a damaged library never gets its code loaded; a damaged shared object can bring
   // the loader itself down), and the code loaded is a sealed copy of the bytes checked.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) throw LoadFailure(path, errno == ELOOP ? EACCES : errno != 0 ? errno : ENOENT);
+  if (fd < 0) throw LoadFailure(path, errno == ELOOP ? EACCES : errno != 0 ? errno
+                                                                           : ENOENT);
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !TrustedCode(st)) {
     ::close(fd);

@@ -224,7 +224,7 @@ int StartRemover(SetupState& state, bool copy) {
   platform::ErrorCode code = platform::createDirectory(RemoverTemp(state));
   if (code == platform::error::kAlreadyExists) code = platform::error::kSuccess;
   if (code == platform::error::kSuccess) code = folder.create(RemoverTemp(state), kRemoverFolderPrefix);
-  std::string failed = RemoverTemp(state);
+  std::string failed = RemoverTemp(state) + kRemoverName;
   for (const auto& [from, name, mode] : {std::tuple<std::string, std::string, unsigned>{installed->string(), kRemoverName, 0700},
                                          {CompanionPathFor(*installed).string(), kRemoverLibraryName, 0600}}) {
     if (code != platform::error::kSuccess) break;
