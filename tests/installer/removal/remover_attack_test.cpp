@@ -171,6 +171,9 @@ TEST_F(RemoverRaceTest, AnotherUserRacingInTheTemporaryFolderNeitherRedirectsNor
     return plantedInside == 0 ? 0 : 1;
   });
 
+  // Plug-in folders named in the environment are not handed on to the remover.
+  ::setenv("QT_PLUGIN_PATH", temp.c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM_PLUGIN_PATH", (temp / "platforms").c_str(), 1);
   const auto installedExe = Read(state.ProgramPath);
   const auto installedDll = Read(state.SupportDir + "/SETUP.DLL");
   const std::string program = state.ProgramPath;
@@ -198,12 +201,18 @@ TEST_F(RemoverRaceTest, AnotherUserRacingInTheTemporaryFolderNeitherRedirectsNor
     EXPECT_TRUE(Read(folder / "ZORPRFD.EXE") == installedExe);
     EXPECT_EQ(Read(folder / "ZORPRFD.DLL"), installedDll);
     ExpectVictimUntouched();
+    const std::string environment = Read(dump.string() + ".env");
+    EXPECT_NE(environment.find("SETUP_ARGV_DUMP="), std::string::npos);
+    EXPECT_EQ(environment.find("QT_PLUGIN_PATH="), std::string::npos);
+    EXPECT_EQ(environment.find("QT_QPA_PLATFORM_PLUGIN_PATH="), std::string::npos);
     // The remover deletes its files and folder when it is done, following no link.
     state.ProgramPath = started[1];
     RemoveOwnCopy(state);
     state.ProgramPath = program;
     EXPECT_FALSE(fs::exists(folder));
   }
+  ::unsetenv("QT_PLUGIN_PATH");
+  ::unsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
   Put(stop, "", 0644);
   EXPECT_EQ(attacker.Wait(), 0) << "the other user put something into the remover's folder";
   ExpectVictimUntouched();
