@@ -206,8 +206,9 @@ class VemoraPackageTest : public testing::WindowSandbox {
   // installer (with the installed file's record at its end), and the copy then runs here with
   // the installed file's bytes, as that process would. Returns the final text of the removal
   // page once the user can close it (701 all removed, 702 something left), 0 when no removal
-  // page could be closed.
-  int RemoveFromEntry(const fs::path& target) {
+  // page could be closed. With `fromPackage` the removal is chosen instead on the maintenance
+  // page of the downloaded package's installer, started without arguments.
+  int RemoveFromEntry(const fs::path& target, bool fromPackage = false) {
     const fs::path installed = target / "SETUP.EXE";
     const fs::path kept = media / "SETUP.EXE.kept";
     const fs::path dump = media / "argv";
@@ -236,12 +237,22 @@ class VemoraPackageTest : public testing::WindowSandbox {
     stuck.start(90000);
 
     ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
-    dialogs.answer(box::kIdYes);
     SetupState confirm;
     Prepare(confirm, {});
-    page = &confirm.PageDialog;
-    const bool started = RunSetup(confirm, installed.string(), {"ZORPREMOVE"}) == 0;
-    page = nullptr;
+    bool started = false;
+    if (fromPackage) {
+      PageScript script;
+      script.Then(214, [](QWidget* choice) {
+        Click(choice, 522);
+        Click(choice, 1);
+      });
+      started = RunSetup(confirm, (media / "setup").string(), {}) == 0 && script.Done();
+    } else {
+      dialogs.answer(box::kIdYes);
+      page = &confirm.PageDialog;
+      started = RunSetup(confirm, installed.string(), {"ZORPREMOVE"}) == 0;
+      page = nullptr;
+    }
     ::unsetenv("SETUP_ARGV_DUMP");
     CopyFile(kept, installed);
     fs::remove(kept);
@@ -680,6 +691,34 @@ TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPag
   fs::remove(store / "filler");
   EXPECT_EQ(RemoveFromEntry(target), 701);
   EXPECT_FALSE(fs::exists(target));
+}
+
+// The removal chosen in the downloaded package's installer removes the installation as its
+// uninstall entry does, by the installed installer's record; when that record is gone, it
+// changes nothing at all (the uninstall entry included) and says so.
+TEST_F(VemoraPackageTest, RemovalFromTheDownloadedPackageRemovesAllOrNothing) {
+  const fs::path target = root / "opt" / "Vemora";
+  SetupState install;
+  Install(install, target, media / "vemora.pkg", true);
+  const std::string uninstall = UninstallKeyPath(install);
+  EXPECT_EQ(RemoveFromEntry(target, true), 701);
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(fs::path(state.Settings.folders.desktop) / "Vemora.desktop"));
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, uninstall));
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(install, ".INSTALL")));
+  EXPECT_TRUE(fs::exists(media / "setup"));
+
+  Install(target, media / "vemora.pkg", true);
+  std::string bytes = Read(target / "SETUP.EXE");
+  bytes.resize(bytes.size() - 8);  // the record's end, which finds it, is gone
+  WriteFile(target / "SETUP.EXE", bytes);
+  const auto before = Snapshot(root, {media});
+  EXPECT_EQ(RemoveFromEntry(target, true), 0);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_NE(dialogs.shown()[0].text.find("Nothing was removed."), std::string::npos) << dialogs.shown()[0].text;
+  EXPECT_EQ(Snapshot(root, {media}), before);
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, uninstall));
 }
 
 // An installation whose record was damaged afterwards cannot be removed: the user is told so,
