@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace setup::platform {
@@ -549,7 +550,12 @@ PrivateFolder::~PrivateFolder() {
 }
 
 ErrorCode PrivateFolder::create(const fs::path& parent, std::string_view prefix) {
-    std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
+    // Named by the parent's real path: the folder's own name is then the only part of its
+    // path that a deletion must not follow, wherever a link led to the parent.
+    char* real = ::realpath(parent.c_str(), nullptr);
+    if (real == nullptr) return errnoFor(parent / "x");
+    std::string pattern = (fs::path(real) / (std::string(prefix) + "XXXXXX")).string();
+    std::free(real);
     if (::mkdtemp(pattern.data()) == nullptr) return errnoFor(parent / "x");
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;

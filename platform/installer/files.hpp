@@ -151,7 +151,8 @@ public:
     PrivateFolder& operator=(const PrivateFolder&) = delete;
     ~PrivateFolder();
 
-    // Makes "<parent>/<prefix>XXXXXX" with a name no one had before.
+    // Makes "<parent>/<prefix>XXXXXX" with a name no one had before; its path names the
+    // parent by its real path (no link in it).
     ErrorCode create(const std::filesystem::path& parent, std::string_view prefix);
     const std::filesystem::path& path() const { return path_; }
     int descriptor() const { return fd_; }
