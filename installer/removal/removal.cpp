@@ -221,9 +221,9 @@ int StartRemover(SetupState& state, bool copy) {
   // loaded, and the remover's working folder (where its libraries look for plug-ins and
   // settings) is that folder too. A step that fails stops the removal with nothing changed.
   platform::PrivateFolder folder;
-  platform::ErrorCode code = platform::createDirectory(RemoverTemp(state));
-  if (code == platform::error::kAlreadyExists) code = platform::error::kSuccess;
-  if (code == platform::error::kSuccess) code = folder.create(RemoverTemp(state), kRemoverFolderPrefix);
+  std::error_code ec;
+  std::filesystem::create_directories(RemoverTemp(state), ec);  // a failure is the next step's
+  platform::ErrorCode code = folder.create(RemoverTemp(state), kRemoverFolderPrefix);
   std::string failed = RemoverTemp(state) + kRemoverName;
   for (const auto& [from, name, mode] : {std::tuple<std::string, std::string, unsigned>{installed->string(), kRemoverName, 0700},
                                          {CompanionPathFor(*installed).string(), kRemoverLibraryName, 0600}}) {
