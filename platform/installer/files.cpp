@@ -213,12 +213,6 @@ ErrorCode setAttributes(const fs::path& path, std::uint32_t attributes) {
     return error::kSuccess;
 }
 
-bool isPrivateFile(const fs::path& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 bool isReadOnly(const fs::path& path) {
     struct stat st;
     return statPath(path, st) && readOnlyMode(st);

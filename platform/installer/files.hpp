@@ -117,9 +117,6 @@ bool isInUse(const std::filesystem::path& path);
 // The same for the path itself: a link counts as a file not in use and is never followed (a
 // check before deleting what another user may have put at a path).
 bool isInUseNoFollow(const std::filesystem::path& path);
-// True for a regular file (not a link) that belongs to the running user and that no one else
-// may write: a program in a shared folder such as the temporary one is started only then.
-bool isPrivateFile(const std::filesystem::path& path);
 std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
 std::optional<FileTime> lastWriteTime(const std::filesystem::path& path);
 
