@@ -111,6 +111,13 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   // to look at (nothing is recorded in it). A removal names it itself, with the damaged line,
   // when it stops before taking anything away.
   const bool removalRun = !arguments.empty() && arguments[0] == "ZORPREMOVE";
+  // A store that cannot be used (its lock held by another program past the wait, or its
+  // folder not this user's) stops the run before anything is read from it or changed.
+  if (const platform::ErrorCode access = state.Registry.checkAccess()) {
+    state.Dialogs->messageBox(nullptr, platform::systemErrorText(access) + "\n" + state.Registry.folder().string(),
+                              platform::kSetupCaption, box::kIconError);
+    return 1;
+  }
   for (const RootKey root : {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users,
                              RootKey::CurrentConfig, RootKey::DynData}) {
     if (!removalRun && state.Registry.isDamaged(root))
@@ -205,7 +212,8 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
       RunRemoval(state, 3);
       return 0;
     case RunKind::RemoveConfirm:
-      state.InstallDir = state.SupportDir;
+      // The removal's folder is the installed installer's (StartRemover found it).
+      if (state.InstallDir.empty()) state.InstallDir = state.SupportDir;
       RunRemoval(state, state.RemovalKind);
       return 0;
     case RunKind::Maintenance:

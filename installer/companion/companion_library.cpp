@@ -2,24 +2,33 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace setup {
 
-void CompanionLibrary::Closer::operator()(void* handle) const {
-  if (handle != nullptr) dlclose(handle);
+void CompanionLibrary::Closer::operator()(LoadedCode* code) const {
+  if (code == nullptr) return;
+  if (code->handle != nullptr) dlclose(code->handle);
+  if (code->fd >= 0) ::close(code->fd);
+  delete code;
 }
 
-std::string ReadWholeFileOrThrow(const std::filesystem::path& path) {
-  const auto failed = [&path](int code) {
-    return CompanionLoadError(code, path.string() + ": " + std::strerror(code));
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw failed(errno != 0 ? errno : ENOENT);
+namespace {
+
+CompanionLoadError LoadFailure(const std::filesystem::path& path, int code) {
+  return CompanionLoadError(code, path.string() + ": " + std::strerror(code));
+}
+
+// The whole file behind `fd` (closed here).
+std::string ReadWholeDescriptor(const std::filesystem::path& path, int fd) {
   std::string file;
   struct stat st;
   int code = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR
@@ -33,8 +42,66 @@ std::string ReadWholeFileOrThrow(const std::filesystem::path& path) {
     file.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (code != 0) throw failed(code);
+  if (code != 0) throw LoadFailure(path, code);
   return file;
+}
+
+// The owner of the running program's file: a library that person could change is trusted as
+// far as the program itself is.
+uid_t ProgramOwner() {
+  struct stat st;
+  return ::stat("/proc/self/exe", &st) == 0 ? st.st_uid : ::geteuid();
+}
+
+// A group that holds its owner alone: the group of the same name that is the owner's own
+// (the usual group of one user, in which files are often written group-writable).
+bool OwnersOwnGroup(uid_t owner, gid_t gid) {
+  const passwd* user = ::getpwuid(owner);
+  if (user == nullptr || user->pw_gid != gid) return false;
+  const std::string name = user->pw_name;
+  const struct group* entry = ::getgrgid(gid);
+  if (entry == nullptr || name != entry->gr_name) return false;
+  for (char** member = entry->gr_mem; *member != nullptr; ++member)
+    if (name != *member) return false;
+  return true;
+}
+
+// Code is loaded only from a file that the running user, the system or the program's own
+// owner holds and that no one else may change.
+bool TrustedCode(const struct stat& st) {
+  const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == ProgramOwner();
+  const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !OwnersOwnGroup(st.st_uid, st.st_gid));
+  return S_ISREG(st.st_mode) && owner && !othersWrite;
+}
+
+// A sealed copy in memory of the bytes that were checked: the loader maps this copy, so that
+// no change of the file (nor a file put in its place) after the check reaches the code run.
+int SealedCopy(const std::string& bytes) {
+  const int fd = ::memfd_create("SETUP.DLL", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done != bytes.size() ||
+      ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string ReadWholeFileOrThrow(const std::filesystem::path& path) {
+  // Every way the file can fail to be read (missing, a folder, an I/O error) is a load error
+  // with its errno, like a library that is not there.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw LoadFailure(path, errno != 0 ? errno : ENOENT);
+  return ReadWholeDescriptor(path, fd);
 }
 
 namespace {
@@ -65,9 +132,18 @@ CompanionLibrary CompanionLibrary::LoadAsData(const std::filesystem::path& path)
 }
 
 CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
-  // The whole file is checked first, resources and code: a damaged library never gets its
-  // code loaded (a damaged shared object can bring the loader itself down).
-  const std::string file = ReadWholeFileOrThrow(path);
+  // Opened once, without following a link: the whole file is checked first, resources and
+  // code (a damaged library never gets its code loaded; a damaged shared object can bring
+  // the loader itself down), and the code loaded is a sealed copy of the bytes checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) throw LoadFailure(path, errno == ELOOP ? EACCES : errno != 0 ? errno
+                                                                           : ENOENT);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !TrustedCode(st)) {
+    ::close(fd);
+    throw CompanionLoadError(0, path.string() + ": belongs to another user or may be changed by others");
+  }
+  const std::string file = ReadWholeDescriptor(path, fd);
   CompanionLibrary library;
   library.path_ = path;
   library.resources_ = ResourcesOf(path, file);
@@ -76,11 +152,16 @@ CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
   } catch (const CompanionFormatError& e) {
     throw CompanionLoadError(0, path.string() + ": " + e.what());
   }
-  library.handle_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
-  if (!library.handle_) {
+  const int copy = SealedCopy(file);
+  if (copy < 0) throw LoadFailure(path, errno != 0 ? errno : ENOMEM);
+  // The copy stays open while its code is loaded: the loader knows it by this name alone.
+  void* handle = dlopen(("/proc/self/fd/" + std::to_string(copy)).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    ::close(copy);
     const char* error = dlerror();
     throw CompanionLoadError(0, error != nullptr ? error : path.string() + ": cannot be loaded");
   }
+  library.handle_.reset(new LoadedCode{handle, copy});
   return library;
 }
 
@@ -95,7 +176,7 @@ std::optional<std::string> CompanionLibrary::String(std::uint32_t id) const {
 }
 
 void* CompanionLibrary::Export(const char* name) const {
-  return handle_ ? dlsym(handle_.get(), name) : nullptr;
+  return handle_ ? dlsym(handle_->handle, name) : nullptr;
 }
 
 std::filesystem::path CompanionPathFor(const std::filesystem::path& programPath) {

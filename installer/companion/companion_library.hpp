@@ -29,7 +29,8 @@ std::string ReadWholeFileOrThrow(const std::filesystem::path& path);
 
 class CompanionLibrary {
  public:
-  // Loads code and resources. Throws CompanionLoadError.
+  // Loads code and resources, from a file that the running user (or the system, or the owner
+  // of the running program) holds and no one else may change. Throws CompanionLoadError.
   static CompanionLibrary Load(const std::filesystem::path& path);
   // Reads the resources only; the code is never run (exports are all absent).
   static CompanionLibrary LoadAsData(const std::filesystem::path& path);
@@ -51,14 +52,19 @@ class CompanionLibrary {
   }
 
  private:
+  // The loader's handle and the sealed copy it was loaded from.
+  struct LoadedCode {
+    void* handle = nullptr;
+    int fd = -1;
+  };
   struct Closer {
-    void operator()(void* handle) const;
+    void operator()(LoadedCode* code) const;
   };
   static ResourceMap ReadResources(const std::filesystem::path& path);
 
   std::filesystem::path path_;
   ResourceMap resources_;
-  std::unique_ptr<void, Closer> handle_;
+  std::unique_ptr<LoadedCode, Closer> handle_;
 };
 
 // The companion library's path for the installer at `programPath`: the program's extension

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <tuple>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
@@ -120,6 +121,7 @@ std::optional<std::string> DamagedStore(const SetupState& state) {
   for (const RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine}) {
     const auto damage = state.Registry.damage(root);
     if (!damage) continue;
+    if (damage->reason != 0) return platform::systemErrorText(damage->reason) + "\n" + damage->file.string();
     if (damage->line == 0)
       return "The registry store file cannot be read:\n" + damage->file.string();
     return "The registry store file is damaged in line " + std::to_string(damage->line) + ":\n" +
@@ -135,17 +137,32 @@ void ReportRemovalStopped(SetupState& state, QWidget* owner, const std::string& 
                             platform::box::kIconError);
 }
 
-}  // namespace
-
-std::string RemoverPath(const SetupState& state) {
-  // Before the folders are gathered (the companion library could not be loaded) the
-  // temporary folder comes straight from the settings.
-  return (state.TempDir.empty() ? state.Settings.folders.temp : state.TempDir) + kRemoverName;
+// The temporary folder as the system gives it (before the folders are gathered, from the
+// settings).
+std::string RemoverTemp(const SetupState& state) {
+  return state.TempDir.empty() ? state.Settings.folders.temp : state.TempDir;
 }
 
-std::string RemoverLibraryPath(const SetupState& state) {
-  std::string path = RemoverPath(state);
-  return path.replace(path.size() - 3, 3, "DLL");
+// The installed installer whose record the removal goes by: the running program when it
+// carries a record, else the program of the uninstall entry when that one does.
+std::optional<std::filesystem::path> InstalledSetup(const SetupState& state) {
+  if (CarriesInstallRecord(state.ProgramPath)) return std::filesystem::path(state.ProgramPath);
+  const auto value = state.Registry.value(RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString");
+  const auto command = value ? platform::asString(*value) : std::nullopt;
+  const auto argv = command ? platform::splitCommandLine(*command) : std::vector<std::string>();
+  if (argv.size() == 2 && argv[1] == "ZORPREMOVE" && CarriesInstallRecord(argv[0])) return std::filesystem::path(argv[0]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool IsRemoverCopy(const SetupState& state, const std::string& programPath) {
+  const std::filesystem::path program(programPath);
+  const std::filesystem::path folder = program.parent_path();
+  const std::string temp = RemoverTemp(state);
+  std::error_code ec;
+  return program.filename() == kRemoverName && folder.filename().string().starts_with(kRemoverFolderPrefix) &&
+         std::filesystem::equivalent(folder.parent_path(), temp, ec);
 }
 
 std::string AddRemoverRenames(std::string_view ini, std::string_view exe, std::optional<std::string_view> dll) {
@@ -178,47 +195,61 @@ int StartRemover(SetupState& state, bool copy) {
   // An install pass that failed registers nothing, but the record it wrote lists what it put
   // on the disk: that is removed as after a full installation.
   if (!(key & 4) && CarriesInstallRecord(state.ProgramPath)) level = kLevelAdmin;
-  if (level != kLevelAdmin) {
-    if (level != kLevelRegistry) DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
-    return level;
-  }
+  if (level == kLevelRegistry) return level;
 
-  const std::string remover = RemoverPath(state);
-  const std::string library = RemoverLibraryPath(state);
-  // A stale remover (or a file someone else put there) is never run: the copy replaces it.
-  // Nothing is taken away before both copies are in place.
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(remover).parent_path(), ec);
-  platform::deleteFile(remover);
-  platform::deleteFile(library);
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{state.ProgramPath, remover},
-                                 {CompanionPathFor(state.ProgramPath).string(), library}}) {
-    const platform::ErrorCode code = platform::copyFile(from, to, false);
-    if (code == platform::error::kSuccess && (to == library || platform::isPrivateFile(to))) continue;
-    platform::deleteFile(remover);
-    platform::deleteFile(library);
-    const platform::ErrorCode reason = code == platform::error::kSuccess ? platform::error::kAccessDenied : code;
-    ReportRemovalStopped(state, state.MainWindow, platform::systemErrorText(reason) + "\n" + to);
+  // The removal goes by the record that the installed installer carries. Started from
+  // elsewhere (the downloaded package), it is the installed one that the uninstall entry
+  // starts; without a record nothing is changed, the uninstall entry included. The entry
+  // itself goes once the removal has read the record.
+  const auto installed = InstalledSetup(state);
+  if (!installed) {
+    ReportRemovalStopped(state, state.MainWindow, "The record of the installation cannot be read:\n" + state.ProgramPath);
     return kRemovalStopped;
   }
-  const std::vector<std::string> argv{remover, "ZORPREMOVE", state.SupportDir,
-                                      std::to_string(platform::currentProcessId())};
-  const platform::ErrorCode started = platform::startDetached(argv, std::filesystem::path(remover).parent_path());
+  state.InstallDir = installed->parent_path().string();
+  if (level != kLevelAdmin) return level;
+
+  // The remover and its library go into a folder of this user's own, made for this removal
+  // alone; nothing that anyone else puts into the temporary folder is written through, run or
+  // loaded, and the remover's working folder (where its libraries look for plug-ins and
+  // settings) is that folder too. A step that fails stops the removal with nothing changed.
+  platform::PrivateFolder folder;
+  std::error_code ec;
+  std::filesystem::create_directories(RemoverTemp(state), ec);  // a failure is the next step's
+  platform::ErrorCode code = folder.create(RemoverTemp(state), kRemoverFolderPrefix);
+  std::string failed = RemoverTemp(state) + kRemoverName;
+  for (const auto& [from, name, mode] : {std::tuple<std::string, std::string, unsigned>{installed->string(), kRemoverName, 0700},
+                                         {CompanionPathFor(*installed).string(), kRemoverLibraryName, 0600}}) {
+    if (code != platform::error::kSuccess) break;
+    code = folder.copyIn(from, name, mode);
+    failed = (folder.path() / name).string();
+  }
+  if (code != platform::error::kSuccess) {
+    folder.remove({kRemoverName, kRemoverLibraryName});
+    ReportRemovalStopped(state, state.MainWindow, platform::systemErrorText(code) + "\n" + failed);
+    return kRemovalStopped;
+  }
+  const std::string remover = (folder.path() / kRemoverName).string();
+  const std::string library = (folder.path() / kRemoverLibraryName).string();
+  const std::vector<std::string> argv{remover, "ZORPREMOVE", state.InstallDir, std::to_string(platform::currentProcessId())};
+  // Plug-in folders named in the environment are not passed on: the remover's libraries find
+  // their plug-ins where they are installed.
+  const platform::ErrorCode started = platform::startDetachedInFolder(
+      folder.descriptor(), kRemoverName, argv, {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"});
   if (started != platform::error::kSuccess) {
     // The installation stays as it is, its uninstall entry included.
-    platform::deleteFile(remover);
-    platform::deleteFile(library);
+    folder.remove({kRemoverName, kRemoverLibraryName});
     ShowSystemError(state, nullptr, started);
     return kLevelAdmin;
   }
-  DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
-  // The remover deletes its own files when it is done; should it not get so far, the next
-  // start of the installer does.
+  // The remover deletes its own files and folder when it is done; should it not get so far,
+  // the next start of the installer does.
+  const std::string own = folder.path().string();
   if (state.Settings.family == platform::Family::NT) {
-    platform::moveFileAtRestart(state.Registry, remover, "");
-    platform::moveFileAtRestart(state.Registry, library, "");
+    for (const std::string& path : {remover, library, own}) platform::moveFileAtRestart(state.Registry, path, "");
   } else {
     ScheduleInWininit(state, remover, library);
+    ScheduleInWininit(state, own, std::nullopt);
   }
   return kLevelAdmin;
 }
@@ -235,15 +266,15 @@ void RunRemovalWithProgress(SetupState& state, int kind) {
 }
 
 void RemoveOwnCopy(SetupState& state) {
-  // Only the remover copy in the temporary folder deletes itself, never an installed
-  // installer. A running program's file (and its loaded library) can go on this system; the
-  // deletions scheduled for the restart are not needed then.
-  std::error_code ec;
-  if (state.ProgramPath.empty() || !std::filesystem::equivalent(state.ProgramPath, RemoverPath(state), ec)) return;
-  for (const std::string& path : {RemoverPath(state), RemoverLibraryPath(state)}) {
-    // Not through the layer, which keeps a running program's file as in use.
-    if (!std::filesystem::remove(path, ec) && platform::fileExists(path)) continue;
-    if (state.Settings.family == platform::Family::NT) platform::cancelMoveAtRestart(state.Registry, path);
+  // Only the remover copy in its own folder deletes itself, never an installed installer. A
+  // running program's file (and its loaded library) can go on this system; the deletions
+  // scheduled for the restart are not needed then. Each goes relative to its folder,
+  // following no link.
+  if (state.ProgramPath.empty() || !IsRemoverCopy(state, state.ProgramPath)) return;
+  const std::filesystem::path folder = std::filesystem::path(state.ProgramPath).parent_path();
+  for (const std::filesystem::path& path : {folder / kRemoverName, folder / kRemoverLibraryName, folder}) {
+    if (platform::removeWithoutFollowing(path) != platform::error::kSuccess && platform::fileExists(path)) continue;
+    if (state.Settings.family == platform::Family::NT) platform::cancelMoveAtRestart(state.Registry, path.string());
   }
 }
 
@@ -259,6 +290,8 @@ void RunRemoval(SetupState& state, int kind) {
     EndRemovalPage(state, kind);
     return;
   }
+  // The record says what to remove: from here on the uninstall entry has done its part.
+  if (kind != kLevelRegistry) DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
   ShowRemovalStage(state, 0);
   RemoveCleanupEntries(state, kind);
   if (kind != kLevelRegistry && RemoveInstalledFiles(state, kind, levels)) {

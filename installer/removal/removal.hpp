@@ -2,8 +2,8 @@
 // Removal of an installation: what the install record lists is deleted again (files in
 // reverse component order with the shared-library counts, the folders the installation
 // created, the clean-up entries), and the registration is taken back. A full removal runs in
-// a copy of the installer in the temporary folder (the remover), since the installed
-// installer cannot delete itself.
+// a copy of the installer in a folder of its own in the temporary folder (the remover), since
+// the installed installer cannot delete itself.
 
 #include <optional>
 #include <string>
@@ -14,19 +14,26 @@
 namespace setup {
 
 inline constexpr const char* kRemoverName = "ZORPRFD.EXE";
+inline constexpr const char* kRemoverLibraryName = "ZORPRFD.DLL";
+// The remover's own folder in the temporary folder: this prefix and six random characters.
+inline constexpr const char* kRemoverFolderPrefix = "ZORPRFD-";
 
-// The remover's path in the temporary folder, and its companion library's.
-std::string RemoverPath(const SetupState& state);
-std::string RemoverLibraryPath(const SetupState& state);
+// True when `programPath` is a remover copy: kRemoverName in a folder of its own (named with
+// kRemoverFolderPrefix) in the temporary folder.
+bool IsRemoverCopy(const SetupState& state, const std::string& programPath);
 
 // With `copy`: reads the registration level (3 also when no registration was made but the
-// running program carries an install record); takes the uninstall entry away unless it is 1;
-// below 3 returns it (the caller removes in this process). Level 3: copies the running program
-// and its companion library into the temporary folder, starts the copy (the remover) with
-// ZORPREMOVE, the installation folder and this process's id, takes the uninstall entry away
-// and schedules the copies for deletion at the next restart; returns 3 (the caller ends).
-// A damaged registry store or a copy that fails is reported and returns kRemovalStopped (state.hpp) with
-// nothing changed. Without `copy` nothing is started (this run placed no remover): 0.
+// running program carries an install record); 1 is returned as it is. Otherwise the removal
+// goes by the installed installer's record (the running program's, or when it carries none,
+// that of the uninstall entry's program, whose folder becomes InstallDir); without one nothing
+// is changed and kRemovalStopped (state.hpp) returned. Level 2 is returned (the caller removes
+// in this process). Level 3: copies the installed installer and its companion library into a
+// new folder of this user's own (0700) in the temporary folder, starts the copy (the remover)
+// there with ZORPREMOVE, the installation folder and this process's id, and schedules the
+// copies and their folder for deletion at the next restart; returns 3 (the caller ends). The
+// uninstall entry stays until the removal has read the record. A damaged registry store or a
+// step that fails is reported and returns kRemovalStopped with nothing changed. Without
+// `copy` nothing is started (this run placed no remover): 0.
 int StartRemover(SetupState& state, bool copy);
 
 // Adds the "NUL=<path>" lines that delete the remover's files (`exe` and `dll`) at the next
@@ -37,8 +44,8 @@ std::string AddRemoverRenames(std::string_view ini, std::string_view exe, std::o
 // Shows the removal page and runs the removal under it, then leaves the page to the user;
 // the remover copy deletes its own files once the user has closed it.
 void RunRemovalWithProgress(SetupState& state, int kind);
-// Deletes the running program's files when it is the remover copy in the temporary folder,
-// and the deletions scheduled for them at the restart.
+// Deletes the running program's files and their folder when it is the remover copy, and the
+// deletions scheduled for them at the restart.
 void RemoveOwnCopy(SetupState& state);
 
 // The removal itself: nothing happens when the install record cannot be read.

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace setup::platform {
@@ -101,20 +102,25 @@ bool statPath(const fs::path& path, struct stat& st) { return ::stat(path.c_str(
 
 bool readOnlyMode(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-// Another open file holds an flock on the file, or a program runs from it.
-bool busy(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        ::close(fd);
+// Another open file holds an flock on the file, or a program runs from it. `opened` is the
+// file opened for reading; `writable` opens it again for writing.
+bool busy(int opened, const std::function<int()>& writable) {
+    if (opened >= 0) {
+        const bool locked = ::flock(opened, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(opened);
         if (locked) return true;
     }
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = writable();
     if (fd >= 0) {
         ::close(fd);
         return false;
     }
     return errno == ETXTBSY;
+}
+
+bool busy(const fs::path& path) {
+    return busy(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK),
+                [&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK); });
 }
 
 // Why a file may not be written, replaced or deleted by the layer: read-only or in use.
@@ -207,12 +213,6 @@ ErrorCode setAttributes(const fs::path& path, std::uint32_t attributes) {
     return error::kSuccess;
 }
 
-bool isPrivateFile(const fs::path& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 bool isReadOnly(const fs::path& path) {
     struct stat st;
     return statPath(path, st) && readOnlyMode(st);
@@ -221,6 +221,21 @@ bool isReadOnly(const fs::path& path) {
 bool isInUse(const fs::path& path) {
     struct stat st;
     return statPath(path, st) && S_ISREG(st.st_mode) && busy(path);
+}
+
+bool isInUseNoFollow(const fs::path& path) {
+    // A link, a folder or nothing at all is no file in use.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    bool inUse = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The write test goes to the very file opened, through its descriptor.
+        const std::string same = "/proc/self/fd/" + std::to_string(fd);
+        inUse = busy(::dup(fd), [&] { return ::open(same.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK); });
+    }
+    ::close(fd);
+    return inUse;
 }
 
 std::optional<std::uint64_t> fileSize(const fs::path& path) {
@@ -496,6 +511,105 @@ std::vector<std::string> listDirectory(const fs::path& path) {
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+ErrorCode removeWithoutFollowing(const fs::path& path) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") return fail(error::kInvalidName);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return errnoFor(path);
+    struct stat st;
+    ErrorCode result = error::kSuccess;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::unlinkat(dir, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
+        result = errno == ENOTEMPTY || errno == EEXIST ? fail(error::kDirNotEmpty) : errnoFor(path);
+    ::close(dir);
+    return result;
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept { *this = std::move(other); }
+
+PrivateFolder& PrivateFolder::operator=(PrivateFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+PrivateFolder::~PrivateFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ErrorCode PrivateFolder::create(const fs::path& parent, std::string_view prefix) {
+    // Named by the parent's real path: the folder's own name is then the only part of its
+    // path that a deletion must not follow, wherever a link led to the parent.
+    char* real = ::realpath(parent.c_str(), nullptr);
+    if (real == nullptr) return errnoFor(parent / "x");
+    std::string pattern = (fs::path(real) / (std::string(prefix) + "XXXXXX")).string();
+    std::free(real);
+    if (::mkdtemp(pattern.data()) == nullptr) return errnoFor(parent / "x");
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    // What was opened must be the folder just made: the running user's, closed to everyone else.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        if (fd >= 0) ::close(fd);
+        return fail(error::kAccessDenied);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    path_ = pattern;
+    return error::kSuccess;
+}
+
+ErrorCode PrivateFolder::copyIn(const fs::path& source, std::string_view name, unsigned mode) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errnoFor(source);
+    struct stat src;
+    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
+        ::close(in);
+        return fail(error::kAccessDenied);
+    }
+    const std::string file(name);
+    const int out = ::openat(fd_, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const ErrorCode e = errno == EEXIST || errno == ELOOP ? fail(error::kFileExists) : failFromErrno();
+        ::close(in);
+        return e;
+    }
+    ErrorCode result = error::kSuccess;
+    off_t written = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || (n > 0 && !writeAll(out, buffer, std::size_t(n)))) {
+            result = failFromErrno();
+            break;
+        }
+        if (n == 0) break;
+        written += n;
+    }
+    if (result == error::kSuccess && (::ftruncate(out, written) != 0 || ::fchmod(out, mode_t(mode)) != 0))
+        result = failFromErrno();
+    ::close(in);
+    if (::close(out) != 0 && result == error::kSuccess) result = failFromErrno();
+    if (result != error::kSuccess) ::unlinkat(fd_, file.c_str(), 0);
+    return result;
+}
+
+ErrorCode PrivateFolder::remove(const std::vector<std::string>& names) {
+    if (fd_ < 0 || path_.empty()) return fail(error::kInvalidHandle);
+    ErrorCode result = error::kSuccess;
+    for (const std::string& name : names)
+        if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT && !result) result = failFromErrno();
+    if (ErrorCode e = removeWithoutFollowing(path_); e && !result) result = e;
+    ::close(fd_);
+    fd_ = -1;
+    return result;
 }
 
 ErrorCode createTempFile(const fs::path& folder, std::string_view prefix, fs::path& created) {

@@ -114,9 +114,9 @@ std::uint32_t getAttributes(const std::filesystem::path& path);  // attribute::k
 ErrorCode setAttributes(const std::filesystem::path& path, std::uint32_t attributes);
 bool isReadOnly(const std::filesystem::path& path);
 bool isInUse(const std::filesystem::path& path);
-// True for a regular file (not a link) that belongs to the running user and that no one else
-// may write: a program in a shared folder such as the temporary one is started only then.
-bool isPrivateFile(const std::filesystem::path& path);
+// The same for the path itself: a link counts as a file not in use and is never followed (a
+// check before deleting what another user may have put at a path).
+bool isInUseNoFollow(const std::filesystem::path& path);
 std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
 std::optional<FileTime> lastWriteTime(const std::filesystem::path& path);
 
@@ -130,6 +130,40 @@ ErrorCode createDirectory(const std::filesystem::path& path);  // one level; kAl
 ErrorCode removeDirectory(const std::filesystem::path& path);  // empty folders only
 // Names in a folder ("." and ".." left out), sorted; nothing when it is no folder.
 std::vector<std::string> listDirectory(const std::filesystem::path& path);
+
+// Deletes the file, link or empty folder at `path` itself: its folder is opened without
+// following a link, and the entry is removed relative to it, so that nothing outside the
+// folder named is touched whatever someone else put at the path.
+ErrorCode removeWithoutFollowing(const std::filesystem::path& path);
+
+// A folder of the running user's own (mode 0700) made fresh in a shared folder such as the
+// temporary one, opened once: files are created inside it through its descriptor, never by
+// a path that someone else could redirect.
+class PrivateFolder {
+public:
+    PrivateFolder() = default;
+    PrivateFolder(PrivateFolder&& other) noexcept;
+    PrivateFolder& operator=(PrivateFolder&& other) noexcept;
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder();
+
+    // Makes "<parent>/<prefix>XXXXXX" with a name no one had before; its path names the
+    // parent by its real path (no link in it).
+    ErrorCode create(const std::filesystem::path& parent, std::string_view prefix);
+    const std::filesystem::path& path() const { return path_; }
+    int descriptor() const { return fd_; }
+    // Creates `name` inside the folder as a new file (an entry already there, a link among
+    // them, fails with kFileExists) with the bytes of `source`; its size and `mode` are set
+    // through its own descriptor. A file not written whole is deleted again.
+    ErrorCode copyIn(const std::filesystem::path& source, std::string_view name, unsigned mode);
+    // Deletes the given files inside it and then the folder itself (without following links).
+    ErrorCode remove(const std::vector<std::string>& names);
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
 
 // Creates a new empty file "<prefix>XXXXXX.tmp" in `folder` and returns its path.
 ErrorCode createTempFile(const std::filesystem::path& folder, std::string_view prefix, std::filesystem::path& created);

@@ -8,8 +8,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 extern char** environ;
@@ -49,12 +51,13 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     return args;
 }
 
-ErrorCode startDetached(const std::vector<std::string>& argv, const std::filesystem::path& workingDirectory,
-                        ProcessId* pid) {
-    if (argv.empty() || argv[0].empty()) return fail(error::kInvalidParameter);
-    if (!workingDirectory.empty() && !std::filesystem::is_directory(workingDirectory))
-        return fail(error::kPathNotFound);
+namespace {
 
+// Starts `program` detached: a session of its own (the program outlives the installer and its
+// terminal), standard input and output on /dev/null. `where` adds the change of folder.
+ErrorCode spawnDetached(const char* program, bool search, const std::vector<std::string>& argv,
+                        const std::function<void(posix_spawn_file_actions_t&)>& where, char* const* environment,
+                        ProcessId* pid) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -65,8 +68,7 @@ ErrorCode startDetached(const std::vector<std::string>& argv, const std::filesys
     posix_spawnattr_init(&attr);
     for (int fd = 0; fd <= 2; ++fd)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-    // A session of its own: the program outlives the installer and its terminal.
+    where(actions);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
@@ -79,14 +81,43 @@ ErrorCode startDetached(const std::vector<std::string>& argv, const std::filesys
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t child = 0;
-    const bool search = argv[0].find('/') == std::string::npos;
-    const int rc = search ? posix_spawnp(&child, args[0], &actions, &attr, args.data(), environ)
-                          : posix_spawn(&child, args[0], &actions, &attr, args.data(), environ);
+    const int rc = search ? posix_spawnp(&child, program, &actions, &attr, args.data(), environment)
+                          : posix_spawn(&child, program, &actions, &attr, args.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return fail(fromErrno(rc));
     if (pid) *pid = child;
     return error::kSuccess;
+}
+
+}  // namespace
+
+ErrorCode startDetached(const std::vector<std::string>& argv, const std::filesystem::path& workingDirectory,
+                        ProcessId* pid) {
+    if (argv.empty() || argv[0].empty()) return fail(error::kInvalidParameter);
+    if (!workingDirectory.empty() && !std::filesystem::is_directory(workingDirectory))
+        return fail(error::kPathNotFound);
+    const auto where = [&](posix_spawn_file_actions_t& actions) {
+        if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    };
+    return spawnDetached(argv[0].c_str(), argv[0].find('/') == std::string::npos, argv, where, environ, pid);
+}
+
+ErrorCode startDetachedInFolder(int folder, const std::string& name, const std::vector<std::string>& argv,
+                                const std::vector<std::string_view>& dropped, ProcessId* pid) {
+    if (folder < 0 || name.empty() || name.find('/') != std::string::npos || argv.empty())
+        return fail(error::kInvalidParameter);
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        const std::string_view variable = text.substr(0, text.find('='));
+        if (std::find(dropped.begin(), dropped.end(), variable) == dropped.end()) environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
+    // The program is named relative to the working folder, which is the folder's descriptor.
+    const std::string here = "./" + name;
+    const auto where = [&](posix_spawn_file_actions_t& actions) { posix_spawn_file_actions_addfchdir_np(&actions, folder); };
+    return spawnDetached(here.c_str(), false, argv, where, environment.data(), pid);
 }
 
 namespace {

@@ -32,6 +32,13 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 ErrorCode startDetached(const std::vector<std::string>& argv, const std::filesystem::path& workingDirectory,
                         ProcessId* pid = nullptr);
 
+// Starts the program `name` that lies in the folder open as `folder`, with that folder as its
+// working folder, detached; it is found through the descriptor, never through a path that
+// could lead elsewhere by the time it starts. `argv` are its arguments (argv[0] included); the
+// environment variables named in `dropped` are left out of its environment.
+ErrorCode startDetachedInFolder(int folder, const std::string& name, const std::vector<std::string>& argv,
+                                const std::vector<std::string_view>& dropped, ProcessId* pid = nullptr);
+
 // Waits until the process has ended; without a limit as long as it takes. True when it has
 // ended (or never existed), false when the limit passed first. Uses a pidfd where the kernel
 // has them, else polls every 50 ms.

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/installer/files.hpp"
@@ -353,19 +356,45 @@ namespace {
 // Returned by an edit that leaves the tree as it was: nothing needs writing.
 constexpr ErrorCode kUnchanged = 0xFFFFFFFFu;
 
-// An flock on the store's folder for the lifetime of the object. The folder itself is locked,
-// so that the store leaves no lock files behind.
+// The store's lock for the lifetime of the object: an flock on the file ".lock" (0600) in the
+// store's folder, which only its owner may enter (0700), so that no one else can hold it. A
+// wait for it ends after `wait`; `error()` says why the lock is not held.
 class StoreLock {
 public:
-    StoreLock(const std::filesystem::path& folder, bool exclusive) {
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) return;
-        while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-            if (errno != EINTR) {
+    StoreLock(const std::filesystem::path& folder, bool exclusive, std::chrono::milliseconds wait) {
+        struct stat st;
+        if (::lstat(folder.c_str(), &st) != 0) {
+            error_ = fromErrno(errno);
+            return;
+        }
+        // A folder of another user's (or a link to one) would let that user change what the
+        // installer reads and hold its lock: it is not used at all.
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+            error_ = error::kAccessDenied;
+            return;
+        }
+        if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+            error_ = fromErrno(errno);
+            return;
+        }
+        fd_ = ::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            error_ = fromErrno(errno);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        auto pause = std::chrono::milliseconds(1);
+        while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (errno != EWOULDBLOCK || now >= deadline) {
+                error_ = errno == EWOULDBLOCK ? error::kSharingViolation : fromErrno(errno);
                 ::close(fd_);
                 fd_ = -1;
                 return;
             }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
     }
     ~StoreLock() {
@@ -374,9 +403,13 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    ErrorCode error() const { return error_; }
+
+    static constexpr const char* kLockName = ".lock";
 
 private:
     int fd_ = -1;
+    ErrorCode error_ = error::kSuccess;
 };
 
 }  // namespace
@@ -405,8 +438,8 @@ ErrorCode Registry::change(RootKey root, const std::function<ErrorCode(Tree&)>& 
     std::filesystem::create_directories(folder_, ec);
     if (ec) return failedChange(fail(fromErrno(ec.value())));
     const auto file = fileOf(root);
-    StoreLock lock(folder_, true);
-    if (!lock.held()) return failedChange(failFromErrno());
+    StoreLock lock(folder_, true, lockWait_);
+    if (!lock.held()) return failedChange(fail(lock.error()));
     // Temporary files left by a writer that died before its rename are of no use now.
     const std::string stale = "." + file.filename().string() + ".";
     for (const auto& name : listDirectory(folder_))
@@ -428,11 +461,19 @@ ErrorCode Registry::failedChange(ErrorCode code) {
     return code;
 }
 
+ErrorCode Registry::checkAccess() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(folder_, ec)) return error::kSuccess;  // made when first written
+    const StoreLock lock(folder_, true, lockWait_);
+    return lock.held() ? error::kSuccess : fail(lock.error());
+}
+
 std::optional<StoreDamage> Registry::damage(RootKey root) const {
     const auto file = fileOf(root);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    StoreLock lock(folder_, false);
+    StoreLock lock(folder_, false, lockWait_);
+    if (!lock.held()) return StoreDamage{folder_, 0, lock.error()};
     const auto bytes = readWholeFile(file);
     if (!bytes) return StoreDamage{file, 0};
     Tree tree;
@@ -446,7 +487,10 @@ template <class F>
 auto withTree(const Registry& registry, [[maybe_unused]] RootKey root, F&& read, auto fallback) {
     std::error_code ec;
     if (!std::filesystem::exists(registry.folder(), ec)) return fallback;
-    StoreLock lock(registry.folder(), false);
+    StoreLock lock(registry.folder(), false, registry.lockWait());
+    // A lock held too long does not stop a read (every change replaces the file whole); a
+    // store that is not the running user's own is not read at all.
+    if (!lock.held() && lock.error() != error::kSharingViolation) return fallback;
     return read();
 }
 }  // namespace

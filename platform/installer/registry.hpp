@@ -9,8 +9,9 @@
 // it, one written without reads back without.
 //
 // Storage: one file per root ("HKEY_LOCAL_MACHINE.keys", ...) in the store's folder (see
-// settings.hpp). Every change re-reads the file under an exclusive lock (flock on the store's
-// folder), applies itself, writes the whole file to a temporary file beside it,
+// settings.hpp). Every change re-reads the file under an exclusive lock (flock on the file
+// ".lock" in the store's folder, which is the running user's alone: 0700; a wait for it
+// is bounded), applies itself, writes the whole file to a temporary file beside it,
 // flushes it to disk (fsync) and renames it over the old one, then flushes the folder: a
 // crash at any point leaves either the old or the new content, never a mixture. Reads take
 // the shared lock. A file that does not parse (damaged by hand) is reported as
@@ -26,6 +27,7 @@
 // and for "%" itself, so every byte round-trips; a file without its end record (or with
 // anything else that does not fit) is damaged, as is one beyond the store's bounds (keys
 // deeper than 512 levels, a file or a tree that takes more than 16 MiB written out).
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -84,6 +86,9 @@ std::string expandEnvironmentStrings(std::string_view text);
 struct StoreDamage {
     std::filesystem::path file;
     std::size_t line = 0;
+    // Not 0: the store could not be read at all for this reason (its lock stayed held by
+    // another program, or its folder belongs to another user); `file` is then the folder.
+    ErrorCode reason = 0;
 };
 
 class Registry {
@@ -125,6 +130,13 @@ public:
     // reads above take a damaged file for an empty one: a caller that must not act on
     // missing entries asks here first.
     std::optional<StoreDamage> damage(RootKey root) const;
+    // Whether the store can be used: its lock can be had within the wait and its folder is
+    // the running user's own (kSharingViolation, kAccessDenied otherwise). A store not made
+    // yet can.
+    ErrorCode checkAccess() const;
+    // How long a change or read waits for the store's lock before it fails (10 s).
+    std::chrono::milliseconds lockWait() const { return lockWait_; }
+    void setLockWaitForTesting(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
     // How many changes through this object could not be stored (a full disk, an I/O error, a
     // damaged store file); a key or value that is not there to change does not count.
@@ -143,6 +155,7 @@ private:
 
     std::filesystem::path folder_;
     std::function<void()> interruption_;
+    std::chrono::milliseconds lockWait_{10000};
     std::size_t failedChanges_ = 0;
     ErrorCode lastFailedChange_ = error::kSuccess;
 };

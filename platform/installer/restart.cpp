@@ -55,19 +55,15 @@ enum class Outcome { Done,
 Outcome carryOut(const std::string& source, const std::string& target, const std::vector<fs::path>& keep) {
     struct stat st;
     if (::lstat(source.c_str(), &st) != 0) return Outcome::Gone;
-    if (isInUse(source) || (!target.empty() && isInUse(target))) return Outcome::Waiting;
+    // The path itself is looked at, never what a link put there leads to.
+    if (isInUseNoFollow(source) || (!target.empty() && isInUse(target))) return Outcome::Waiting;
     for (const fs::path& kept : keep) {
-        std::error_code ec;
-        if (fs::equivalent(source, kept, ec)) return Outcome::Waiting;
+        struct stat other;
+        if (::lstat(kept.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino)
+            return Outcome::Waiting;
     }
-    if (target.empty()) {
-        std::error_code ec;
-        if (S_ISDIR(st.st_mode)) {
-            if (!fs::remove(source, ec)) return Outcome::Waiting;  // a folder is deleted only when empty
-            return Outcome::Done;
-        }
-        return fs::remove(source, ec) ? Outcome::Done : Outcome::Waiting;
-    }
+    // A folder is deleted only when empty.
+    if (target.empty()) return removeWithoutFollowing(source) == error::kSuccess ? Outcome::Done : Outcome::Waiting;
     if (isReadOnly(target) && !isDirectory(target)) setAttributes(target, attribute::kNormal);
     return moveFile(source, target, true) == error::kSuccess ? Outcome::Done : Outcome::Waiting;
 }

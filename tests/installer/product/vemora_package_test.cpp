@@ -186,18 +186,9 @@ class VemoraPackageTest : public testing::WindowSandbox {
     return damaged;
   }
 
-  // The removal from the uninstall entry's command, confirmed by the user. That run starts
-  // the remover copy: a program that writes down its arguments stands in for the installed
-  // installer (with the installed file's record at its end), and the copy then runs here with
-  // the installed file's bytes, as that process would. Returns the final text of the removal
-  // page once the user can close it (701 all removed, 702 something left), 0 when no removal
-  // page could be closed.
-  int RemoveFromEntry(const fs::path& target) {
-    const fs::path installed = target / "SETUP.EXE";
-    const fs::path kept = media / "SETUP.EXE.kept";
-    const fs::path dump = media / "argv";
-    const fs::path remover = fs::path(state.Settings.folders.temp) / kRemoverName;
-    CopyFile(installed, kept);
+  // A program that writes down its arguments in place of the installed installer, with the
+  // install record of the installed file (kept at `kept`) at its end.
+  static void PutStandIn(const fs::path& installed, const fs::path& kept) {
     std::string standIn = Read(kProgramDir / "setup_platform_argv_dump");
     if (CarriesInstallRecord(kept)) {
       const std::string real = Read(kept);
@@ -208,6 +199,21 @@ class VemoraPackageTest : public testing::WindowSandbox {
     }
     WriteFile(installed, standIn);
     fs::permissions(installed, fs::perms::owner_all, fs::perm_options::add);
+  }
+
+  // The removal from the uninstall entry's command, confirmed by the user. That run starts
+  // the remover copy: a program that writes down its arguments stands in for the installed
+  // installer (with the installed file's record at its end), and the copy then runs here with
+  // the installed file's bytes, as that process would. Returns the final text of the removal
+  // page once the user can close it (701 all removed, 702 something left), 0 when no removal
+  // page could be closed. With `fromPackage` the removal is chosen instead on the maintenance
+  // page of the downloaded package's installer, started without arguments.
+  int RemoveFromEntry(const fs::path& target, bool fromPackage = false) {
+    const fs::path installed = target / "SETUP.EXE";
+    const fs::path kept = media / "SETUP.EXE.kept";
+    const fs::path dump = media / "argv";
+    CopyFile(installed, kept);
+    PutStandIn(installed, kept);
 
     // The user closes the removal page as soon as it lets them; one that never does fails here.
     int finalText = 0;
@@ -231,17 +237,31 @@ class VemoraPackageTest : public testing::WindowSandbox {
     stuck.start(90000);
 
     ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
-    dialogs.answer(box::kIdYes);
     SetupState confirm;
     Prepare(confirm, {});
-    page = &confirm.PageDialog;
-    RunSetup(confirm, installed.string(), {"ZORPREMOVE"});
-    page = nullptr;
+    bool started = false;
+    if (fromPackage) {
+      PageScript script;
+      script.Then(214, [](QWidget* choice) {
+        Click(choice, 522);
+        Click(choice, 1);
+      });
+      started = RunSetup(confirm, (media / "setup").string(), {}) == 0 && script.Done();
+    } else {
+      dialogs.answer(box::kIdYes);
+      page = &confirm.PageDialog;
+      started = RunSetup(confirm, installed.string(), {"ZORPREMOVE"}) == 0;
+      page = nullptr;
+    }
     ::unsetenv("SETUP_ARGV_DUMP");
     CopyFile(kept, installed);
     fs::remove(kept);
-    for (int i = 0; i < 300 && !fs::exists(dump) && fs::exists(remover); ++i) QTest::qWait(10);
+    for (int i = 0; i < 300 && started && !fs::exists(dump); ++i) QTest::qWait(10);
     if (!fs::exists(dump)) return finalText;
+    // The copy in its own folder: the program's path is the second text written down.
+    const std::string arguments = Read(dump);
+    const std::size_t from = arguments.find('\0') + 1;
+    const fs::path remover = arguments.substr(from, arguments.find('\0', from) - from);
     fs::remove(dump);
     fs::remove(remover);  // the stand-in may not have ended yet
     CopyFile(installed, remover);
@@ -296,8 +316,6 @@ TEST_F(VemoraPackageTest, ProductTextsAreWholeOnTheirButtonsAndLeaveNoPlaceholde
 
 TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   const fs::path temp = state.Settings.folders.temp;
-  const fs::path remover = fs::path(temp) / kRemoverName;
-  const fs::path removerLibrary = CompanionPathFor(remover);
   const auto before = Snapshot(root, {media});
   const fs::path target = root / "opt" / "Vemora";
 
@@ -350,15 +368,15 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   EXPECT_TRUE(install.Registry.keyExists(RootKey::LocalMachine, std::string(kAppPathsKey) + "\\Vemora"));
   EXPECT_EQ(ReadInstallKey(install, false) & 3, kLevelAdmin);
 
-  // The removal from the uninstall entry: its run confirms, takes the entry away and starts a
-  // copy of the installed installer in the temporary folder. A program that writes down its
+  // The removal from the uninstall entry: its run confirms and starts a copy of the installed
+  // installer in a folder of its own in the temporary folder. A program that writes down its
   // arguments stands in for the installed file while that run starts the copy; the copy then
   // gets the installed file's bytes back and runs here, as that process would.
   const fs::path installed = target / "SETUP.EXE";
   const fs::path kept = media / "SETUP.EXE";
   const fs::path dump = media / "argv";
   CopyFile(installed, kept);
-  CopyFile(kProgramDir / "setup_platform_argv_dump", installed);
+  PutStandIn(installed, kept);
   ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
   dialogs.answer(box::kIdYes);
   SetupState confirm;
@@ -368,7 +386,8 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].caption, "Vemora");
   EXPECT_EQ(dialogs.shown()[0].text, "Vemora vollständig entfernen? / Remove Vemora completely?");
-  EXPECT_FALSE(confirm.Registry.keyExists(RootKey::LocalMachine, uninstall));
+  // The uninstall entry stays until the remover has read the record.
+  EXPECT_TRUE(confirm.Registry.keyExists(RootKey::LocalMachine, uninstall));
   std::vector<std::string> started;
   for (int i = 0; i < 1000 && !fs::exists(dump); ++i) QTest::qWait(10);
   for (std::string text = Read(dump); !text.empty();) {
@@ -376,7 +395,11 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
     text.erase(0, started.back().size() + 1);
   }
   ASSERT_EQ(started.size(), 5u);
-  EXPECT_EQ(fs::path(started[1]), remover);
+  // The copy lies in a folder of its own in the temporary folder, its working folder.
+  const fs::path remover = started[1];
+  const fs::path removerLibrary = CompanionPathFor(remover);
+  EXPECT_EQ(remover.parent_path(), fs::path(started[0]));
+  EXPECT_TRUE(IsRemoverCopy(confirm, remover.string()));
   EXPECT_EQ(std::vector<std::string>(started.begin() + 2, started.begin() + 4),
             (std::vector<std::string>{"ZORPREMOVE", target.string()}));
   EXPECT_EQ(Read(removerLibrary), Read(target / "SETUP.DLL"));
@@ -403,6 +426,8 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   EXPECT_EQ(dialogs.shown().size(), 1u);
   EXPECT_FALSE(removal.RemovalIncomplete);
   EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(removal.Registry.keyExists(RootKey::LocalMachine, uninstall));
+  EXPECT_FALSE(fs::exists(remover.parent_path()));
 
   // After the next restart, which deletes the remover's files, the sandbox is as it was,
   // registry store included.
@@ -668,6 +693,34 @@ TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPag
   EXPECT_FALSE(fs::exists(target));
 }
 
+// The removal chosen in the downloaded package's installer removes the installation as its
+// uninstall entry does, by the installed installer's record; when that record is gone, it
+// changes nothing at all (the uninstall entry included) and says so.
+TEST_F(VemoraPackageTest, RemovalFromTheDownloadedPackageRemovesAllOrNothing) {
+  const fs::path target = root / "opt" / "Vemora";
+  SetupState install;
+  Install(install, target, media / "vemora.pkg", true);
+  const std::string uninstall = UninstallKeyPath(install);
+  EXPECT_EQ(RemoveFromEntry(target, true), 701);
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(fs::path(state.Settings.folders.desktop) / "Vemora.desktop"));
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, uninstall));
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(install, ".INSTALL")));
+  EXPECT_TRUE(fs::exists(media / "setup"));
+
+  Install(target, media / "vemora.pkg", true);
+  std::string bytes = Read(target / "SETUP.EXE");
+  bytes.resize(bytes.size() - 8);  // the record's end, which finds it, is gone
+  WriteFile(target / "SETUP.EXE", bytes);
+  const auto before = Snapshot(root, {media});
+  EXPECT_EQ(RemoveFromEntry(target, true), 0);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_NE(dialogs.shown()[0].text.find("Nothing was removed."), std::string::npos) << dialogs.shown()[0].text;
+  EXPECT_EQ(Snapshot(root, {media}), before);
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, uninstall));
+}
+
 // An installation whose record was damaged afterwards cannot be removed: the user is told so,
 // and the removal page ends with the text that something was left, ready to be closed.
 TEST_F(VemoraPackageTest, ARemovalWithoutItsRecordEndsOnAPageTheUserCanClose) {
@@ -685,8 +738,8 @@ TEST_F(VemoraPackageTest, ARemovalWithoutItsRecordEndsOnAPageTheUserCanClose) {
 }
 
 // A clean install and removal on a machine where the installer has never run: after the
-// removal the store and the folders are as the installer's first start left them; no lock
-// file and no remover copy stay behind.
+// removal the store and the folders are as the installer's first start left them; no remover
+// copy stays behind.
 TEST_F(VemoraPackageTest, ACleanInstallAndRemovalLeaveNothingBehind) {
   fs::remove_all(state.Settings.registryFolder);
   platform::publishSpecialFolders(state.Registry, state.Settings);
@@ -695,8 +748,9 @@ TEST_F(VemoraPackageTest, ACleanInstallAndRemovalLeaveNothingBehind) {
   Install(target, media / "vemora.pkg", true);
   EXPECT_EQ(RemoveFromEntry(target), 701);
   EXPECT_EQ(Snapshot(root, {media}), before);
+  // Besides the store's files only its lock file, which lives as long as the store.
   for (const std::string& name : platform::listDirectory(state.Settings.registryFolder))
-    EXPECT_EQ(fs::path(name).extension(), ".keys") << name;
+    EXPECT_TRUE(fs::path(name).extension() == ".keys" || name == ".lock") << name;
 }
 
 }  // namespace

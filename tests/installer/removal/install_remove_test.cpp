@@ -110,7 +110,7 @@ TEST_F(InstallThenRemove, RemovalTakesBackExactlyWhatTheInstallationMade) {
   ASSERT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, "Software\\DemoSettings"));
 
   // The remover: a copy of the installed installer in the temporary folder, started afresh.
-  const fs::path remover = RemoverPath(state);
+  const fs::path remover = root / kRemoverName;
   CopyFile(Installed("SETUP.EXE"), remover);
   state.Components.clear();
   state.SetupType = 501;

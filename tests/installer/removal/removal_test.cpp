@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -254,6 +255,9 @@ class StartRemoverTest : public RemovalTest {
     const fs::path installed = root / "inst dir";
     fs::create_directories(installed);
     CopyFile(std::string(VEMORA_BIN_DIR) + "/setup_platform_argv_dump", installed / "SETUP.EXE");
+    // With an install record of no components at its end (setup type 501, 14 bytes).
+    std::ofstream(installed / "SETUP.EXE", std::ios::binary | std::ios::app)
+        .write("\0\0\0\0\0\0\xF5\x01\0\0\x0E\0\0\0", 14);
     WriteFile(installed / "SETUP.DLL", "companion");
     state.ProgramPath = (installed / "SETUP.EXE").string();
     state.SupportDir = installed.string();
@@ -280,40 +284,67 @@ class StartRemoverTest : public RemovalTest {
   fs::path dump;
 };
 
-TEST_F(StartRemoverTest, FullInstallationStartsTheCopyAndSchedulesItsFiles) {
+// The remover's files as the started copy names them: its folder, program and library.
+struct RemoverFiles {
+  std::string folder, program, library;
+};
+
+TEST_F(StartRemoverTest, FullInstallationStartsTheCopyInAFolderOfItsOwnAndSchedulesItsFiles) {
   Register("ADMIN");
   EXPECT_EQ(StartRemover(state, true), 3);
-  const std::string remover = state.TempDir + "ZORPRFD.EXE";
-  const std::string library = state.TempDir + "ZORPRFD.DLL";
-  EXPECT_EQ(Started(), (std::vector<std::string>{fs::canonical(state.TempDir).string(), remover, "ZORPREMOVE",
-                                                 state.SupportDir, std::to_string(platform::currentProcessId())}));
-  EXPECT_EQ(platform::readWholeFile(library), platform::readWholeFile(state.SupportDir + "/SETUP.DLL"));
-  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
-  const std::vector<std::pair<std::string, std::string>> renames{{remover, ""}, {library, ""}};
+  const std::vector<std::string> started = Started();
+  ASSERT_EQ(started.size(), 5u);
+  // Started in a new folder of the temporary folder that no one else may enter; its working
+  // folder is that folder.
+  const RemoverFiles remover{started[0], started[1], (fs::path(started[0]) / "ZORPRFD.DLL").string()};
+  EXPECT_EQ(fs::path(remover.folder).parent_path(), fs::canonical(state.TempDir));
+  EXPECT_TRUE(fs::path(remover.folder).filename().string().starts_with("ZORPRFD-"));
+  EXPECT_EQ(remover.program, (fs::path(remover.folder) / "ZORPRFD.EXE").string());
+  EXPECT_EQ(fs::status(remover.folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(remover.library).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::vector<std::string>(started.begin() + 2, started.end()),
+            (std::vector<std::string>{"ZORPREMOVE", state.SupportDir, std::to_string(platform::currentProcessId())}));
+  EXPECT_EQ(platform::readWholeFile(remover.library), platform::readWholeFile(state.SupportDir + "/SETUP.DLL"));
+  EXPECT_TRUE(IsRemoverCopy(state, remover.program));
+  EXPECT_FALSE(IsRemoverCopy(state, state.ProgramPath));
+  // The uninstall entry stays until the remover has read the record.
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  const std::vector<std::pair<std::string, std::string>> renames{
+      {remover.program, ""}, {remover.library, ""}, {remover.folder, ""}};
   EXPECT_EQ(platform::pendingRenames(state.Registry), renames);
   EXPECT_TRUE(dialogs.shown().empty());
 
-  // Started once more on the 9x family: WININIT.INI lists each file once.
+  // Started on the 9x family: WININIT.INI deletes each run's files and folder, once each.
   state.Settings.family = platform::Family::Win9x;
   fs::create_directories(state.Settings.folders.windows);
+  std::vector<std::pair<std::string, std::string>> listed;
   for (int run = 0; run < 2; ++run) {
     fs::remove(dump);
-    // A remover that still runs is not replaced: the first one has ended before the second.
-    for (int i = 0; i < 1000 && platform::isInUse(remover); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(StartRemover(state, true), 3);
-    EXPECT_EQ(Started().at(2), "ZORPREMOVE");  // and done writing before the sandbox goes
+    const std::vector<std::string> again = Started();  // and done writing before the sandbox goes
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_NE(again[0], remover.folder);
+    for (const std::string& path : {again[1], (fs::path(again[0]) / "ZORPRFD.DLL").string(), again[0]})
+      listed.emplace_back("NUL", path);
   }
-  EXPECT_EQ(platform::readProfileSection(platform::wininitPath(state.Settings), "Rename"),
-            (std::vector<std::pair<std::string, std::string>>{{"NUL", remover}, {"NUL", library}}));
+  EXPECT_EQ(platform::readProfileSection(platform::wininitPath(state.Settings), "Rename"), listed);
 }
 
 TEST_F(StartRemoverTest, LowerLevelsRemoveInProcess) {
-  EXPECT_EQ(StartRemover(state, true), 1);  // no registration: the uninstall entry stays
+  // No registration and a program without a record: the uninstall entry stays.
+  const std::string installed = state.ProgramPath;
+  state.ProgramPath = (root / "plain").string();
+  WriteFile(state.ProgramPath, "no record");
+  EXPECT_EQ(StartRemover(state, true), 1);
   EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  state.ProgramPath = installed;
   Register("SYSTEM");
+  state.InstallDir.clear();
   EXPECT_EQ(StartRemover(state, true), 2);
-  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
-  EXPECT_FALSE(fs::exists(state.TempDir + "ZORPRFD.EXE"));
+  EXPECT_EQ(state.InstallDir, state.SupportDir);
+  // The entry goes when the removal has read the record.
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  EXPECT_EQ(platform::listDirectory(state.TempDir), std::vector<std::string>());
   EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
 }
 
@@ -332,29 +363,86 @@ TEST_F(StartRemoverTest, ARemoverThisRunDidNotPlaceIsNeverStarted) {
   EXPECT_FALSE(fs::exists(dump));
   EXPECT_TRUE(dialogs.shown().empty());
   EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
-  // Copied by the installer itself, the same place is fine.
+  // Copied by the installer itself, into a folder of its own: that one is started.
   Register("ADMIN");
   EXPECT_EQ(StartRemover(state, true), 3);
+  EXPECT_NE(Started().at(1), remover);
   EXPECT_EQ(Started().at(2), "ZORPREMOVE");
 }
 
-TEST_F(StartRemoverTest, TheRemoverDeletesItsOwnFilesWhileItRuns) {
-  const std::string remover = state.TempDir + "ZORPRFD.EXE";
-  const std::string library = state.TempDir + "ZORPRFD.DLL";
-  CopyFile("/bin/sleep", remover);
+// Started from the downloaded package (whose program carries no record), the removal goes by
+// the installed installer that the uninstall entry starts; with none that carries a record,
+// nothing changes and the user is told.
+TEST_F(StartRemoverTest, FromThePackageTheInstalledInstallersRecordIsUsedOrNothingChanges) {
+  const fs::path package = root / "download";
+  fs::create_directories(package);
+  CopyFile(std::string(VEMORA_BIN_DIR) + "/setup_platform_argv_dump", package / "setup");
+  WriteFile(package / "setup.DLL", "package companion");
+  const std::string installed = state.ProgramPath;
+  state.ProgramPath = (package / "setup").string();
+  state.SupportDir = package.string();
+  state.InstallDir = package.string();
+  state.Registry.setValue(RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString",
+                          platform::stringValue("\"" + installed + "\" ZORPREMOVE"));
+  for (const char* type : {"ADMIN", "SYSTEM"}) {
+    SCOPED_TRACE(type);
+    Register(type);
+    fs::remove(dump);
+    EXPECT_EQ(StartRemover(state, true), std::string(type) == "ADMIN" ? 3 : 2);
+    EXPECT_EQ(state.InstallDir, fs::path(installed).parent_path().string());
+    EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+    if (std::string(type) == "ADMIN") {
+      const std::vector<std::string> started = Started();
+      ASSERT_EQ(started.size(), 5u);
+      EXPECT_EQ(started[3], fs::path(installed).parent_path().string());
+      EXPECT_EQ(platform::readWholeFile(started[1]), platform::readWholeFile(installed));
+      EXPECT_EQ(platform::readWholeFile(fs::path(started[0]) / "ZORPRFD.DLL"),
+                platform::readWholeFile(fs::path(installed).parent_path() / "SETUP.DLL"));
+    }
+  }
+  EXPECT_TRUE(dialogs.shown().empty());
+
+  // The installed installer is gone (or carries no record): nothing changes, and it is said.
+  fs::remove(installed);
+  for (const char* type : {"ADMIN", "SYSTEM"}) {
+    Register(type);
+    fs::remove(dump);
+    const auto renames = platform::pendingRenames(state.Registry);
+    const auto temp = platform::listDirectory(state.TempDir);
+    EXPECT_EQ(StartRemover(state, true), kRemovalStopped);
+    EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+    EXPECT_TRUE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+    EXPECT_EQ(platform::pendingRenames(state.Registry), renames);
+    EXPECT_EQ(platform::listDirectory(state.TempDir), temp);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_NE(dialogs.shown().back().text.find("Nothing was removed."), std::string::npos);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(dump));
+}
+
+TEST_F(StartRemoverTest, TheRemoverDeletesItsOwnFilesAndFolderWhileItRuns) {
+  platform::PrivateFolder folder;
+  ASSERT_EQ(folder.create(state.TempDir, kRemoverFolderPrefix), platform::error::kSuccess);
+  const std::string remover = (folder.path() / "ZORPRFD.EXE").string();
+  const std::string library = (folder.path() / "ZORPRFD.DLL").string();
+  ASSERT_EQ(folder.copyIn("/bin/sleep", "ZORPRFD.EXE", 0700), platform::error::kSuccess);
   WriteFile(library, "companion");
-  platform::moveFileAtRestart(state.Registry, remover, "");
-  platform::moveFileAtRestart(state.Registry, library, "");
+  for (const std::string& path : {remover, library, folder.path().string()}) platform::moveFileAtRestart(state.Registry, path, "");
   ASSERT_EQ(platform::startDetached({remover, "3"}, state.TempDir), platform::error::kSuccess);
   for (int i = 0; i < 500 && !platform::isInUse(remover); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(platform::isInUse(remover));
-  // An installed installer never deletes itself.
+  // An installed installer never deletes itself, nor does a copy outside a folder of its own.
+  RemoveOwnCopy(state);
+  const std::string loose = state.TempDir + "ZORPRFD.EXE";
+  CopyFile("/bin/sleep", loose);
+  state.ProgramPath = loose;
   RemoveOwnCopy(state);
   EXPECT_TRUE(fs::exists(remover));
+  EXPECT_TRUE(fs::exists(loose));
   state.ProgramPath = remover;
   RemoveOwnCopy(state);
-  EXPECT_FALSE(fs::exists(remover));
-  EXPECT_FALSE(fs::exists(library));
+  EXPECT_FALSE(fs::exists(folder.path()));
   EXPECT_TRUE(platform::pendingRenames(state.Registry).empty());
 }
 
@@ -363,10 +451,16 @@ TEST_F(RemovalTest, MissingRecordRemovesNothing) {
   SetNodes({{0, true, 0, 0, 10, Bits(1, 1)}});
   Touch(fs::path(state.InstallDir) / "SETUP.EXE");
   state.Registry.setValue(RootKey::CurrentUser, kInstallKey, "TYPE", platform::stringValue("ADMIN"));
+  state.Registry.setValue(RootKey::LocalMachine, UninstallKeyPath(state), "DisplayName", platform::stringValue("Demo 1.0"));
   UseRecord(-1);
   RunRemoval(state, 3);
   EXPECT_TRUE(fs::exists(fs::path(state.InstallDir) / "SETUP.EXE"));
   EXPECT_TRUE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
+  EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  // With the record read, the removal takes the uninstall entry away.
+  UseRecord(0);
+  RunRemoval(state, 3);
+  EXPECT_FALSE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
 }
 }  // namespace
 }  // namespace setup

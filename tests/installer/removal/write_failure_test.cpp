@@ -115,7 +115,7 @@ class WriteFailure : public ExtractionSandbox {
   // the installation folder goes, with nothing left.
   void ExpectRemovable() {
     ASSERT_TRUE(CarriesInstallRecord(Installed("SETUP.EXE")));
-    const fs::path remover = RemoverPath(state);
+    const fs::path remover = root / kRemoverName;
     fs::create_directories(remover.parent_path());
     CopyFile(Installed("SETUP.EXE"), remover);
     state.Components.clear();
@@ -195,7 +195,7 @@ TEST_F(WriteFailure, ARemovalThatCouldNotTakeEverythingBackSaysSo) {
     for (long n = 1;; ++n) {
       SCOPED_TRACE("store write " + std::to_string(n) + " fails: " + std::strerror(error));
       Restore();
-      const fs::path remover = RemoverPath(state);
+      const fs::path remover = root / kRemoverName;
       fs::create_directories(remover.parent_path());
       CopyFile(Installed("SETUP.EXE"), remover);
       state.Components.clear();

@@ -258,6 +258,36 @@ TEST_F(FilesTest, FreeSpaceAndNameLength) {
     EXPECT_GE(maxFileNameLength(root / "missing").value_or(0), 255u);
 }
 
+// A private folder is new and closed to everyone else; a file is created in it only where no
+// entry is, a link included, and nothing is written through one.
+TEST_F(FilesTest, APrivateFolderCreatesItsFilesAfreshAndNeverThroughALink) {
+    const auto source = file("source.bin", "program bytes");
+    const auto outside = file("outside.txt", "someone's own");
+    PrivateFolder folder;
+    ASSERT_EQ(folder.create(root, "own-"), error::kSuccess);
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.path().parent_path(), std::filesystem::canonical(root));
+
+    EXPECT_EQ(folder.copyIn(source, "prog", 0700), error::kSuccess);
+    EXPECT_EQ(read(folder.path() / "prog"), "program bytes");
+    ASSERT_EQ(::lstat((folder.path() / "prog").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.copyIn(source, "prog", 0700), error::kFileExists);
+    std::filesystem::create_symlink(outside, folder.path() / "lib");
+    EXPECT_EQ(folder.copyIn(source, "lib", 0600), error::kFileExists);
+    EXPECT_EQ(read(outside), "someone's own");
+    EXPECT_EQ(folder.copyIn(root / "missing", "other", 0600), error::kFileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "other"));
+
+    // Removed with its files, the link itself and not what it leads to.
+    const auto path = folder.path();
+    EXPECT_EQ(folder.remove({"prog", "lib"}), error::kSuccess);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(read(outside), "someone's own");
+}
+
 TEST_F(FilesTest, MappedViewsStayInsideTheFile) {
     const auto path = file("package.bin", "0123456789");
     MappedFile map;

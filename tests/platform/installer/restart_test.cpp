@@ -55,6 +55,33 @@ TEST_F(RestartTest, RenamesScheduledInTheRegistryHappenAtTheNextStart) {
     EXPECT_FALSE(registry.value(RootKey::LocalMachine, kSessionManagerKey, kPendingRenamesValue));
 }
 
+// A link put at a path that is to be deleted goes itself; what it leads to is neither looked
+// at (a file in use there does not keep the link) nor touched.
+TEST_F(RestartTest, ALinkAtAPathToBeDeletedGoesWithoutItsTargetBeingOpened) {
+    const auto target = file("elsewhere/OWN.DAT", "someone's own");
+    const auto link = root / "tmp" / "ZORPRFD.DLL";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(target, link);
+    const auto folderLink = root / "tmp" / "ZORPRFD-link";
+    std::filesystem::create_directory_symlink(target.parent_path(), folderLink);
+    ASSERT_EQ(moveFileAtRestart(registry, link.string(), ""), 0u);
+    ASSERT_EQ(moveFileAtRestart(registry, (folderLink / "OWN.DAT").string(), ""), 0u);
+    RestartWork work;
+    {
+        BusyFile inUse(target);
+        ASSERT_TRUE(inUse.held());
+        work = applyRestartWork(registry, settings);
+    }
+    EXPECT_EQ(work.done, 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read(target), "someone's own");
+    // Nothing is deleted through a linked folder either: that entry waits.
+    work = applyRestartWork(registry, settings);
+    EXPECT_EQ(work.done, 0);
+    EXPECT_EQ(work.waiting, std::vector<std::string>{(folderLink / "OWN.DAT").string()});
+    EXPECT_EQ(read(target), "someone's own");
+}
+
 TEST_F(RestartTest, TheRenameSectionOfWininitIsCarriedOutLikewise) {
     settings.family = Family::Win9x;
     const auto target = file("app/LIB.EXE", "old");
