@@ -296,7 +296,7 @@ void RunRemoval(SetupState& state, int kind) {
   RemoveCleanupEntries(state, kind);
   if (kind != kLevelRegistry && RemoveInstalledFiles(state, kind, levels)) {
     // Installed files stayed: the registration stays with them (the uninstall entry, which
-    // starting the removal took away, comes back), so that the user can try again.
+    // was taken away above, comes back), so that the user can try again.
     state.RemovalIncomplete = true;
     KeepRegistration(state);
     IfSet(state.RegistrationPage.SetBar, 100);

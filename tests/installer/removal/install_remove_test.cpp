@@ -51,11 +51,10 @@ class InstallThenRemove : public ExtractionSandbox {
     RegisterInstallation(state, false, 3);
   }
 
-  // The removal from the uninstall entry: starting it takes the entry away, then the remover
-  // (a copy of the installed installer in the temporary folder) removes by its record.
+  // The removal from the uninstall entry: the remover (a copy of the installed installer)
+  // removes by its record and takes the entry away once it has read it.
   void Remove() {
-    DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
-    const fs::path remover = RemoverPath(state);
+    const fs::path remover = root / kRemoverName;
     CopyFile(Installed("SETUP.EXE"), remover);
     state.Components.clear();
     state.SetupType = 501;
