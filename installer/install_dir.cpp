@@ -9,8 +9,11 @@
 #include "installer/companion/exports.h"
 #include "installer/companion/string_ids.hpp"
 #include "installer/placeholders.hpp"
+#include "installer/registration/registration.hpp"
 #include "installer/services.hpp"
 #include "platform/installer/files.hpp"
+#include "platform/installer/process.hpp"
+#include "platform/installer/settings.hpp"
 
 namespace setup {
 namespace {
@@ -29,9 +32,10 @@ std::string SetupTypeName(const CompanionLibrary& library, std::uint32_t number)
 }
 
 // The path checks; true when the folder can be used. Shows the refusals.
-bool CheckPath(SetupState& state, std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  bool usable = !path.empty() && path.front() == '/';  // only a full path names a file system
+bool CheckPath(SetupState& state, const std::string& path) {
+  // Only a full path names a file system; the installer's texts hold at most
+  // kInstallDirLength bytes of it.
+  bool usable = !path.empty() && path.front() == '/' && path.size() <= kInstallDirLength;
   std::string existing = path;
   int cut = 0;
   while (usable && !platform::fileExists(existing)) {
@@ -40,7 +44,9 @@ bool CheckPath(SetupState& state, std::string path) {
     existing = slash == 0 ? "/" : existing.substr(0, slash);
     ++cut;
   }
-  usable = usable && platform::isDirectory(existing) && (cut > 0 || !platform::isReadOnly(existing));
+  // The folder, or the one its missing levels are made in, must take this user's files: a
+  // folder the installation cannot write to must not pass and fail the installation later.
+  usable = usable && platform::isWritableFolder(existing);
   if (usable) {
     // Every name must fit the file system that will hold it, the whole path the system's
     // limit: a folder that cannot be made must not pass and fail the installation later.
@@ -90,20 +96,51 @@ bool InitInstallDir(SetupState& state) {
   return true;
 }
 
+std::string NormalFolderPath(const std::string& typed) {
+  std::string path = typed;
+  if (path == "~" || path.starts_with("~/")) path = platform::homeFolder() + path.substr(1);
+  if (path.empty() || path.front() != '/') return path;
+  path = std::filesystem::path(path).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+void ProposeEarlierInstallation(SetupState& state) {
+  auto text = [&](platform::RootKey root, const std::string& key, const char* name) {
+    const auto value = state.Registry.value(root, key, name);
+    return value ? platform::asString(*value).value_or(std::string()) : std::string();
+  };
+  // The installed SETUP.EXE is the program of the uninstall entry's command.
+  const std::vector<std::string> command =
+      platform::splitCommandLine(text(platform::RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString"));
+  if (!command.empty()) {
+    const std::string folder = std::filesystem::path(command.front()).parent_path().string();
+    if (folder.starts_with('/')) state.InstallDir = folder;
+  }
+  const std::string productKey = BuildProductKey(state);
+  if (const std::string user = text(platform::RootKey::LocalMachine, productKey, "User"); !user.empty())
+    state.RegisteredUser = user;
+  if (const std::string company = text(platform::RootKey::LocalMachine, productKey, "Company"); !company.empty())
+    state.RegisteredCompany = company;
+}
+
 bool IsSameProduct(const SetupState& state, const CompanionLibrary& other) {
   for (std::uint32_t id : {text::kProductName, text::kVersion, text::kCompany})
     if (state.CompanionLib->StringOrEmpty(id) != other.StringOrEmpty(id)) return false;
   return true;
 }
 
-bool ValidateInstallDir(SetupState& state, const std::string& path, unsigned flags) {
+bool ValidateInstallDir(SetupState& state, const std::string& typed, unsigned flags) {
   if (!(flags & validate::kSkipPathChecks)) {
+    const std::string path = NormalFolderPath(typed);
     if (!CheckPath(state, path)) return false;
+    // A folder checked again as it was accepted before keeps what was read for it (an
+    // add/remove run's choices from its record).
+    if (!state.InstallDirAccepted || path != state.InstallDir) state.SetupTypeChanged = true;
     state.InstallDirAccepted = true;
     state.InstallDir = path;
     const auto free = platform::freeSpace(state.Settings, path);
     state.FreeSpace = free ? static_cast<std::int64_t>(std::min<std::uint64_t>(*free, INT64_MAX)) : -1;
-    state.SetupTypeChanged = true;
   }
 
   const bool modify = state.SetupType == 504;
@@ -138,6 +175,7 @@ bool ValidateInstallDir(SetupState& state, const std::string& path, unsigned fla
     flags |= validate::kModifyPass;
   }
   const bool result = !state.Stages.ExtractPackage || state.Stages.ExtractPackage(state, flags | validate::kMeasuringPass);
+  state.MeasureResult = result;
   state.SelectionMask = 3;
   return result;
 }

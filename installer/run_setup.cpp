@@ -202,6 +202,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
     case RunKind::Install:
       state.SrcDir = line.SrcDir;
       if (!InitInstallDir(state)) return 0;
+      ProposeEarlierInstallation(state);
       if (state.Stages.InitProgramFolder) state.Stages.InitProgramFolder(state);
       if (state.Stages.BuildComponentTable) state.Stages.BuildComponentTable(state);
       if (state.Stages.LoadStatePictures) state.Stages.LoadStatePictures(state, false);

@@ -118,7 +118,8 @@ std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& pack
   return entries;
 }
 
-int ForceDirectories(const std::string& path) {
+int ForceDirectories(const std::string& path, ErrorCode& failure) {
+  failure = error::kSuccess;
   std::string existing = path;
   while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
   std::vector<std::string> cut;
@@ -128,12 +129,18 @@ int ForceDirectories(const std::string& path) {
     cut.push_back(existing.substr(slash + 1));
     existing = slash == 0 ? "/" : existing.substr(0, slash);
   }
-  int created = 0;
+  std::vector<std::string> created;
   for (auto part = cut.rbegin(); part != cut.rend(); ++part) {
     existing = JoinPath(existing, *part);
-    if (platform::createDirectory(existing) == error::kSuccess) ++created;
+    if (const ErrorCode code = platform::createDirectory(existing); code != error::kSuccess) {
+      // A level that cannot be made: the levels made for it are taken away again.
+      failure = code;
+      for (auto level = created.rbegin(); level != created.rend(); ++level) platform::removeDirectory(*level);
+      return 0;
+    }
+    created.push_back(existing);
   }
-  return created;
+  return static_cast<int>(created.size());
 }
 
 ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem::path& path) {
@@ -265,6 +272,9 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       state_.AskReadOnly = true;
       earlierLevels_ = CreatedLevels{};
       if (ownFiles) {
+        ErrorCode folderFailure = error::kSuccess;
+        const int made = ForceDirectories(state_.InstallDir, folderFailure);
+        if (folderFailure != error::kSuccess) Fail(FileFailure(folderFailure, state_.InstallDir));
         // The installer and its record are written beside an earlier installation's and take
         // their places only when the pass is done: until then that installation stays
         // removable by its own record.
@@ -272,7 +282,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
         const std::string newExe = exe + kPendingSuffix;
         // What earlier passes into this folder created stays recorded with what this one creates.
         earlierLevels_ = ReadCreatedLevels(state_, exe, newExe, ownProgram);
-        const int levels = std::max<int>(ForceDirectories(state_.InstallDir), earlierLevels_.InstallDir);
+        const int levels = std::max<int>(made, earlierLevels_.InstallDir);
         earlierLevels_.InstallDir = static_cast<std::uint16_t>(levels);
         for (const auto& [from, to] : {std::pair{&ownProgram, exe}, std::pair{&ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL")}}) {
           if (!platform::fileExists(*from)) continue;  // opening the program copy reports a missing one

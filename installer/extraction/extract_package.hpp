@@ -147,8 +147,9 @@ class PackageExtraction {
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
 };
 
-// Creates the missing folders of `path`; returns how many levels it created.
-int ForceDirectories(const std::string& path);
+// Creates the missing folders of `path`; returns how many levels it created. A level that
+// cannot be made sets `failure` to its error and takes the levels made before it away again.
+int ForceDirectories(const std::string& path, platform::ErrorCode& failure);
 
 // Rewrites a text file with the placeholders of its lines expanded; lines that are section
 // heads, empty or of a single character stay as they are. Lines end in CR LF.

@@ -78,6 +78,7 @@ ExtractionPages PageMachinePages(SetupState& state) {
       break;
     }
     if (dialog == nullptr) return false;
+    FormatPageTexts(state, dialog);
     if (auto* bar = qobject_cast<QProgressBar*>(FindDialogItem(dialog, item::kProgressBar))) bar->setRange(0, 100);
     state.ProgressPage = dialog;
     CenterPage(state, dialog);

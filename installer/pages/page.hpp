@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,10 @@ class PageController : public QObject {
 // Replaces "%1" in the text of control `item` of `window` (the window's title for 0) by
 // `argument`, or by the product name when none is given. False when there is no such control.
 bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window);
+// Replaces "%1" by the product name in the caption of `window` and in the texts of all its
+// labels, buttons and group boxes, except the controls numbered in `except` (those that take
+// another argument). Fields the user fills are left alone.
+void FormatPageTexts(SetupState& state, QWidget* window, std::initializer_list<int> except = {});
 
 // Texts between the companion library and Qt.
 QString FromCompanion(std::string_view text);

@@ -211,6 +211,7 @@ int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::
   dialog->setProperty("dialogId", id);
   if (argument) FormatItemText(state, 101, *argument, dialog);
   else FormatItemText(state, 710, std::nullopt, dialog);
+  FormatPageTexts(state, dialog, {101});
   for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
     const QVariant number = button->property(kControlIdProperty);
     if (!number.isValid()) continue;

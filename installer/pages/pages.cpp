@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include "installer/companion/component_resource.hpp"
 #include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
@@ -33,7 +35,6 @@ using platform::RootKey;
 
 constexpr const char* kUserInfoKey = "Software\\Microsoft\\MS Setup (ACME)\\User Info";
 constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr std::size_t kFolderField = 511;
 constexpr std::size_t kUserField = 99;
 constexpr std::size_t kProgramFolderField = 255;
 
@@ -93,6 +94,19 @@ bool FormatItemText(SetupState& state, int item, std::optional<std::string_view>
   return true;
 }
 
+void FormatPageTexts(SetupState& state, QWidget* window, std::initializer_list<int> except) {
+  const QString value = FromCompanion(state.ProductName);
+  auto format = [&](QString text) { return text.replace(QStringLiteral("%1"), value); };
+  window->setWindowTitle(format(window->windowTitle()));
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    const QVariant id = control->property(kControlIdProperty);
+    if (id.isValid() && std::find(except.begin(), except.end(), id.toInt()) != except.end()) continue;
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(format(label->text()));
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(format(button->text()));
+    else if (auto* group = qobject_cast<QGroupBox*>(control)) group->setTitle(format(group->title()));
+  }
+}
+
 QString ItemText(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
   if (const auto* line = qobject_cast<const QLineEdit*>(control)) return line->text();
@@ -144,6 +158,10 @@ void PageController::Open() {
   // after the focus (Back, or Browse on the folder page).
   if (auto* next = qobject_cast<QPushButton*>(Item(item::kNext))) next->setDefault(true);
   if (pageNo_ == state_.FirstPage) SetEnabled(Item(item::kBack), false);
+  // Every text of the template that names the product gets its name; the opening page's
+  // company line takes the company instead.
+  if (pageNo_ == kPageOpening) FormatPageTexts(state_, page_, {item::kCompanyLine});
+  else FormatPageTexts(state_, page_);
   if (pageNo_ == kPageOpening || pageNo_ == kPageInformation || pageNo_ == kPageFirstText ||
       pageNo_ == kPageSecondText || pageNo_ == kPageFolder)
     FormatItemText(state_, item::kIntro, std::nullopt, page_);
@@ -195,8 +213,9 @@ void PageController::InitUserPage() {
     state_.UserPageShown = true;
     const std::string name = RegistryText(state_, RootKey::CurrentUser, kUserInfoKey, "DefName", kUserField);
     const std::string company = RegistryText(state_, RootKey::CurrentUser, kUserInfoKey, "DefCompany", kUserField);
-    if (!name.empty()) state_.RegisteredUser = name;
-    if (!company.empty()) state_.RegisteredCompany = company;
+    // The name and company an earlier installation was registered for stay proposed.
+    if (!name.empty() && state_.RegisteredUser.empty()) state_.RegisteredUser = name;
+    if (!company.empty() && state_.RegisteredCompany.empty()) state_.RegisteredCompany = company;
   }
   auto* name = qobject_cast<QLineEdit*>(Item(item::kField1));
   auto* company = qobject_cast<QLineEdit*>(Item(item::kField2));
@@ -335,25 +354,28 @@ void PageController::LayoutSetupTypes() {
 }
 
 bool PageController::CheckFolder() {
-  std::string text = Clip(ToCompanion(ItemText(Item(item::kFolder))), kFolderField);
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  unsigned flags = 0;
-  bool check = true;
+  // The whole text, as the installation will name it: a path longer than the installer
+  // holds is refused by the check, never cut to another folder.
+  QWidget* field = Item(item::kFolder);
+  const std::string text = NormalFolderPath(field != nullptr ? ToCompanion(ItemText(field)) : state_.InstallDir);
   // Folders are compared as the file system names them: case counts.
-  if (!state_.InstallDirAccepted || text != state_.InstallDir) {
-    state_.DirChangedByUser = text != state_.InstallDir;
-    if (pageNo_ == kPageFolder && state_.CompanionLib->HasResource(kDialogResource, kPageDialogBase + kPageSetupType)) {
-      flags = validate::kNoMeasuring;
-      state_.MeasuringDeferred = true;
-    }
-  } else if (pageNo_ == kPageSetupType && (state_.SetupTypeChanged || state_.MeasuringDeferred)) {
-    flags = validate::kSkipPathChecks;
-  } else {
-    check = false;
+  state_.DirChangedByUser = text != state_.InstallDir;
+  // Every Next checks what the installation will need, also for a folder accepted before (it
+  // may have changed since): the path checks, and the measuring pass unless the setup-type
+  // page still follows or the last pass measured this folder and setup type and agreed. A
+  // refused pass is run again, so a refusal holds until the user mends its cause.
+  const bool measured = state_.InstallDirAccepted && !state_.DirChangedByUser && !state_.SetupTypeChanged &&
+                        !state_.MeasuringDeferred && state_.MeasureResult;
+  unsigned flags = 0;
+  if (pageNo_ == kPageFolder && state_.CompanionLib->HasResource(kDialogResource, kPageDialogBase + kPageSetupType)) {
+    flags = validate::kNoMeasuring;
+    state_.MeasuringDeferred = true;
+  } else if (measured) {
+    flags = validate::kNoMeasuring;
   }
-  if (check && !ValidateInstallDir(state_, text, flags)) {
-    SetItemText(Item(item::kFolder), FromCompanion(state_.InstallDir));
-    if (QWidget* field = Item(item::kFolder)) field->setFocus();
+  if (!ValidateInstallDir(state_, text, flags)) {
+    SetItemText(field, FromCompanion(state_.InstallDir));
+    if (field != nullptr) field->setFocus();
     return false;
   }
   return true;
@@ -394,6 +416,13 @@ bool PageController::PageCommand(int id, bool) {
       }
       return false;
     case kPageFinish:
+      if (id == item::kCancel || id == item::kCancelLevel) {
+        // The installation is complete: there is nothing left to cancel. Closing the page
+        // (Esc, its close box or the main window's) ends the run without starting anything.
+        state_.FinishOptions &= ~3u;
+        PostQuit(0);
+        return true;
+      }
       if (id == item::kNext) {
         state_.FinishOptions &= ~3u;
         for (unsigned i = 1; i <= 2; ++i) {

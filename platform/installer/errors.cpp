@@ -104,9 +104,10 @@ constexpr OwnText kGermanTexts[] = {
     {error::kIoDevice, "Die Anforderung konnte wegen eines E/A-Gerätefehlers nicht ausgeführt werden."},
 };
 
-// The user's language from the environment, as the C library finds it: LANGUAGE (its first
-// entry) unless the locale is "C", then LC_ALL, LC_MESSAGES and LANG.
-bool UserReadsGerman() {
+bool UserReadsGerman() { return userLanguage() == "de"; }
+}  // namespace
+
+std::string userLanguage() {
     auto variable = [](const char* name) -> std::string_view {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
@@ -114,12 +115,11 @@ bool UserReadsGerman() {
     std::string_view locale = variable("LC_ALL");
     if (locale.empty()) locale = variable("LC_MESSAGES");
     if (locale.empty()) locale = variable("LANG");
-    if (locale.empty() || locale == "C" || locale == "POSIX") return false;
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return {};
     std::string_view language = variable("LANGUAGE");
     if (language.empty()) language = locale;
-    return language.substr(0, 2) == "de";
+    return std::string(language.substr(0, language.find_first_of("_.@:")));
 }
-}  // namespace
 
 ErrorCode fromErrno(int errnoValue) {
     if (errnoValue == 0) return error::kSuccess;

@@ -54,6 +54,11 @@ ErrorCode fromErrno(int errnoValue);
 // matching errno value) or the layer's own English one for codes without one.
 std::string systemErrorText(ErrorCode code);
 
+// The user's language as the C library finds it in the environment: the first entry of
+// LANGUAGE unless the locale is "C", then LC_ALL, LC_MESSAGES and LANG; its language part
+// only ("de" for "de_DE.UTF-8"), empty for the C locale. The layer's texts follow it.
+std::string userLanguage();
+
 // The calling thread's last error, as recorded by the last failing call of the layer.
 ErrorCode lastError();
 void setLastError(ErrorCode code);

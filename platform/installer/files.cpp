@@ -218,6 +218,12 @@ bool isReadOnly(const fs::path& path) {
     return statPath(path, st) && readOnlyMode(st);
 }
 
+bool isWritableFolder(const fs::path& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode) && !readOnlyMode(st) &&
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool isInUse(const fs::path& path) {
     struct stat st;
     return statPath(path, st) && S_ISREG(st.st_mode) && busy(path);

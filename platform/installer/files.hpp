@@ -113,6 +113,10 @@ bool isDirectory(const std::filesystem::path& path);
 std::uint32_t getAttributes(const std::filesystem::path& path);  // attribute::kInvalid when missing
 ErrorCode setAttributes(const std::filesystem::path& path, std::uint32_t attributes);
 bool isReadOnly(const std::filesystem::path& path);
+// True for a folder in which the running user may make files and folders: the system grants
+// write and search access to the user's (effective) ids, and the layer does not count it
+// read-only (which it enforces also for root).
+bool isWritableFolder(const std::filesystem::path& path);
 bool isInUse(const std::filesystem::path& path);
 // The same for the path itself: a link counts as a file not in use and is never followed (a
 // check before deleting what another user may have put at a path).

@@ -301,7 +301,8 @@ ErrorCode deleteRunEntry(Registry& registry, const Settings& settings, std::stri
 
 bool requestRestart(Registry& registry, Dialogs& dialogs, Window owner) {
     registry.setValue(RootKey::LocalMachine, kSessionManagerKey, kRestartPendingValue, dwordValue(1));
-    dialogs.messageBox(owner, kRestartNotice, kSetupCaption, box::kOk | box::kIconInformation);
+    dialogs.messageBox(owner, userLanguage() == "de" ? kRestartNoticeGerman : kRestartNotice, kSetupCaption,
+                       box::kOk | box::kIconInformation);
     return true;
 }
 

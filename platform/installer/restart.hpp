@@ -87,11 +87,16 @@ std::filesystem::path autostartEntryPath(const Settings& settings, std::string_v
 // request and returns true (the request "succeeded"); nothing is rebooted.
 bool requestRestart(Registry& registry, Dialogs& dialogs, Window owner);
 bool restartPending(const Registry& registry);
-// The notice requestRestart shows (caption "Setup", information icon).
+// The notice requestRestart shows (caption "Setup", information icon), in the user's
+// language as the layer's other texts (German for a German user, else English).
 inline constexpr std::string_view kRestartNotice =
     "The installation is finished when the computer is restarted.\n\n"
     "This computer is not restarted automatically: please save your work, then log out and "
     "log in again or restart the computer.";
+inline constexpr std::string_view kRestartNoticeGerman =
+    "Die Installation wird abgeschlossen, wenn der Computer neu gestartet wird.\n\n"
+    "Dieser Computer wird nicht von selbst neu gestartet: Bitte sichern Sie Ihre Arbeit, "
+    "melden Sie sich dann ab und wieder an oder starten Sie den Computer neu.";
 
 // Writes the values of the registry that the system itself would hold and that the installer
 // reads: HKEY_LOCAL_MACHINE "Software\Microsoft\Windows\CurrentVersion" "ProgramFilesDir" and

@@ -41,7 +41,7 @@ std::optional<std::string> desktopFromUserDirs(const std::filesystem::path& file
     return std::nullopt;
 }
 
-std::string homeFolder(const EnvironmentLookup& env) {
+std::string homeFolderFrom(const EnvironmentLookup& env) {
     if (auto home = env("HOME"); home && !home->empty()) return withoutTrailingSlash(*home);
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return withoutTrailingSlash(pw->pw_dir);
     return "/";
@@ -81,7 +81,7 @@ Settings settingsFrom(const EnvironmentLookup& env, bool runAsRoot) {
     if (auto sandbox = env("SETUP_SANDBOX"); sandbox && !sandbox->empty()) {
         s = Settings::sandbox(*sandbox, family);
     } else {
-        const std::string home = homeFolder(env);
+        const std::string home = homeFolderFrom(env);
         auto xdg = [&](const char* name, const char* fallback) {
             auto value = env(name);
             // Relative values are invalid by the base-directory rules and are ignored.
@@ -117,15 +117,17 @@ Settings settingsFrom(const EnvironmentLookup& env, bool runAsRoot) {
     return s;
 }
 
-Settings Settings::fromEnvironment() {
-    return settingsFrom(
-        [](const char* name) -> std::optional<std::string> {
-            const char* value = std::getenv(name);
-            if (!value) return std::nullopt;
-            return std::string(value);
-        },
-        geteuid() == 0);
+namespace {
+std::optional<std::string> processEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
 }
+}  // namespace
+
+Settings Settings::fromEnvironment() { return settingsFrom(processEnvironment, geteuid() == 0); }
+
+std::string homeFolder() { return homeFolderFrom(processEnvironment); }
 
 std::string userName() {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;

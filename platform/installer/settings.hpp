@@ -71,6 +71,9 @@ struct Settings {
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 Settings settingsFrom(const EnvironmentLookup& env, bool runAsRoot);
 
+// The user's home folder: $HOME, else the user's password entry, else "/".
+std::string homeFolder();
+
 // The logged-on user's name, empty when it cannot be found.
 std::string userName();
 

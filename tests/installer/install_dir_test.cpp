@@ -12,6 +12,11 @@
 
 #include <QLabel>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace setup {
 namespace {
 
@@ -117,32 +122,48 @@ TEST_F(InstallDirTest, PathChecksRefuseWithTheirMessages) {
   UseCompanion({{{kStringResource, 11}, "x"}});
   fs::create_directories(root / "exists");
   fs::create_directories(root / "locked");
+  fs::create_directories(root / "home");
+  const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", (root / "home").c_str(), 1);
   WriteFile(root / "file", "x");
   ASSERT_EQ(platform::setAttributes(root / "locked", platform::attribute::kReadOnly | platform::attribute::kDirectory),
             platform::error::kSuccess);
   const std::string r = root.string();
+  // A path of 600 bytes in names the file system holds: more than the installer's texts hold.
+  std::string tooLong = r;
+  while (tooLong.size() < 600) tooLong += "/" + std::string(99, 'l');
   const struct {
     std::string path;
     bool changedByUser;
     std::vector<int> answers;
-    bool accepted;
+    std::string installDir;  // empty: refused
     std::vector<std::string> shown;
   } cases[] = {
-      {r + "/exists", false, {}, true, {}},
-      {r + "/exists/", false, {}, true, {}},
-      {r + "/new/deeper", false, {}, true, {}},  // proposed folder: no question
-      {r + "/new", true, {box::kIdYes}, true, {"Create the folder?"}},
-      {r + "/new", true, {box::kIdNo}, false, {"Create the folder?"}},
-      {r + "/new", true, {box::kIdCancel}, false, {"Create the folder?"}},
-      {r + "/exists", true, {}, true, {}},  // exists: nothing to create
-      {r + "/locked", false, {}, false, {"The folder " + r + "/locked cannot be used."}},
-      {r + "/locked/new", false, {}, true, {}},  // created inside later
-      {r + "/file", false, {}, false, {"The folder " + r + "/file cannot be used."}},
-      {r + "/file/sub", false, {}, false, {"The folder " + r + "/file/sub cannot be used."}},
-      {"relative/app", false, {}, false, {"The folder relative/app cannot be used."}},
-      {"", false, {}, false, {"The folder  cannot be used."}},
+      {r + "/exists", false, {}, r + "/exists", {}},
+      {r + "/exists/", false, {}, r + "/exists", {}},
+      {r + "/new/deeper", false, {}, r + "/new/deeper", {}},  // proposed folder: no question
+      {r + "/new", true, {box::kIdYes}, r + "/new", {"Create the folder?"}},
+      {r + "/new", true, {box::kIdNo}, "", {"Create the folder?"}},
+      {r + "/new", true, {box::kIdCancel}, "", {"Create the folder?"}},
+      {r + "/exists", true, {}, r + "/exists", {}},  // exists: nothing to create
+      {r + "/locked", false, {}, "", {"The folder " + r + "/locked cannot be used."}},
+      // Nothing can be made inside a read-only folder: refused now, not when installing.
+      {r + "/locked/new", false, {}, "", {"The folder " + r + "/locked/new cannot be used."}},
+      {r + "/file", false, {}, "", {"The folder " + r + "/file cannot be used."}},
+      {r + "/file/sub", false, {}, "", {"The folder " + r + "/file/sub cannot be used."}},
+      {"relative/app", false, {}, "", {"The folder relative/app cannot be used."}},
+      {"", false, {}, "", {"The folder  cannot be used."}},
+      // The folder the installation will name: levels "." and ".." taken out (no empty "x"
+      // made on the way), doubled separators joined, "~" the home folder.
+      {r + "/x/../name", false, {}, r + "/name", {}},
+      {r + "//exists/./sub//", false, {}, r + "/exists/sub", {}},
+      {"~/apps/demo", false, {}, r + "/home/apps/demo", {}},
+      {"~", false, {}, r + "/home", {}},
+      // Never cut to a shorter folder.
+      {tooLong, false, {}, "", {"The folder " + tooLong + " cannot be used."}},
   };
   for (const auto& c : cases) {
+    const bool accepted = !c.installDir.empty();
     platform::ScriptedDialogs scripted;
     for (int answer : c.answers) scripted.answer(answer);
     state.Dialogs = &scripted;
@@ -151,20 +172,53 @@ TEST_F(InstallDirTest, PathChecksRefuseWithTheirMessages) {
     state.DirChangedByUser = c.changedByUser;
     extractions.clear();
     RecordExtraction();
-    EXPECT_EQ(ValidateInstallDir(state, c.path, 0), c.accepted) << c.path;
+    EXPECT_EQ(ValidateInstallDir(state, c.path, 0), accepted) << c.path;
     std::vector<std::string> shown;
     for (const auto& s : scripted.shown()) {
       shown.push_back(s.text);
       EXPECT_EQ(s.caption, "Setup");
     }
     EXPECT_EQ(shown, c.shown) << c.path;
-    EXPECT_EQ(state.InstallDir, c.accepted ? c.path : "/before") << c.path;
-    EXPECT_EQ(state.InstallDirAccepted, c.accepted) << c.path;
-    EXPECT_EQ(extractions, c.accepted ? std::vector<unsigned>{1} : std::vector<unsigned>{}) << c.path;
-    if (c.accepted) {
+    EXPECT_EQ(state.InstallDir, accepted ? c.installDir : "/before") << c.path;
+    EXPECT_EQ(state.InstallDirAccepted, accepted) << c.path;
+    EXPECT_EQ(extractions, accepted ? std::vector<unsigned>{1} : std::vector<unsigned>{}) << c.path;
+    if (accepted) {
       EXPECT_EQ(state.FreeSpace, 123456789);
     }
   }
+  EXPECT_FALSE(fs::exists(root / "x"));
+  ::setenv("HOME", home.c_str(), 1);
+}
+
+// A folder whose owner may write but this user may not (the system's own folders for an
+// ordinary user) is refused at once; the installation would end with "access denied".
+TEST_F(InstallDirTest, AFolderThisUserCannotWriteToIsRefused) {
+  UseCompanion({});
+  // Run as root, the test looks through the eyes of an ordinary user at a folder of root's.
+  const bool asRoot = ::geteuid() == 0;
+  const fs::path foreign = asRoot ? root / "foreign" : fs::path("/usr");
+  if (asRoot) fs::create_directories(foreign);
+  ASSERT_FALSE(platform::isReadOnly(foreign));  // the owner may write: only this user may not
+  const std::string target = (foreign / "vemora-never-made" / "app").string();
+  RecordExtraction();
+  auto refused = [&] {
+    const bool accepted = ValidateInstallDir(state, target, 0);
+    return !accepted && dialogs.shown().size() == 1 && dialogs.shown()[0].text == "The folder " + target + " cannot be used." &&
+           extractions.empty();
+  };
+  if (!asRoot) {
+    EXPECT_TRUE(refused());
+    return;
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool ordinary = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    ::_exit(ordinary && refused() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(InstallDirTest, FlagsSkipChecksStopEarlyOrPassOnToTheMeasuringPass) {

@@ -1,8 +1,14 @@
 #include "platform/installer/qt/qt_dialogs.hpp"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
+
+#include "platform/installer/errors.hpp"
 
 namespace setup::platform {
 
@@ -30,6 +36,20 @@ QMessageBox::Icon iconOf(unsigned style) {
     }
 }
 }  // namespace
+
+QtDialogs::QtDialogs() {
+    const std::string language = userLanguage();
+    if (language.empty() || language == "en") return;  // Qt's own texts are English
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(QString::fromStdString(language)), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        translator_ = std::move(translator);
+}
+
+QtDialogs::~QtDialogs() {
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+}
 
 int QtDialogs::messageBox(Window owner, std::string_view text, std::string_view caption, unsigned style) {
     QMessageBox box(owner);

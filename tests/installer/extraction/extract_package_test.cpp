@@ -93,6 +93,23 @@ TEST_F(Extraction, InstallPassWritesFilesTimesBitsAndFolders) {
   EXPECT_EQ(ReadText(Installed("SETUP.EXE")).substr(0, 17), "installer program");
 }
 
+// An installation folder whose levels cannot all be made ends the pass with the reason and
+// the folder, before anything is written, and leaves none of the levels it made.
+TEST_F(Extraction, AFolderThatCannotBeMadeIsReportedAndLeavesNothing) {
+  tools::PackedCabinet cabinet;
+  cabinet.Files = {Packed("README.TXT", "read me")};
+  WritePackage({cabinet});
+  AddComponent("<InstallDir>", 100, {{"README.TXT", kAlways}});
+  state.InstallDir = (root / "made" / std::string(300, 'n')).string();  // longer than a name may be
+  const auto before = platform::listDirectory(root);
+
+  EXPECT_FALSE(extraction.ExtractPackage(0));
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text,
+            platform::systemErrorText(platform::error::kFilenameTooLong) + "\n" + state.InstallDir);
+  EXPECT_EQ(platform::listDirectory(root), before);
+}
+
 TEST_F(Extraction, PackageToolBuildsFromFiles) {
   const std::filesystem::path files = root / "files";
   std::filesystem::create_directories(files);

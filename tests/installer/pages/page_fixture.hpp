@@ -59,6 +59,17 @@ inline void Type(QWidget* page, int id, const QString& text) {
 
 inline std::string Text(QWidget* page, int id) { return ToCompanion(ItemText(ItemOf(page, id))); }
 
+// The caption and the texts of the labels and buttons of `page` that still hold "%1".
+inline std::vector<std::string> UnfilledTexts(QWidget* page) {
+  std::vector<std::string> found;
+  auto note = [&](const QString& text) {
+    if (text.contains(QStringLiteral("%1"))) found.push_back(ToCompanion(text));
+  };
+  note(page->windowTitle());
+  for (QWidget* control : page->findChildren<QWidget*>()) note(ItemText(control));
+  return found;
+}
+
 // The row of the component list named `name`, clicked on its state picture.
 inline void ClickPicture(QWidget* page, const QString& name) {
   auto* list = qobject_cast<QListWidget*>(ItemOf(page, 401));

@@ -3,12 +3,14 @@
 // finish pages, the summary text and a page that cannot be made.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QRadioButton>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/run_setup.hpp"
+#include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/components/model_fixture.hpp"
@@ -190,6 +192,61 @@ TEST_F(PageMachineTest, FolderPageRefusesAFolderAndKeepsTheAcceptedOne) {
   fs::permissions(locked, fs::perms::owner_all);
 }
 
+// Every Next checks the folder again: a refused measuring pass (too little space) holds until
+// the pass agrees, a folder that became read-only after it was accepted is refused, and a
+// typed folder longer than the installer holds is refused, not cut to another one.
+TEST_F(PageMachineTest, FolderPageChecksOnEveryNext) {
+  for (const bool typePage : {false, true}) {
+    Use(typePage ? testing::DemoWithDialogs({205, 206, 209}) : testing::DemoWithDialogs({205, 209}));
+    calls.clear();
+    bool space = false;
+    state.Stages.ExtractPackage = [&](SetupState&, unsigned flags) {
+      calls.push_back("Extract " + std::to_string(flags));
+      return space;
+    };
+    const fs::path chosen = root / (typePage ? "chosen6" : "chosen5");
+    fs::create_directories(chosen);
+    state.PageNo = state.FirstPage = 4;
+    NextDlg(state, 1, nullptr);
+    ASSERT_EQ(ShownPage(), 5);
+    Type(state.PageDialog, 715, QString::fromStdString(chosen.string()));
+    Click(state.PageDialog, 1);
+    const int measuringPage = typePage ? 6 : 5;
+    ASSERT_EQ(ShownPage(), measuringPage);
+    if (typePage) Click(state.PageDialog, 1);
+    EXPECT_EQ(ShownPage(), measuringPage);  // too little space
+    Click(state.PageDialog, 1);
+    EXPECT_EQ(ShownPage(), measuringPage) << "Next again after the refusal";
+    EXPECT_EQ(calls, (std::vector<std::string>{"Extract 1", "Extract 1"}));
+    space = true;
+    Click(state.PageDialog, 1);
+    ASSERT_EQ(ShownPage(), 9);
+    EXPECT_EQ(state.InstallDir, chosen.string());
+
+    // Back on the folder page, the folder accepted before has become read-only meanwhile.
+    ASSERT_EQ(platform::setAttributes(chosen, platform::attribute::kReadOnly | platform::attribute::kDirectory),
+              platform::error::kSuccess);
+    Click(state.PageDialog, 12);
+    if (typePage) Click(state.PageDialog, 12);
+    ASSERT_EQ(ShownPage(), 5);
+    Click(state.PageDialog, 1);
+    EXPECT_EQ(ShownPage(), 5) << "a read-only folder accepted before";
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().text, "The folder " + chosen.string() + " cannot be used. Choose another folder.");
+    platform::setAttributes(chosen, platform::attribute::kDirectory);
+
+    // A typed path is never cut: one longer than the installer holds stays refused.
+    std::string tooLong = chosen.string();
+    while (tooLong.size() < 600) tooLong += "/" + std::string(99, 'l');
+    Type(state.PageDialog, 715, QString::fromStdString(tooLong));
+    Click(state.PageDialog, 1);
+    EXPECT_EQ(ShownPage(), 5);
+    EXPECT_EQ(dialogs.shown().back().text, "The folder " + tooLong + " cannot be used. Choose another folder.");
+    EXPECT_EQ(state.InstallDir, chosen.string());
+    ClosePage();
+  }
+}
+
 TEST_F(PageMachineTest, EnterGoesOnWithTheNextButtonOnEveryPage) {
   Use(testing::DemoWithDialogs({204, 205, 209}));
   state.RegisteredUser = "Ann";
@@ -334,6 +391,29 @@ TEST_F(PageMachineTest, FinishPageOffersTheProgramsThatCanBeOpened) {
   Click(page, 1);
   EXPECT_EQ(PageScript::RunLoop(), 0);
   EXPECT_EQ(state.FinishOptions & 3, 1u);
+}
+
+// After a completed installation there is nothing left to cancel: Esc, closing the page and
+// closing the main window (which rejects the page) end the run at once, starting nothing.
+TEST_F(PageMachineTest, FinishPageEndsWithoutACancelQuestion) {
+  const std::function<void(QWidget*)> ways[] = {
+      [](QWidget* page) { QTest::keyClick(page, Qt::Key_Escape); },
+      [](QWidget* page) { page->close(); },
+      [](QWidget* page) { qobject_cast<QDialog*>(page)->reject(); },
+  };
+  for (const auto& leave : ways) {
+    Use(testing::DemoResources());
+    const fs::path program = fs::path(state.InstallDir) / "demo";
+    WriteFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    state.PageNo = 12;
+    PageScript script;
+    script.Then(213, leave).Then(100, [](QWidget* dialog) { Click(dialog, 2); });
+    NextDlg(state, 1, nullptr);
+    EXPECT_EQ(PageScript::RunLoop(5), 0);
+    EXPECT_EQ(script.Shown(), std::vector<int>{213});
+    EXPECT_EQ(state.FinishOptions & 3, 0u);  // the program offered is not started
+  }
 }
 
 TEST_F(PageMachineTest, UserPageTakesTheSystemsDefaults) {

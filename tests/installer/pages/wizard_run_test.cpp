@@ -84,6 +84,7 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
   PageScript script;
   script
       .Then(199, [](QWidget* page) {
+        EXPECT_EQ(ToCompanion(page->windowTitle()), "Demo Setup");
         EXPECT_EQ(Text(page, 720), "Made by Example Works");
         EXPECT_EQ(Text(page, 710), "This program installs Demo on your computer.");
         Click(page, 1);

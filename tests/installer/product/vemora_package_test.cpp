@@ -597,6 +597,60 @@ TEST_F(VemoraPackageTest, AFailedReinstallLeavesTheFirstInstallationRemovable) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+// A second installation goes where the first one is, for the same user: the folder page
+// proposes the installed folder (not the default one) and the user page the name and company
+// given before, so that the uninstall entry goes on naming the one installation there is.
+// Every page's texts name the product.
+TEST_F(VemoraPackageTest, AReinstallProposesTheInstalledFolderNameAndCompany) {
+  const fs::path first = root / "apps" / "Vemora";
+  fs::create_directories(first);  // chosen by the user and there: no question
+  Install(first, media / "vemora.pkg", true);
+  ASSERT_TRUE(dialogs.shown().empty());
+
+  dialogs.answer(box::kIdNo);  // installed already: do not stop
+  SetupState again;
+  const auto extraction = Prepare(again, (media / "vemora.pkg").string());
+  auto next = [](QWidget* page) {
+    EXPECT_EQ(testing::UnfilledTexts(page), std::vector<std::string>{}) << page->property("pageNo").toInt();
+    Click(page, 1);
+  };
+  PageScript script;
+  script
+      .Then(199,
+            [&](QWidget* page) {
+              EXPECT_EQ(ToCompanion(page->windowTitle()), "Installation von Vemora / Vemora Setup");
+              next(page);
+            })
+      .Then(204,
+            [&](QWidget* page) {
+              EXPECT_EQ(Text(page, 301), "Ann");
+              EXPECT_EQ(Text(page, 302), "Kälte GmbH");
+              next(page);
+            })
+      .Then(205,
+            [&](QWidget* page) {
+              EXPECT_EQ(Text(page, 715), first.string());
+              next(page);
+            })
+      .Then(208, next)
+      .Then(209, next)
+      .Then(210, [](QWidget*) {})
+      .Then(213, [&](QWidget* page) {
+        qobject_cast<QAbstractButton*>(testing::ItemOf(page, 521))->setChecked(false);
+        next(page);
+      });
+  ASSERT_EQ(RunSetup(again, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()}), 0);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 208, 209, 210, 213}));
+  EXPECT_EQ(again.InstallDir, first.string());
+  EXPECT_FALSE(fs::exists(root / "opt" / "Vemora"));  // the default folder stays unused
+
+  // The one uninstall entry removes the one installation.
+  EXPECT_EQ(RemoveFromEntry(first), 701);
+  EXPECT_FALSE(fs::exists(first / "Vemora"));
+  EXPECT_FALSE(fs::exists(first / "SETUP.EXE"));
+}
+
 // A damaged line in a registry store file stops the removal before anything changes, and the
 // user learns which file and line.
 TEST_F(VemoraPackageTest, ADamagedStoreFileStopsTheRemovalAndIsNamed) {

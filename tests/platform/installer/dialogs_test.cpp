@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/installer/qt/qt_dialogs.hpp"
+#include "sandbox.hpp"
 
 namespace setup::platform {
 namespace {
@@ -90,6 +91,37 @@ TEST(QtDialogs, TheButtonPressedIsTheAnswer) {
         EXPECT_EQ(caption, "Setup");
         EXPECT_EQ(text, "Install Demo?");
         EXPECT_EQ(buttons, int(buttonsOf(c.style).size()));
+    }
+}
+
+// The buttons speak the user's language, as the installer's texts do: German in a German
+// session (Qt's own translation), English otherwise.
+TEST(QtDialogs, ButtonsSpeakTheUsersLanguage) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name};
+    QApplication app(argc, argv);
+    const struct {
+        const char* locale;
+        QStringList buttons;
+    } cases[] = {
+        {"de_DE.UTF-8", {"Ja", "Nein", "Abbrechen"}},
+        {"C", {"Yes", "No", "Cancel"}},
+    };
+    for (const auto& c : cases) {
+        testing::UserLocale session(c.locale);
+        QtDialogs dialogs;
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                shown << box->button(button)->text().remove('&');
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(dialogs.messageBox(nullptr, "Install Demo?", kSetupCaption, box::kYesNoCancel | box::kIconQuestion),
+                  box::kIdNo);
+        EXPECT_EQ(shown, c.buttons) << c.locale;
     }
 }
 

@@ -182,6 +182,18 @@ TEST_F(RestartTest, ARestartRequestTellsTheUserAndIsRecordedNotPerformed) {
     EXPECT_FALSE(applyRestartWork(registry, settings).restartWasPending);
 }
 
+// The notice is read in the user's language, as the installer's other texts are.
+TEST_F(RestartTest, TheRestartNoticeSpeaksTheUsersLanguage) {
+    for (const auto& [locale, notice] : {std::pair{"de_DE.UTF-8", kRestartNoticeGerman}, std::pair{"C", kRestartNotice},
+                                         std::pair{"en_GB.UTF-8", kRestartNotice}}) {
+        testing::UserLocale session(locale);
+        ScriptedDialogs dialogs;
+        requestRestart(registry, dialogs, nullptr);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, notice) << locale;
+    }
+}
+
 TEST_F(RestartTest, TheSystemsFolderValuesArePublishedForTheInstaller) {
     for (Family family : {Family::NT, Family::Win9x}) {
         Registry r(root / (family == Family::NT ? "nt" : "9x"));

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/installer/settings.hpp"
@@ -41,6 +42,32 @@ protected:
 
     std::filesystem::path root;
     Settings settings;
+};
+
+// The user's locale set to `locale` (LC_ALL, LANGUAGE cleared) while it lives.
+class UserLocale {
+public:
+    explicit UserLocale(const char* locale) : all_(saved("LC_ALL")), language_(saved("LANGUAGE")) {
+        ::setenv("LC_ALL", locale, 1);
+        ::unsetenv("LANGUAGE");
+    }
+    ~UserLocale() {
+        restore("LC_ALL", all_);
+        restore("LANGUAGE", language_);
+    }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+private:
+    static std::optional<std::string> saved(const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    std::optional<std::string> all_, language_;
 };
 
 }  // namespace setup::platform::testing
