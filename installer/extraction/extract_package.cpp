@@ -461,11 +461,12 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
   if (loose) {
     if (!CopySourceFiles(directory, error) || pending_) RaiseCabinetError(error);
   } else {
-    // The measuring pass has the library unpack every file too, into nothing: a damaged
-    // cabinet shows now, before the install pass replaces a single file.
+    // The measuring pass has the library unpack every file too, into nothing, unless an
+    // earlier pass did so: a damaged cabinet shows now, before the install pass replaces a
+    // single file.
     const auto index = static_cast<std::size_t>(item.CabinetIndex);
     const std::uint64_t before = ProgressDone;
-    discardSkipped_ = measuring_;
+    discardSkipped_ = measuring_ && !checked_[index];
     const int ok = Unpack(entries_[index], directory, error);
     discardSkipped_ = false;
     if (ok == 0 || pending_) RaiseCabinetError(error);

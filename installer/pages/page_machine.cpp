@@ -291,14 +291,14 @@ std::string BuildSummaryText(SetupState& state) {
 }
 
 std::string FinishCommandLine(const SetupState& state) {
-  // Both paths are quoted as desktop entries quote them ('"', '`', '$' and '\' escaped inside
-  // the quotes; the program path only where it needs it), so that the line splits back into
-  // exactly these two paths and cannot name another program or folder.
   // The program is the installer's own copy in the installation, which stays there until the
   // removal (the one running now may be a download that is deleted before the next login);
   // a product that keeps no such copy names the running program.
   const bool ownCopy = state.CompanionLib && GetRemovalOptions(state) != 0;
   const std::string program = ownCopy ? state.InstallDir + "/SETUP.EXE" : state.ProgramPath;
+  // Both paths are quoted as desktop entries quote them ('"', '`', '$' and '\' escaped inside
+  // the quotes; the program path only where it needs it), so that the line splits back into
+  // exactly these two paths and cannot name another program or folder.
   const std::string folder = platform::quoteExecArgument(state.InstallDir);
   return platform::quoteExecArgument(program) + " \"ZORPFINISH\" " +
          (folder.starts_with('"') ? folder : "\"" + folder + "\"");
