@@ -240,10 +240,18 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
         code != error::kSuccess)
       Fail(platform::systemErrorText(code) + "\n" + PackagePath.string());
     auto entries = ReadPackageTrailer(package);
-    if (!entries) Fail("The installation package is damaged:\n" + PackagePath.string());
+    if (!entries) Fail(Companion(text::kCorruptCabinet) + "\n" + PackagePath.string());
     entries_ = std::move(*entries);
     if (const ErrorCode code = mapping_.open(PackagePath); code != error::kSuccess) Fail(platform::systemErrorText(code));
+    if (const ErrorCode code = discard_.openDiscarding(); code != error::kSuccess) Fail(platform::systemErrorText(code));
+    const CheckedPackage identity{PackagePath.string(), mapping_.size(), platform::lastWriteTime(PackagePath)};
+    if (!(identity == checkedPackage_) || checked_.size() != entries_.size()) {
+      checkedPackage_ = identity;
+      checked_.assign(entries_.size(), false);
+    }
   } catch (const Failure& failure) {
+    mapping_.close();
+    discard_.close();
     Warn(failure.text);
     library.unload();
     return false;
@@ -269,6 +277,8 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
                                                          platform::fileSize(ownLibrary).value_or(0) +
                                                          InstallRecordBound(state_));
     } else {
+      // A damaged cabinet is found before any file of an earlier installation is replaced.
+      CheckCabinets();
       state_.AskReadOnly = true;
       earlierLevels_ = CreatedLevels{};
       if (ownFiles) {
@@ -321,6 +331,9 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
 
   // The end of the pass, also after a failure.
   targets_.clear();
+  checkOnly_ = false;
+  discardSkipped_ = false;
+  discard_.close();
   mapping_.close();
   package.close();
   library.unload();
@@ -410,8 +423,10 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
   if (!tree) Fail("The component " + std::to_string(number) + " is missing from the companion library.");
   files_ = std::move(tree->Children);
 
-  // The target folder: walk up to the first entry that exists.
+  // The target folder: walk up to the first entry that exists. The measuring pass notes a
+  // folder that is not there (yet): the component then needs its whole size.
   std::string directory;
+  bool folderMissing = false;
   if (!(measuring_ && item.Size <= 0)) {
     directory = ExpandPlaceholders(state_, tree->Name());
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
@@ -420,7 +435,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
     for (;;) {
       if (!platform::fileExists(existing)) {
         if (measuring_) {
-          directory.clear();
+          folderMissing = true;
           break;
         }
         const std::size_t slash = existing.find_last_of('/');
@@ -433,7 +448,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
         continue;
       }
       if (platform::isDirectory(existing)) break;
-      if (measuring_) directory.clear();
+      if (measuring_) folderMissing = true;
       else item.DirsCreated = -2;
       break;
     }
@@ -471,7 +486,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
   if (!loose && (item.CabinetIndex < 0 || static_cast<std::size_t>(item.CabinetIndex) >= entries_.size()))
     Fail("The installation package has no cabinet for this component:\n" + PackagePath.string());
   item.ProgressTotal = loose ? static_cast<std::uint32_t>(item.Size) : entries_[static_cast<std::size_t>(item.CabinetIndex)].Size;
-  if (directory.empty()) {
+  if (loose && folderMissing) {
     item.RequiredBytes = static_cast<std::uint32_t>(item.Size);
     return;
   }
@@ -481,21 +496,58 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
   if (loose) {
     if (!CopySourceFiles(directory, error) || pending_) RaiseCabinetError(error);
   } else {
-    const PackageEntry& entry = entries_[static_cast<std::size_t>(item.CabinetIndex)];
-    const auto view = mapping_.view(entry.Offset, entry.Size);
-    if (!view) Fail(platform::systemErrorText(error::kHandleEof));
-    library_.CreateMemoryFile(view->data(), entry.Size, 3);
-    error.failed = 0;
-    activeExtraction = this;
-    const int ok = library_.DecompressCab(nullptr, NotifyThunk, ProgressThunk, &error, directory.c_str());
-    activeExtraction = nullptr;
-    targets_.clear();  // files the library left unfinished
+    // The measuring pass has the library unpack every file too, into nothing, unless an
+    // earlier pass did so: a damaged cabinet shows now, before the install pass replaces a
+    // single file.
+    const auto index = static_cast<std::size_t>(item.CabinetIndex);
+    const std::uint64_t before = ProgressDone;
+    discardSkipped_ = measuring_ && !checked_[index];
+    const int ok = Unpack(entries_[index], directory, error);
+    discardSkipped_ = false;
     if (ok == 0 || pending_) RaiseCabinetError(error);
+    if (measuring_) checked_[index] = true;
+    else {
+      // Files passed over at the cabinet's end were not read: the bar still covers the cabinet.
+      ProgressDone = std::max(ProgressDone, before + entries_[index].Size);
+      ShowCopyProgress();
+    }
   }
   if (item.InstalledFiles[0] == 0) Fail(Companion(text::kNotEnoughSpace));
   while (item.InstalledFiles[0] < files_.size()) CountFile(true);
-  if (measuring_) item.RequiredBytes = static_cast<std::uint32_t>(std::clamp<std::int64_t>(componentNeed_, 0, UINT32_MAX));
+  if (measuring_)
+    item.RequiredBytes = folderMissing ? static_cast<std::uint32_t>(item.Size)
+                                       : static_cast<std::uint32_t>(std::clamp<std::int64_t>(componentNeed_, 0, UINT32_MAX));
   current_ = nullptr;
+}
+
+int PackageExtraction::Unpack(const PackageEntry& entry, const std::string& directory, TCabinetError& error) {
+  const auto view = mapping_.view(entry.Offset, entry.Size);
+  if (!view) Fail(platform::systemErrorText(error::kHandleEof));
+  library_.CreateMemoryFile(view->data(), entry.Size, 3);
+  error.failed = 0;
+  activeExtraction = this;
+  const int ok = library_.DecompressCab(nullptr, NotifyThunk, ProgressThunk, &error, directory.c_str());
+  activeExtraction = nullptr;
+  targets_.clear();  // files the library left unfinished
+  return ok;
+}
+
+void PackageExtraction::CheckCabinets() {
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    if (checked_[index]) continue;
+    TCabinetError error{};
+    checkOnly_ = true;
+    const int ok = Unpack(entries_[index], std::string(), error);
+    checkOnly_ = false;
+    if (ok == 0) RaiseCabinetError(error);
+    checked_[index] = true;
+  }
+}
+
+void PackageExtraction::ShowCopyProgress() {
+  if (!ProgressShown() || state_.Totals.ProgressSum <= 0) return;
+  const auto sum = static_cast<std::uint64_t>(state_.Totals.ProgressSum);
+  Pages.SetBar(static_cast<int>(std::min<std::uint64_t>(90 * ProgressDone / sum, 90)));
 }
 
 void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
@@ -526,10 +578,13 @@ std::optional<std::string> PackageExtraction::TargetName(const TCabinetNotificat
 }
 
 intptr_t PackageExtraction::CabinetNotify(int kind, TCabinetNotification& record) {
+  if (checkOnly_) return kind == kCabinetNotifyCopy ? discard_.descriptor() : 1;
   if (current_ == nullptr) return -1;
   if (kind == kCabinetNotifyCopy) {
     const intptr_t answer = CopyNotification(record);
     if (answer <= 0) ++currentNode_;
+    // A file the pass writes nowhere is unpacked into nothing, when the pass checks the cabinet.
+    if (answer == 0 && discardSkipped_) return discard_.descriptor();
     return answer;
   }
   if (kind == kCabinetNotifyClose) return CloseNotification(record);
@@ -637,11 +692,19 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
       return -1;
     }
     open.path = temporary;
+    const bool nine = state_.Settings.family == platform::Family::Win9x;
+    code = nine ? platform::moveFileAtRestartWininit(state_.Settings, temporary, target)
+                : platform::moveFileAtRestart(state_.Registry, temporary, target);
+    if (code != error::kSuccess) {
+      // Unscheduled, the new file would never take the old one's place: the user is told
+      // which list could not be written, and the stand-in goes again.
+      open.file.close();
+      platform::deleteFile(temporary);
+      ShowSystemError(state_, state_.PageDialog, code,
+                      nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string());
+      return -1;
+    }
     state_.RestartNeeded = true;
-    if (state_.Settings.family == platform::Family::Win9x)
-      platform::moveFileAtRestartWininit(state_.Settings, temporary, target);
-    else
-      platform::moveFileAtRestart(state_.Registry, temporary, target);
   } else if (code != error::kSuccess) {
     ShowSystemError(state_, state_.PageDialog, code, target);
     return -1;
@@ -684,6 +747,8 @@ intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
 }
 
 int PackageExtraction::CabinetProgress(const TCabinetProgress& record) {
+  // Unpacking to check moves nothing: only the install pass's copying counts.
+  if (checkOnly_) return record.kind <= 1 ? 0 : 1;
   if (record.kind == 0) {
     AddProgress(53, true);
     return 0;
@@ -692,8 +757,8 @@ int PackageExtraction::CabinetProgress(const TCabinetProgress& record) {
     AddProgress(8, true);
     return 0;
   }
-  if (ProgressShown() && state_.Totals.ProgressSum > 0)
-    Pages.SetBar(static_cast<int>(90 * ProgressDone / static_cast<std::uint64_t>(state_.Totals.ProgressSum)));
+  // The measuring pass moves its bar by the files (copy notification).
+  if (!measuring_) ShowCopyProgress();
   if (!(record.value != 0 && record.sizeB == 0)) AddProgress(record.sizeA + record.sizeB + 8u, true);
   return 1;
 }

@@ -102,6 +102,15 @@ class PackageExtraction {
   };
 
   void RunComponentLoop();
+  // Unpacks each cabinet of the package that no pass has checked yet into nothing; a damaged
+  // one fails with the damaged-cabinet text. The install pass calls it before it writes
+  // anything (the measuring pass checks every cabinet it walks).
+  void CheckCabinets();
+  // Unpacks the cabinet of `entry` inside the mapped package; zero fails as DecompressCab does.
+  int Unpack(const PackageEntry& entry, const std::string& directory, TCabinetError& error);
+  // Sets the bar of the install pass from ProgressDone (at most 90: the rest is the
+  // registration's).
+  void ShowCopyProgress();
   // Puts the installer's new copies in place of the old ones (true), or drops them when the
   // pass failed and an earlier record is there to keep.
   bool PlacePendingCopies(bool passSucceeded);
@@ -145,6 +154,21 @@ class PackageExtraction {
   // itself, the levels this pass records.
   CreatedLevels earlierLevels_;
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
+  // Where files go that are unpacked only to be checked, while a measuring pass or
+  // CheckCabinets unpacks.
+  platform::File discard_;
+  bool checkOnly_ = false;       // CheckCabinets is unpacking: every file goes to discard_
+  bool discardSkipped_ = false;  // a measuring pass is unpacking: files it passes over go to discard_
+  // The package whose cabinets (by index) were found whole; another file, or the same file
+  // changed, is checked again.
+  struct CheckedPackage {
+    std::string path;
+    std::uint64_t size = 0;
+    std::optional<platform::FileTime> written;
+    bool operator==(const CheckedPackage&) const = default;
+  };
+  CheckedPackage checkedPackage_;
+  std::vector<bool> checked_;
 };
 
 // Creates the missing folders of `path`; returns how many levels it created. A level that

@@ -16,6 +16,7 @@
 #include "installer/install_dir.hpp"
 #include "installer/pages/page.hpp"
 #include "installer/placeholders.hpp"
+#include "installer/registration/registration.hpp"
 #include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/picture_effects.hpp"
@@ -291,11 +292,16 @@ std::string BuildSummaryText(SetupState& state) {
 }
 
 std::string FinishCommandLine(const SetupState& state) {
+  // The program is the installer's own copy in the installation, which stays there until the
+  // removal (the one running now may be a download that is deleted before the next login);
+  // a product that keeps no such copy names the running program.
+  const bool ownCopy = state.CompanionLib && GetRemovalOptions(state) != 0;
+  const std::string program = ownCopy ? state.InstallDir + "/SETUP.EXE" : state.ProgramPath;
   // Both paths are quoted as desktop entries quote them ('"', '`', '$' and '\' escaped inside
   // the quotes; the program path only where it needs it), so that the line splits back into
   // exactly these two paths and cannot name another program or folder.
   const std::string folder = platform::quoteExecArgument(state.InstallDir);
-  return platform::quoteExecArgument(state.ProgramPath) + " \"ZORPFINISH\" " +
+  return platform::quoteExecArgument(program) + " \"ZORPFINISH\" " +
          (folder.starts_with('"') ? folder : "\"" + folder + "\"");
 }
 

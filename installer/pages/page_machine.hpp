@@ -43,7 +43,8 @@ void LaunchSelectedPrograms(SetupState& state);
 // The text of the summary page.
 std::string BuildSummaryText(SetupState& state);
 
-// The command line of the Run value that finishes the installation after a restart.
+// The command line of the Run value that finishes the installation after a restart: the
+// installed SETUP.EXE (when the product keeps one), "ZORPFINISH" and the installation folder.
 std::string FinishCommandLine(const SetupState& state);
 
 // The text page's text: the type-110 resource up to its NUL.

@@ -314,6 +314,14 @@ ErrorCode File::open(const fs::path& path, Access access, Disposition dispositio
     return error::kSuccess;
 }
 
+ErrorCode File::openDiscarding() {
+    close();
+    fd_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return failFromErrno();
+    path_.clear();
+    return error::kSuccess;
+}
+
 void File::close() {
     if (fd_ < 0) return;
     if (applyReadOnlyOnClose_) {

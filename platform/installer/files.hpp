@@ -79,6 +79,9 @@ public:
     // that begins as a program does (ELF image, "#!" script) gets the run bit on closing.
     ErrorCode open(const std::filesystem::path& path, Access access, Disposition disposition,
                    std::uint32_t attributes = attribute::kNormal);
+    // Opens the null device for writing: it takes every byte and keeps none (for unpacking
+    // that only checks what it reads). Neither locked nor counted as in use.
+    ErrorCode openDiscarding();
     bool isOpen() const { return fd_ >= 0; }
     void close();
 

@@ -142,6 +142,10 @@ std::string wininitPathOf(std::string_view field) {
 
 ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& source, const std::string& target) {
     if (source.empty()) return fail(error::kInvalidParameter);
+    // A fresh system may not have the settings folder yet.
+    std::error_code ec;
+    fs::create_directories(settings.folders.windows, ec);
+    if (ec) return fail(fromErrno(ec.value()));
     return writeProfileString(wininitPath(settings), "Rename", target.empty() ? "NUL" : wininitField(target),
                               wininitField(source));
 }

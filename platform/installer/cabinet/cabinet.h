@@ -6,7 +6,8 @@
  * DecompressCab walks its files in order and, for each, asks the installer through the copy
  * notification (kind 2) what to do: a handle above 0 is an open file descriptor the library
  * writes the file's bytes to, after which it sends the close notification (kind 3) with that
- * handle; 0 skips the file; -1 stops the extraction with error 11. */
+ * handle; 0 skips the file; -1 stops the extraction with error 11. While a file is written, the
+ * progress callback hears (kind 2) how many bytes of the cabinet were read for it. */
 #ifndef SETUP_PLATFORM_CABINET_H
 #define SETUP_PLATFORM_CABINET_H
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -43,6 +44,11 @@ struct MemoryFile {
 struct System {
   mspack_system base;
   CabinetProgressProc progress = nullptr;
+  // Bytes of the cabinet read while its files are unpacked, and those already reported: the
+  // progress counts the cabinet's bytes, as the installer measures the whole by them.
+  bool counting = false;
+  std::size_t consumed = 0;
+  std::size_t reported = 0;
   bool targetFailed = false;
   int targetErrno = 0;
   bool aborted = false;
@@ -50,8 +56,23 @@ struct System {
 
 MemoryFile* FileOf(mspack_file* file) { return reinterpret_cast<MemoryFile*>(file); }
 
-// The progress callback, made once per block written; a zero answer from kind 2 stops.
+// The unpacking under way: its progress callback is made after every block written.
 System* activeSystem = nullptr;
+
+// Reports the cabinet bytes read since the last report as records of kind 2, each standing
+// for its size A and the 8 bytes of a data block's header; a rest below 8 bytes waits for the
+// next block. False when the callback answers 0 (stop).
+bool ReportRead(System& system) {
+  while (system.consumed - system.reported >= 8) {
+    const std::size_t bytes = std::min<std::size_t>(system.consumed - system.reported - 8, 0xFFFF);
+    TCabinetProgress record{};
+    record.kind = 2;
+    record.sizeA = static_cast<std::uint16_t>(bytes);
+    system.reported += bytes + 8;
+    if (system.progress(&record) == 0) return false;
+  }
+  return true;
+}
 
 mspack_file* Open(mspack_system*, const char* filename, int mode) {
   auto* file = new (std::nothrow) MemoryFile();
@@ -79,6 +100,7 @@ int Read(mspack_file* handle, void* buffer, int bytes) {
   const std::size_t count = std::min(left, static_cast<std::size_t>(bytes));
   std::memcpy(buffer, file->data + file->position, count);
   file->position += count;
+  if (activeSystem != nullptr && activeSystem->counting) activeSystem->consumed += count;
   return static_cast<int>(count);
 }
 
@@ -100,14 +122,9 @@ int Write(mspack_file* handle, void* buffer, int bytes) {
     from += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (activeSystem != nullptr && activeSystem->progress != nullptr) {
-    TCabinetProgress record{};
-    record.kind = 2;
-    record.sizeA = static_cast<std::uint16_t>(std::min(bytes, 0xFFFF));
-    if (activeSystem->progress(&record) == 0) {
-      activeSystem->aborted = true;
-      return -1;
-    }
+  if (activeSystem != nullptr && activeSystem->progress != nullptr && !ReportRead(*activeSystem)) {
+    activeSystem->aborted = true;
+    return -1;
   }
   return bytes;
 }
@@ -192,6 +209,7 @@ CABINET_EXPORT int DecompressCab(void* /*reserved*/, CabinetNotifyProc notify, C
                                                                                      : kCabinetErrorCorrupt);
   }
   Report(progress, 0);
+  system.counting = true;
   const mscabd_folder* folder = nullptr;
   for (mscabd_file* file = cleanup.cabinet->files; file != nullptr; file = file->next) {
     if (file->folder != folder) {

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
 #include "extraction_fixture.hpp"
 #include "installer/extraction/extract_package.hpp"
@@ -484,6 +488,165 @@ TEST_F(Extraction, DamagedPackagesAndCabinetsAreRefused) {
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_NE(script.shown()[0].text.find("damaged"), std::string::npos);
   state.Dialogs = &dialogs;
+}
+
+// Every file below `dir` with its contents.
+std::map<std::string, std::string> Tree(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    tree[std::filesystem::relative(entry.path(), dir).string()] =
+        entry.is_directory() ? "/" : std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return tree;
+}
+
+// Bytes that do not compress.
+std::string Noise(std::size_t size, std::uint32_t seed) {
+  std::string noise(size, ' ');
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  return noise;
+}
+
+// A package whose cabinet `damaged` has one byte of its compressed data changed, over an
+// installation of the same components: the measuring pass refuses it, and an install pass
+// that no measuring pass preceded refuses it too, before any file of the installation is
+// replaced and before the installer's own copies are made.
+TEST_F(Extraction, ADamagedCabinetIsFoundBeforeAnyFileIsReplaced) {
+  tools::PackedCabinet first, second;
+  first.Files = {Packed("A.TXT", Noise(40000, 1)), Packed("B.TXT", Noise(40000, 2))};
+  second.Files = {Packed("C.TXT", Noise(40000, 3))};
+  const auto good = tools::BuildPackage({first, second});
+  const std::vector<std::uint8_t> withoutSecond = tools::BuildPackage({first});
+  const std::size_t firstSize = withoutSecond.size() - 16;
+  for (const int damaged : {0, 1}) {
+    for (const unsigned flags : {extract::kMeasuringPass, 0u}) {
+      SCOPED_TRACE(std::to_string(damaged) + (flags ? " measuring" : " install"));
+      ClearComponents();
+      std::filesystem::remove_all(state.InstallDir);
+      std::filesystem::create_directories(state.InstallDir);
+      for (const char* name : {"A.TXT", "B.TXT"}) WriteFile(Installed(name), std::string("earlier ") + name);
+      auto bytes = good;
+      // Past the middle of the cabinet's data: the files before it unpack whole.
+      bytes[damaged == 0 ? firstSize * 3 / 4 : good.size() - 28 - 1000] ^= 0x10;
+      WriteFile(extraction.PackagePath, std::string(bytes.begin(), bytes.end()));
+      AddComponent("<InstallDir>", 80000, {{"A.TXT", kAlways}, {"B.TXT", kAlways}});
+      AddComponent("<InstallDir>/more", 40000, {{"C.TXT", kAlways}});  // its folder is not there yet
+      const auto before = Tree(root);
+      platform::ScriptedDialogs script;
+      state.Dialogs = &script;
+      PackageExtraction fresh(state);
+      fresh.PackagePath = extraction.PackagePath;
+      EXPECT_FALSE(fresh.ExtractPackage(flags));
+      ASSERT_EQ(script.shown().size(), 1u);
+      EXPECT_EQ(script.shown()[0].text, "The cabinet is damaged.");
+      EXPECT_EQ(Tree(root), before);
+    }
+  }
+  state.Dialogs = &dialogs;
+
+  // The whole package, measured and installed.
+  WriteFile(extraction.PackagePath, std::string(good.begin(), good.end()));
+  ASSERT_TRUE(extraction.ExtractPackage(extract::kMeasuringPass));
+  ASSERT_TRUE(extraction.ExtractPackage(0));
+  EXPECT_EQ(ReadText(Installed("more/C.TXT")), Noise(40000, 3));
+  EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The bar of the install pass follows the cabinet's bytes: a first file that compresses to
+// little moves it little, the incompressible one after it carries it on to the end, and it
+// never goes back.
+TEST_F(Extraction, TheInstallPassBarMovesOverTheWholeCabinet) {
+  tools::PackedCabinet cabinet;
+  std::string text;
+  while (text.size() < 2'000'000) text += "evaporating temperature\n";
+  cabinet.Files = {Packed("TEXT.TXT", text), Packed("NOISE.BIN", Noise(300'000, 5)), Packed("LAST.TXT", "end")};
+  WritePackage({cabinet});
+  AddComponent("<InstallDir>", static_cast<std::int32_t>(text.size() + 300'003),
+               {{"TEXT.TXT", kAlways}, {"NOISE.BIN", kAlways}, {"LAST.TXT", kAlways}});
+  ASSERT_TRUE(extraction.ExtractPackage(extract::kMeasuringPass));
+
+  int page = 0;
+  state.ProgressPage = reinterpret_cast<QWidget*>(&page);
+  std::vector<int> bars;
+  std::vector<std::size_t> fileStarts;  // the number of bar settings when each file began
+  extraction.Pages.SetBar = [&](int percent) { bars.push_back(percent); };
+  extraction.Pages.SetCopyText = [&](const std::string&) { fileStarts.push_back(bars.size()); };
+  const bool installed = extraction.ExtractPackage(0);
+  state.ProgressPage = nullptr;
+  ASSERT_TRUE(installed);
+  ASSERT_EQ(fileStarts.size(), 3u);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end()));
+  EXPECT_GE(bars.front(), 0);
+  EXPECT_EQ(bars.back(), 90);  // the registration's part follows
+  ASSERT_GT(fileStarts[1], 0u);
+  EXPECT_LT(bars[fileStarts[1] - 1], 20);  // the text file is a small part of the cabinet
+  const std::set<int> whileNoise(bars.begin() + static_cast<std::ptrdiff_t>(fileStarts[1]),
+                                 bars.begin() + static_cast<std::ptrdiff_t>(fileStarts[2]));
+  EXPECT_GE(whileNoise.size(), 5u);
+}
+
+// A file in use is replaced at the restart only when the replacement could be put on the
+// restart's list. A settings folder that is not there yet is made for WININIT.INI; a list
+// that cannot be written is the user's to know, and the pass stops without a stand-in left.
+TEST_F(Extraction, AReplacementAtTheRestartIsScheduledOrReported) {
+  struct Case {
+    const char* what;
+    platform::Family family;
+    bool listWritable;
+  } cases[] = {
+      {"9x, no settings folder yet", platform::Family::Win9x, true},
+      {"9x, a file where the settings folder belongs", platform::Family::Win9x, false},
+      {"NT, the registry store cannot be written", platform::Family::NT, false},
+  };
+  tools::PackedCabinet cabinet;
+  cabinet.Files = {Packed("APP.DLL", "new app")};
+  WritePackage({cabinet});
+  AddComponent("<InstallDir>", 7, {{"APP.DLL", kAlways}});
+  const platform::Registry store = state.Registry;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.Settings.family = c.family;
+    state.RestartNeeded = false;
+    state.Registry = store;
+    std::filesystem::remove_all(state.Settings.folders.windows);
+    std::filesystem::remove_all(state.InstallDir);
+    std::filesystem::create_directories(state.InstallDir);
+    WriteFile(Installed("APP.DLL"), "old app");
+    std::string place;
+    if (!c.listWritable && c.family == platform::Family::Win9x) {
+      WriteFile(state.Settings.folders.windows, "in the way");
+      place = platform::wininitPath(state.Settings).string();
+    } else if (!c.listWritable) {
+      WriteFile(root / "no-store", "in the way");
+      state.Registry = platform::Registry(root / "no-store");
+      place = state.Registry.folder().string();
+    }
+    platform::ScriptedDialogs script;
+    state.Dialogs = &script;
+    bool installed = false;
+    {
+      platform::BusyFile app(Installed("APP.DLL"));
+      installed = extraction.ExtractPackage(0);
+    }
+    state.Registry = store;
+    EXPECT_EQ(installed, c.listWritable);
+    EXPECT_EQ(state.RestartNeeded, c.listWritable);
+    EXPECT_EQ(ReadText(Installed("APP.DLL")), "old app");
+    if (c.listWritable) {
+      EXPECT_TRUE(script.shown().empty());
+      platform::applyRestartWork(state.Registry, state.Settings);
+      EXPECT_EQ(ReadText(Installed("APP.DLL")), "new app");
+    } else {
+      ASSERT_EQ(script.shown().size(), 1u);
+      EXPECT_NE(script.shown()[0].text.find(place), std::string::npos) << script.shown()[0].text;
+      EXPECT_FALSE(std::filesystem::exists(Installed("APP.DL_")));
+    }
+    std::filesystem::remove_all(state.Settings.folders.windows);
+  }
+  state.Dialogs = &dialogs;
+  std::filesystem::create_directories(state.Settings.folders.windows);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
+#include "platform/installer/shell.hpp"
 #include "tests/installer/components/model_fixture.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
 #include "tests/platform/installer/desktop_entry.hpp"
@@ -323,18 +324,21 @@ TEST_F(PageMachineTest, RestartPageWritesTheRunValueOnlyForARestartNow) {
     const auto value = state.Registry.value(RootKey::LocalMachine, platform::kRunKey, "Demo-Setup");
     ASSERT_EQ(value.has_value(), c.runValue);
     if (value) {
-      EXPECT_EQ(platform::asString(*value), "\"/media/my disk/setup\" \"ZORPFINISH\" \"" + state.InstallDir + "\"");
+      // The installer's copy in the installation, not the program on the medium it ran from.
+      EXPECT_EQ(platform::asString(*value), platform::quoteExecArgument(state.InstallDir + "/SETUP.EXE") +
+                                                " \"ZORPFINISH\" \"" + state.InstallDir + "\"");
     }
   }
 }
 
 TEST_F(PageMachineTest, FinishCommandNamesExactlyTheFoldersItWasGiven) {
+  Use(testing::DemoResources());
   for (const std::string folder : {"/opt/My \"Demo\"", "/opt/a`b $HOME\\c", "/opt/end\\", "/opt/x\"y z\"", "/opt/it's 100%",
                                    "/opt/Demo"}) {
     state.InstallDir = folder;
-    state.ProgramPath = folder + "/setup";
+    state.ProgramPath = "/media/setup";
     const std::string line = FinishCommandLine(state);
-    const std::vector<std::string> expected{state.ProgramPath, "ZORPFINISH", folder};
+    const std::vector<std::string> expected{folder + "/SETUP.EXE", "ZORPFINISH", folder};
     EXPECT_EQ(platform::splitCommandLine(line), expected) << line;
     // And as the login starts it: the autostart entry made from the Run value.
     ASSERT_EQ(platform::setRunEntry(state.Registry, state.Settings, "Demo-Setup", line), 0u);

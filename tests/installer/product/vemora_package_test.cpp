@@ -27,9 +27,11 @@
 #include "installer/removal/removal.hpp"
 #include "installer/run_setup.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
 #include "tests/installer/small_disk.hpp"
+#include "tests/platform/installer/desktop_entry.hpp"
 
 namespace setup {
 namespace {
@@ -44,6 +46,13 @@ using testing::Type;
 
 const fs::path kPackageDir = fs::path(VEMORA_BINARY_DIR) / "package";
 const fs::path kProgramDir = VEMORA_BIN_DIR;
+// The program and its property library as the package holds them: without debug information.
+const fs::path kStrippedDir = fs::path(VEMORA_BINARY_DIR) / "installer" / "product" / "stripped";
+
+// The built file that the package holds under `name` (relative to the installation folder).
+fs::path PackagedFile(const fs::path& name) {
+  return name == "Vemora" || name == "libaserep32.so" ? kStrippedDir / name : kProgramDir / name;
+}
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -65,6 +74,24 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir, const std::vect
         entry->path().extension() == ".keys" || text == "/" ? text : std::to_string(std::hash<std::string>{}(text));
   }
   return tree;
+}
+
+// The section table of an ELF file as readelf lists it.
+std::string ElfSections(const fs::path& path) {
+  FILE* pipe = ::popen(("readelf -S --wide '" + path.string() + "'").c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string sections;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) sections.append(buffer, n);
+  return ::pclose(pipe) == 0 ? sections : std::string();
+}
+
+// A program or library without debug information and symbol table, as it is shipped.
+void ExpectStripped(const fs::path& path) {
+  const std::string sections = ElfSections(path);
+  EXPECT_NE(sections.find(" .text "), std::string::npos) << path;
+  EXPECT_EQ(sections.find(".debug_"), std::string::npos) << path;
+  EXPECT_EQ(sections.find(" .symtab "), std::string::npos) << path;
 }
 
 bool Executable(const fs::path& path) {
@@ -166,8 +193,21 @@ class VemoraPackageTest : public testing::WindowSandbox {
     Install(install, target, package, completes);
   }
 
-  // The package as a damaged download leaves it: bytes in the middle of its second cabinet
-  // (the R407C data folder) overwritten.
+  // The wizard up to the folder page with `target` for `package`: the folder is refused (the
+  // page stays), and the user gives up.
+  void RefusedAtTheFolder(const fs::path& target, const fs::path& package) {
+    SetupState install;
+    const auto extraction = Prepare(install, package.string());
+    PageScript script;
+    ToTheFolder(script, target, [&] { testing::OnceNoModal([&] { Click(install.PageDialog, 2); }); })
+        .Then(100, [](QWidget* dialog) { Click(dialog, 1); });
+    RunSetup(install, (media / "setup").string(), {"ZORPFINST", package.string()});
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Shown(), (std::vector<int>{199, 204, 205, 100}));
+  }
+
+  // The package as a damaged download leaves it: one byte in the middle of its first cabinet
+  // (the program's) changed.
   fs::path DamagedPackage() {
     std::string bytes = Read(media / "vemora.pkg");
     auto u32 = [&](std::size_t at) {
@@ -177,9 +217,9 @@ class VemoraPackageTest : public testing::WindowSandbox {
     };
     const std::uint32_t entries = u32(bytes.size() - 4) - 3;
     EXPECT_EQ(entries, 2u);
-    const std::size_t second = bytes.size() - 4 - 12 * entries + 12;
-    const std::size_t offset = u32(second), size = u32(second + 8);
-    for (std::size_t i = offset + size / 2; i < offset + size / 2 + 256; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    const std::size_t first = bytes.size() - 4 - 12 * entries;
+    const std::size_t offset = u32(first), size = u32(first + 8);
+    bytes[offset + size / 2] = static_cast<char>(bytes[offset + size / 2] ^ 0x10);
     const fs::path damaged = root / "download" / "vemora.pkg";
     fs::create_directories(damaged.parent_path());
     WriteFile(damaged, bytes);
@@ -281,17 +321,7 @@ class VemoraPackageTest : public testing::WindowSandbox {
 };
 
 TEST(VemoraPackage, ShipsTheInstallerWithoutDebugInformation) {
-  for (const char* name : {"setup", "_Setup.exe", "decomp32.so"}) {
-    FILE* pipe = ::popen(("readelf -S --wide '" + (kPackageDir / name).string() + "'").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string sections;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) sections.append(buffer, n);
-    ASSERT_EQ(::pclose(pipe), 0) << name;
-    EXPECT_NE(sections.find(" .text "), std::string::npos) << name;
-    EXPECT_EQ(sections.find(".debug_"), std::string::npos) << name;
-    EXPECT_EQ(sections.find(" .symtab "), std::string::npos) << name;
-  }
+  for (const char* name : {"setup", "_Setup.exe", "decomp32.so"}) ExpectStripped(kPackageDir / name);
 }
 
 // The product's texts as the user reads them: every "%s" of a message is filled (the
@@ -339,8 +369,10 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
   for (const std::string& name : listed) {
     ASSERT_TRUE(fs::is_regular_file(target / name)) << name;
-    EXPECT_TRUE(Read(target / name) == Read(kProgramDir / name)) << name;
+    EXPECT_TRUE(Read(target / name) == Read(PackagedFile(name))) << name;
   }
+  // The program and its property library arrive without the build's debug information.
+  for (const char* name : {"Vemora", "libaserep32.so"}) ExpectStripped(target / name);
   EXPECT_TRUE(Executable(target / "Vemora"));
   EXPECT_TRUE(Executable(target / "SETUP.EXE"));
   EXPECT_EQ(Read(target / "SETUP.DLL"), Read(media / "setup.DLL"));
@@ -445,7 +477,7 @@ std::uint64_t ProductBytes() {
   std::uint64_t bytes = 0;
   for (std::uint32_t number = 1; auto tree = LoadComponentTree(library, number); ++number) {
     const std::string folder = tree->Name() == "<InstallDir>" ? "" : tree->Name().substr(std::string("<InstallDir>/").size());
-    for (const EntryNode& file : tree->Children) bytes += FileBytes(kProgramDir / folder / file.Name());
+    for (const EntryNode& file : tree->Children) bytes += FileBytes(PackagedFile(fs::path(folder) / file.Name()));
   }
   return bytes;
 }
@@ -536,7 +568,7 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
           if (bits.empty() || i >= bits[0] || !IsFileInstalled(i, bits)) continue;
           const std::string name = tree->Children[i].Name();
           ++installed;
-          EXPECT_TRUE(Read(folder / name) == Read(kProgramDir / fs::relative(folder / name, target))) << name;
+          EXPECT_TRUE(Read(folder / name) == Read(PackagedFile(fs::relative(folder / name, target)))) << name;
         }
       }
       EXPECT_GT(installed, 0u);
@@ -562,36 +594,33 @@ TEST_F(VemoraPackageTest, AnInstallNeverStartsACleanUpProgramLeftByAnotherRun) {
   EXPECT_EQ(Snapshot(media, {}), mediaBefore);
 }
 
-// A first install from a damaged download fails part-way and registers nothing; what it
-// wrote is still taken away by the record it left.
-TEST_F(VemoraPackageTest, AFailedFirstInstallIsRemovedByItsRecord) {
-  const fs::path target = root / "opt" / "Vemora";
-  const auto before = Snapshot(root, {media});
-  Install(target, DamagedPackage(), false);
-  ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_NE(dialogs.shown()[0].text.find("beschädigt"), std::string::npos) << dialogs.shown()[0].text;
-  ASSERT_TRUE(fs::exists(target / "Vemora"));
-  ASSERT_FALSE(fs::exists(target / "SETUP.EXE.new"));
+constexpr const char* kDamagedText = "Das Installationspaket ist beschädigt. / The installation package is damaged.";
 
-  EXPECT_EQ(RemoveFromEntry(target), 701);
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(dialogs.shown().size(), 2u);  // the question, nothing after it
-  fs::remove_all(root / "download");
+// A first install from a damaged download is refused when its folder is checked, with the
+// package's own text for a damaged package, before anything is written.
+TEST_F(VemoraPackageTest, ADamagedPackageIsRefusedBeforeAFirstInstallWritesAnything) {
+  const fs::path target = root / "opt" / "Vemora";
+  const fs::path damaged = DamagedPackage();
+  const auto before = Snapshot(root, {media});
+  RefusedAtTheFolder(target, damaged);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, kDamagedText);
   EXPECT_EQ(Snapshot(root, {media}), before);
 }
 
-// A reinstall that fails part-way keeps the first installation's record until its own would
-// be complete: the first installation stays removable, all of it.
-TEST_F(VemoraPackageTest, AFailedReinstallLeavesTheFirstInstallationRemovable) {
+// A damaged download over a working installation is refused before any installed file is
+// replaced: the installation stays as it was, byte for byte, and removable, all of it.
+TEST_F(VemoraPackageTest, ADamagedPackageLeavesTheEarlierInstallationAsItWas) {
   const fs::path target = root / "opt" / "Vemora";
   Install(target, media / "vemora.pkg", true);
   ASSERT_TRUE(dialogs.shown().empty());
-  const std::string record = Read(target / "SETUP.EXE");
+  const fs::path damaged = DamagedPackage();
+  const auto before = Snapshot(root, {media});
   dialogs.answer(box::kIdNo);  // installed already: do not stop
-  Install(target, DamagedPackage(), false);
+  RefusedAtTheFolder(target, damaged);
   ASSERT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_TRUE(Read(target / "SETUP.EXE") == record);
-  EXPECT_FALSE(fs::exists(target / "SETUP.EXE.new"));
+  EXPECT_EQ(dialogs.shown()[1].text, kDamagedText);
+  EXPECT_EQ(Snapshot(root, {media}), before);
 
   EXPECT_EQ(RemoveFromEntry(target), 701);
   EXPECT_FALSE(fs::exists(target));
@@ -649,6 +678,56 @@ TEST_F(VemoraPackageTest, AReinstallProposesTheInstalledFolderNameAndCompany) {
   EXPECT_EQ(RemoveFromEntry(first), 701);
   EXPECT_FALSE(fs::exists(first / "Vemora"));
   EXPECT_FALSE(fs::exists(first / "SETUP.EXE"));
+}
+
+// A reinstall while the program runs replaces it at the restart. The finish after the
+// restart is started by the installer's copy in the installation, not by the download it
+// was installed from (which may be gone by then), and takes its autostart entry away.
+TEST_F(VemoraPackageTest, TheFinishAfterARestartRunsTheInstalledInstaller) {
+  const fs::path target = root / "opt" / "Vemora";
+  Install(target, media / "vemora.pkg", true);
+  WriteFile(target / "Vemora", "an older program");
+  dialogs.answer(box::kIdNo);  // installed already: do not stop
+  SetupState install;
+  const auto extraction = Prepare(install, (media / "vemora.pkg").string());
+  PageScript script;
+  ToTheFolder(script, target)
+      .Then(208, [](QWidget* page) { Click(page, 1); })
+      .Then(209, [](QWidget* page) { Click(page, 1); })
+      .Then(210, [](QWidget*) {})
+      .Then(212, [](QWidget* page) {
+        Click(page, 512);  // restart now
+        Click(page, 1);
+      });
+  {
+    platform::BusyFile running(target / "Vemora");
+    RunSetup(install, (media / "setup").string(), {"ZORPFINST", (media / "vemora.pkg").string()});
+  }
+  EXPECT_TRUE(script.Done());
+  const std::string name = install.ProductName + "-Setup";
+  const std::vector<std::string> command{(target / "SETUP.EXE").string(), "ZORPFINISH", target.string()};
+  const auto value = state.Registry.value(RootKey::LocalMachine, platform::kRunKey, name);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(platform::splitCommandLine(platform::asString(*value).value_or("")), command);
+  const fs::path autostart = platform::autostartEntryPath(state.Settings, name);
+  EXPECT_EQ(platform::testing::execArguments(platform::testing::readDesktopEntry(autostart).at("Exec")), command);
+  EXPECT_EQ(Read(target / "Vemora"), "an older program");
+
+  // The next login, with the download gone.
+  fs::rename(media, root / "media.gone");
+  SetupState finish;
+  Prepare(finish, {});
+  PageScript finishPage;
+  finishPage.Then(213, [](QWidget* page) {
+    qobject_cast<QAbstractButton*>(testing::ItemOf(page, 521))->setChecked(false);
+    Click(page, 1);
+  });
+  EXPECT_EQ(RunSetup(finish, command[0], {command[1], command[2]}), 0);
+  fs::rename(root / "media.gone", media);
+  EXPECT_TRUE(finishPage.Done());
+  EXPECT_TRUE(Read(target / "Vemora") == Read(PackagedFile("Vemora")));
+  EXPECT_FALSE(state.Registry.value(RootKey::LocalMachine, platform::kRunKey, name));
+  EXPECT_FALSE(fs::exists(autostart));
 }
 
 // A damaged line in a registry store file stops the removal before anything changes, and the
