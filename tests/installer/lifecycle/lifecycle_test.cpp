@@ -3,9 +3,9 @@
 // lifecycle_world.hpp checked after every step.
 //
 // Random sequences: a fixed set of seeds here; a longer run with
-//   LIFECYCLE_SEEDS=<count> LIFECYCLE_STEPS=<steps> LIFECYCLE_ALL=1 installer_lifecycle_test
-// (LIFECYCLE_ALL=1 adds the operations and checks that today's installer still fails;
-// LIFECYCLE_VERBOSE=1 prints every sequence).
+//   LIFECYCLE_SEEDS=<count> LIFECYCLE_STEPS=<steps> installer_lifecycle_test --gtest_filter='*Random*'
+// LIFECYCLE_ALL=1 adds the operations and checks that today's installer still fails,
+// LIFECYCLE_VERBOSE=1 prints every sequence.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,11 +27,26 @@ class LifecycleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::EnsureApplication(); }
 
-  // Runs `ops` in order on a fresh machine (every step must apply); no invariant may fail.
-  static void ExpectClean(const std::vector<Op>& ops, const Options& options = AllOptions()) {
-    World world(options, 1);
+  // Runs `ops` in order (every step must apply); no invariant may fail.
+  static void ExpectClean(World& world, const std::vector<Op>& ops) {
     for (Op op : ops) EXPECT_TRUE(world.Do(op)) << OpName(op) << " does not apply";
     EXPECT_TRUE(world.Violations().empty()) << world.Report();
+  }
+  static void ExpectClean(const std::vector<Op>& ops, const Options& options = Faults()) {
+    World world(options);
+    ExpectClean(world, ops);
+  }
+  // Every operation; the checks of the pages' texts and bar only where a case asks for them.
+  static Options Faults() {
+    Options options = AllOptions();
+    options.checkPlaceholders = false;
+    options.checkProgressBar = false;
+    return options;
+  }
+  static Options With(void (*change)(Options&)) {
+    Options options = Faults();
+    change(options);
+    return options;
   }
 };
 
@@ -48,11 +63,65 @@ TEST_F(LifecycleTest, RandomSequencesKeepEveryInvariant) {
   }
 }
 
-// The smallest sequences of faults still open: each fails on today's installer. Enabled once
-// the fault is mended.
+// The smallest sequence of each fault still open; each fails on today's installer and is
+// enabled once its fault is mended.
 
-TEST_F(LifecycleTest, DISABLED_RemovalFromTheDownloadedPackageRemovesAllOrNothing) {
+// The downloaded package's setup either removes the installation completely or changes nothing.
+TEST_F(LifecycleTest, DISABLED_TheDownloadedPackageRemovesAllOrNothing) {
   ExpectClean({Op::Install, Op::RemoveFromDownload});
 }
+
+// A replacement scheduled for the restart does not bring the program back into the folder its
+// removal emptied.
+TEST_F(LifecycleTest, DISABLED_NothingComesBackAfterTheRemovalOfAnInstallationWaitingForTheRestart) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::RemoveWhileInUse, Op::EndProgram,
+               Op::Restart},
+              With([](Options& o) { o.restartNow = false; }));
+}
+
+// A damaged package leaves a working installation byte for byte, and says so in the package's words.
+TEST_F(LifecycleTest, DISABLED_ADamagedPackageLeavesTheInstallationAsItWas) {
+  ExpectClean({Op::Install, Op::InstallDamaged});
+  ExpectClean({Op::InstallDamaged});
+}
+
+// On the 9x family a file in use is replaced at the restart, in a fresh sandbox too.
+TEST_F(LifecycleTest, DISABLED_A9xReinstallOverARunningProgramReplacesItAtTheRestart) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::Restart},
+              With([](Options& o) { o.win9x = true; }));
+}
+
+// "Everything was removed" holds after a reinstall, after a killed run, and for a folder two
+// levels deep.
+TEST_F(LifecycleTest, DISABLED_EverythingAnyPassCreatedIsRemoved) {
+  ExpectClean({Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry});
+  ExpectClean({Op::KillMidInstall, Op::Install, Op::RemoveFromEntry});
+  World nested(Faults());
+  nested.InstallElsewhereNext();
+  ExpectClean(nested, {Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry});
+}
+
+// A reinstall proposes the installed folder; the first installation is never orphaned.
+TEST_F(LifecycleTest, DISABLED_AReinstallProposesTheInstalledFolder) {
+  World world(Faults());
+  world.InstallElsewhereNext();
+  ExpectClean(world, {Op::Install, Op::ReinstallAsProposed});
+}
+
+// A removal that cannot delete the running program keeps the registration.
+TEST_F(LifecycleTest, DISABLED_ARemovalThatLeavesFilesKeepsTheRegistration) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::RemoveWhileInUse});
+}
+
+// The progress bar moves steadily over the install pass; no page shows "%1".
+TEST_F(LifecycleTest, DISABLED_TheInstallShowsASteadyBarAndFilledTexts) { ExpectClean({Op::Install}, AllOptions()); }
+
+// The finish after the restart is run from the installation, not from the download, which the
+// user may delete.
+TEST_F(LifecycleTest, DISABLED_TheFinishAfterTheRestartOutlivesTheDownload) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::NewDownload, Op::Restart},
+              With([](Options& o) { o.restartNow = true; }));
+}
+
 }  // namespace
 }  // namespace setup::lifecycle

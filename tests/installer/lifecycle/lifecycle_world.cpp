@@ -265,8 +265,8 @@ World::World(const Options& options, std::uint32_t seed) : options_(options), ra
   fs::create_directories(download_);
   for (const auto& entry : fs::directory_iterator(kPackageDir))
     fs::copy_file(entry.path(), download_ / entry.path().filename());
-  for (const std::string& folder : {settings_.folders.programs, settings_.folders.desktop, settings_.folders.temp,
-                                    settings_.folders.windows})
+  // A fresh machine: no settings folder yet.
+  for (const std::string& folder : {settings_.folders.programs, settings_.folders.desktop, settings_.folders.temp})
     fs::create_directories(folder);
   platform::Registry registry(settings_.registryFolder);
   platform::publishSpecialFolders(registry, settings_);
@@ -283,6 +283,7 @@ World::World(const Options& options, std::uint32_t seed) : options_(options), ra
   const std::string size = "size=" + std::to_string(ProductBytes() / 2 / 4096 * 4) + "k";
   diskMounted_ = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, size.c_str()) == 0;
   diskFolder_ = disk / "Vemora";
+  freshFolder_ = std::uniform_int_distribution<int>(0, 1)(random_) ? folderA_ : folderB_;
 }
 
 World::World(const fs::path& root, const Options& options, bool) : options_(options), root_(root), owner_(false) {
@@ -346,7 +347,7 @@ void World::RunRandom(int steps) {
 void World::Perform(Op op) {
   switch (op) {
     case Op::Install:
-      InstallStep(std::uniform_int_distribution<int>(0, 1)(random_) ? folderA_ : folderB_, download_ / "vemora.pkg");
+      InstallStep(freshFolder_, download_ / "vemora.pkg");
       break;
     case Op::ReinstallSameFolder: InstallStep(*registered_, download_ / "vemora.pkg"); break;
     case Op::ReinstallOtherFolder:
@@ -368,7 +369,7 @@ void World::Perform(Op op) {
       break;
     }
     case Op::RemoveFromDownload: RemovalStep(RunRemoverFrom(download_ / "setup", {}), *registered_); break;
-    case Op::InstallDamaged: InstallStep(registered_.value_or(folderA_), DamagedPackage()); break;
+    case Op::InstallDamaged: InstallStep(registered_.value_or(folderA_), DamagedPackage(), std::nullopt, true); break;
     case Op::InstallOnFullDisk:
       if (registered_) InstallStep(*registered_, download_ / "vemora.pkg", 64 * 1024);
       else if (diskMounted_) InstallStep(diskFolder_, download_ / "vemora.pkg");
@@ -408,7 +409,7 @@ World::RunOutcome World::Install(const InstallPlan& plan) {
   ExtractionPages pages = PageMachinePages(run);
   const auto setBar = pages.SetBar;
   pages.SetBar = [&outcome, setBar](int percent) {
-    outcome.bar.push_back(percent);
+    if (outcome.filesCopied > 0) outcome.bar.emplace_back(outcome.filesCopied, percent);
     if (setBar) setBar(percent);
   };
   const auto setText = pages.SetCopyText;
@@ -451,8 +452,9 @@ World::RunOutcome World::Install(const InstallPlan& plan) {
       {209, [](QWidget* page) { Click(page, 1); }},
       {212,
        [this](QWidget* page) {
-         // Restart now or later, as the seed has it.
-         SetChecked(page, std::uniform_int_distribution<int>(0, 1)(random_) ? 512 : 513, true);
+         // Restart now or later, as the options or the seed have it.
+         const bool now = options_.restartNow.value_or(std::uniform_int_distribution<int>(0, 1)(random_) != 0);
+         SetChecked(page, now ? 512 : 513, true);
          Click(page, 1);
        }},
       {213,
@@ -476,7 +478,7 @@ World::RunOutcome World::Install(const InstallPlan& plan) {
 }
 
 void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& package,
-                        std::optional<std::uint64_t> freeSpace) {
+                        std::optional<std::uint64_t> freeSpace, bool damaged) {
   const auto before = Tree();
   const std::optional<fs::path> earlier = registered_;
   const auto earlierTree = earlier ? TreeUnder(*earlier) : std::map<std::string, std::string>{};
@@ -490,7 +492,14 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
     if (!before.contains(path)) created_[target].insert(path);
   removed_.erase(target);
   CheckMessages(outcome, "the install into " + target.string());
+  if (damaged) {
+    const std::string text = "Das Installationspaket ist beschädigt. / The installation package is damaged.";
+    if (std::none_of(outcome.boxes.begin(), outcome.boxes.end(), [&](const auto& box) { return box.text == text; }))
+      Violation("the install from a damaged package did not say so in the package's words");
+  }
   if (outcome.finished) {
+    if (earlier && *earlier != target && ProductFilesIn(*earlier))
+      Violation("the installation in " + earlier->string() + " is left without an uninstall entry");
     registered_ = target;
     CheckFinishedInstall(target);
   } else if (earlier && TreeUnder(*earlier) != earlierTree) {
@@ -569,7 +578,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
   return outcome;
 }
 
-void World::RemovalStep(const RunOutcome& outcome, const fs::path& folder) {
+void World::RemovalStep(const RunOutcome& outcome, fs::path folder) {
   CheckMessages(outcome, "the removal of " + folder.string());
   const bool filesLeft = ProductFilesIn(folder);
   if (outcome.removalText == 701) {
@@ -581,12 +590,18 @@ void World::RemovalStep(const RunOutcome& outcome, const fs::path& folder) {
     for (const std::string& path : created_[folder]) anything = anything || fs::exists(root_ / path);
     if (!anything) Violation("the page says something stayed, but nothing of the installation is left");
   }
+  if (outcome.removalText != 0) {
+    // A replacement waiting for the restart would bring a file back into what was removed.
+    for (const auto& [source, target] : PendingRenames())
+      if (!target.empty() && IsUnder(target, folder.string()))
+        Violation("the removal left the replacement of " + target + " for the restart");
+    removed_[folder] = TreeUnder(folder);
+  }
   if (!filesLeft) {
-    if (registered_ == folder) registered_.reset();
-    std::set<std::string> stayed;
-    for (const auto& [path, digest] : Tree())
-      if (IsUnder(path, fs::relative(folder, root_).string())) stayed.insert(path);
-    removed_[folder] = stayed;
+    if (registered_ == folder) {
+      registered_.reset();
+      freshFolder_ = std::uniform_int_distribution<int>(0, 1)(random_) ? folderA_ : folderB_;
+    }
     created_.erase(folder);
   }
 }
@@ -667,7 +682,7 @@ void World::Restart() {
 }
 
 void World::KillMidInstall() {
-  const fs::path target = registered_.value_or(std::uniform_int_distribution<int>(0, 1)(random_) ? folderA_ : folderB_);
+  const fs::path target = registered_.value_or(freshFolder_);
   const auto before = Tree();
   const int stopAt = std::uniform_int_distribution<int>(1, static_cast<int>(ProductFiles().size()))(random_);
   const fs::path marker = top_ / "copying";
@@ -710,8 +725,8 @@ int World::RunChildInstall(const fs::path& root, const fs::path& target, const f
   return 0;
 }
 
-// The package as a damaged download leaves it: bytes in the middle of its first cabinet (the
-// program's) inverted.
+// The package as a damaged download leaves it: one bit flipped in the middle of the compressed
+// data of its first cabinet (the program's).
 fs::path World::DamagedPackage() {
   std::string bytes = Read(download_ / "vemora.pkg");
   auto u32 = [&](std::size_t at) {
@@ -722,7 +737,7 @@ fs::path World::DamagedPackage() {
   const std::uint32_t entries = u32(bytes.size() - 4) - 3;
   const std::size_t first = bytes.size() - 4 - 12 * entries;
   const std::size_t offset = u32(first), size = u32(first + 8);
-  for (std::size_t i = offset + size / 2; i < offset + size / 2 + 256; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+  bytes[offset + size / 2] = static_cast<char>(bytes[offset + size / 2] ^ 0x10);
   const fs::path damaged = top_ / "damaged" / "vemora.pkg";
   fs::create_directories(damaged.parent_path());
   Write(damaged, bytes);
@@ -738,12 +753,15 @@ std::map<std::string, std::string> World::Tree() const {
   const fs::path temp = fs::path(settings_.folders.temp).parent_path();
   const std::set<fs::path> skipped{temp, settings_.registryFolder, fs::path(settings_.folders.windows) / "WININIT.INI",
                                    fs::path(settings_.folders.windows) / "WININIT.BAK"};
+  const std::set<fs::path> system{settings_.folders.windows, settings_.folders.autostart};
   std::map<std::string, std::string> tree;
   for (auto entry = fs::recursive_directory_iterator(root_); entry != fs::recursive_directory_iterator(); ++entry) {
     if (skipped.contains(entry->path())) {
       entry.disable_recursion_pending();
       continue;
     }
+    // The system's own folders are not the installation's, whoever made them first.
+    if (system.contains(entry->path())) continue;
     tree[fs::relative(entry->path(), root_).string()] = entry->is_directory() ? "/" : Digest(entry->path());
   }
   return tree;
@@ -771,15 +789,35 @@ bool World::ProductFilesIn(const fs::path& folder) const {
   return false;
 }
 
-// A file in use is replaced at the restart: the scheduled rename's source holds the new bytes.
-bool World::ScheduledReplacementHolds(const fs::path& target, const std::string& digest) const {
+// The renames waiting for the restart (source, target; an empty target deletes), both lists.
+std::vector<std::pair<std::string, std::string>> World::PendingRenames() const {
   std::vector<std::pair<std::string, std::string>> renames =
       platform::pendingRenames(platform::Registry(settings_.registryFolder));
   for (const auto& [to, from] : platform::readProfileSection(platform::wininitPath(settings_), "Rename"))
-    renames.emplace_back(platform::wininitPathOf(from), platform::wininitPathOf(to));
-  for (const auto& [source, to] : renames)
+    renames.emplace_back(platform::wininitPathOf(from), to == "NUL" ? "" : platform::wininitPathOf(to));
+  return renames;
+}
+
+// A file in use is replaced at the restart: the scheduled rename's source holds the new bytes.
+bool World::ScheduledReplacementHolds(const fs::path& target, const std::string& digest) const {
+  for (const auto& [source, to] : PendingRenames())
     if (fs::path(to) == target && fs::exists(source) && Digest(source) == digest) return true;
   return false;
+}
+
+// Every file in an installation folder is the product's, the installer's own, or a copy
+// that replaces a file at the restart.
+void World::CheckStrayFiles(const fs::path& folder) {
+  std::set<std::string> known{"SETUP.EXE", "SETUP.DLL"};
+  for (const auto& [name, digest] : ProductFiles()) known.insert(name);
+  std::set<std::string> waiting;
+  for (const auto& [source, target] : PendingRenames()) waiting.insert(source);
+  if (!fs::is_directory(folder)) return;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (!entry.is_directory() && !known.contains(name) && !waiting.contains(entry.path().string()))
+      Violation(entry.path().string() + " is known to no record and waits for no restart");
+  }
 }
 
 // The finish page was shown: every file of the product is there as built, or its replacement
@@ -807,17 +845,21 @@ void World::CheckMessages(const RunOutcome& outcome, const std::string& what) {
   if (removal && outcome.removalText == 701)
     for (const auto& shown : outcome.boxes)
       if ((shown.style & 0xF0) == box::kIconError) Violation(what + " reported an error and then that everything was removed");
-  if (options_.checkProgressBar && !outcome.bar.empty()) {
-    for (std::size_t i = 1; i < outcome.bar.size(); ++i)
-      if (outcome.bar[i] < outcome.bar[i - 1]) {
-        Violation(what + ": the progress bar went back from " + std::to_string(outcome.bar[i - 1]) + " to " +
-                  std::to_string(outcome.bar[i]));
+  if (options_.checkProgressBar) {
+    const int files = static_cast<int>(ProductFiles().size());
+    for (std::size_t i = 0; i < outcome.bar.size(); ++i) {
+      const auto [file, percent] = outcome.bar[i];
+      if (i > 0 && percent < outcome.bar[i - 1].second) {
+        Violation(what + ": the progress bar went back from " + std::to_string(outcome.bar[i - 1].second) + " to " +
+                  std::to_string(percent) + " at file " + std::to_string(file));
         break;
       }
-    const auto full = std::find(outcome.bar.begin(), outcome.bar.end(), 100);
-    if (full != outcome.bar.end() && outcome.filesCopied > 1 &&
-        static_cast<std::size_t>(full - outcome.bar.begin()) * 2 < outcome.bar.size())
-      Violation(what + ": the progress bar was full within the first half of the pass");
+      if (percent >= 90 && file * 2 < files) {
+        Violation(what + ": the progress bar shows " + std::to_string(percent) + " % at file " + std::to_string(file) +
+                  " of " + std::to_string(files));
+        break;
+      }
+    }
   }
 }
 
@@ -845,11 +887,13 @@ void World::CheckInvariants() {
   // Nothing comes back into a removed folder.
   for (const auto& [folder, stayed] : removed_)
     for (const auto& [path, digest] : TreeUnder(folder))
-      if (!stayed.contains(path)) Violation(path + " appeared in the removed folder " + folder.string());
+      if (!stayed.contains(path) || stayed.at(path) != digest)
+        Violation(path + " appeared in the removed folder " + folder.string());
+  if (registered_) CheckStrayFiles(*registered_);
 
   // A finish that waits for the restart names a program that is there to run it.
   const auto run = registry.value(RootKey::LocalMachine, platform::kRunKey, kRunValue);
-  if (run && !programsRunning_) {
+  if (run) {
     const std::vector<std::string> words = platform::splitCommandLine(platform::asString(*run).value_or(""));
     if (words.empty() || !fs::exists(words[0]))
       Violation("the finish after the restart names a program that is gone: " + platform::asString(*run).value_or(""));

@@ -58,6 +58,7 @@ struct Options {
   bool checkPlaceholders = true;  // no page or box text shows "%1" or "%s"
   bool checkProgressBar = true;   // the bar never goes back and is not full before the last file
   bool win9x = false;             // play the 9x family (WININIT.INI for the restart)
+  std::optional<bool> restartNow;  // the restart page's choice; nothing: by the seed
 };
 
 // Every operation and check.
@@ -68,7 +69,7 @@ Options TodaysOptions();
 
 class World {
  public:
-  explicit World(const Options& options, std::uint32_t seed = 0);
+  explicit World(const Options& options, std::uint32_t seed = 1);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -76,6 +77,9 @@ class World {
   // Runs `op` when it applies to the machine as it is (else nothing happens; false), then
   // checks every invariant.
   bool Do(Op op);
+  // The next first install (and a killed one) goes to the folder nested two levels deep, not
+  // to the one the wizard proposes.
+  void InstallElsewhereNext() { freshFolder_ = folderB_; }
   // `steps` operations drawn from the options' set by the seed.
   void RunRandom(int steps);
 
@@ -96,7 +100,7 @@ class World {
     std::vector<platform::ScriptedDialogs::Shown> boxes;
     bool finished = false;  // the finish or restart page was reached
     int removalText = 0;    // 701 all removed, 702 something stayed, 0 no removal page closed
-    std::vector<int> bar;   // the progress bar's values
+    std::vector<std::pair<int, int>> bar;  // the install pass's progress: files begun, percent
     int filesCopied = 0;
     std::string proposedFolder;  // what the folder page proposed
   };
@@ -117,9 +121,9 @@ class World {
   void PrepareRun(SetupState& run);
   RunOutcome Install(const InstallPlan& plan);
   void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
-                   std::optional<std::uint64_t> freeSpace = std::nullopt);
+                   std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
   RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments);
-  void RemovalStep(const RunOutcome& outcome, const std::filesystem::path& folder);
+  void RemovalStep(const RunOutcome& outcome, std::filesystem::path folder);
   void StartProgram();
   void EndPrograms();
   void Restart();
@@ -132,6 +136,8 @@ class World {
   std::map<std::string, std::string> TreeUnder(const std::filesystem::path& folder) const;
   std::optional<std::string> UninstallCommand() const;
   bool ProductFilesIn(const std::filesystem::path& folder) const;
+  std::vector<std::pair<std::string, std::string>> PendingRenames() const;
+  void CheckStrayFiles(const std::filesystem::path& folder);
   bool ScheduledReplacementHolds(const std::filesystem::path& target, const std::string& digest) const;
   void CheckFinishedInstall(const std::filesystem::path& folder);
   void CheckMessages(const RunOutcome& outcome, const std::string& what);
@@ -144,13 +150,14 @@ class World {
   int downloads_ = 0;
   platform::Settings settings_;
   std::filesystem::path folderA_, folderB_, diskFolder_;
+  std::filesystem::path freshFolder_;  // where the next first install goes
   bool diskMounted_ = false;
   bool owner_ = true;  // removes the sandbox at the end
 
   // The model: what the machine should be like.
   std::optional<std::filesystem::path> registered_;  // the installation the entry stands for
   std::map<std::filesystem::path, std::set<std::string>> created_;  // by install passes into a folder
-  std::map<std::filesystem::path, std::set<std::string>> removed_;  // what stayed of a removed folder
+  std::map<std::filesystem::path, std::map<std::string, std::string>> removed_;  // what stayed of a removed folder
   std::vector<pid_t> programs_;
   bool programsRunning_ = false;
   std::string uninstallKey_;
