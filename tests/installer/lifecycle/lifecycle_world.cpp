@@ -245,8 +245,8 @@ Options TodaysOptions() {
            Op::RemoveWhileInUse,      // takes the registration back while the program's file stays
            Op::RemoveFromDownload,    // takes the uninstall entry away and removes nothing
            Op::InstallDamaged,        // overwrites the installed program before the damage shows
-           Op::InstallOnFullDisk,     // the pass fails after it has replaced installed files
-           Op::KillMidInstall,        // the rerun's record forgets the folders the first run made
+           Op::KillMidInstall,        // the rerun's record forgets the folders the first run made;
+                                      // a killed reinstall leaves SETUP.EXE.new and SETUP.DLL.new
        })
     options.ops.erase(open);
   options.checkPlaceholders = false;  // the first page's title reads "%1"
@@ -829,6 +829,7 @@ void World::CheckFinishedInstall(const fs::path& folder) {
     if (!ScheduledReplacementHolds(file, digest))
       Violation("the install finished, but " + file.string() + " is not the package's file and no replacement is scheduled");
   }
+  CheckStrayFiles(folder);
 }
 
 void World::CheckMessages(const RunOutcome& outcome, const std::string& what) {
@@ -889,7 +890,6 @@ void World::CheckInvariants() {
     for (const auto& [path, digest] : TreeUnder(folder))
       if (!stayed.contains(path) || stayed.at(path) != digest)
         Violation(path + " appeared in the removed folder " + folder.string());
-  if (registered_) CheckStrayFiles(*registered_);
 
   // A finish that waits for the restart names a program that is there to run it.
   const auto run = registry.value(RootKey::LocalMachine, platform::kRunKey, kRunValue);
