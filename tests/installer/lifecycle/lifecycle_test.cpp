@@ -53,8 +53,8 @@ class LifecycleTest : public ::testing::Test {
 // Seeded random sequences with the operations and checks that today's installer passes.
 TEST_F(LifecycleTest, RandomSequencesKeepEveryInvariant) {
   const bool all = FromEnvironment("LIFECYCLE_ALL", 0) != 0;
-  const int seeds = FromEnvironment("LIFECYCLE_SEEDS", 4);
-  const int steps = FromEnvironment("LIFECYCLE_STEPS", 8);
+  const int seeds = FromEnvironment("LIFECYCLE_SEEDS", 6);
+  const int steps = FromEnvironment("LIFECYCLE_STEPS", 10);
   for (int seed = 1; seed <= seeds; ++seed) {
     World world(all ? AllOptions() : TodaysOptions(), static_cast<std::uint32_t>(seed));
     world.RunRandom(steps);

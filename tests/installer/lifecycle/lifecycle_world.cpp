@@ -97,11 +97,11 @@ class AnsweringDialogs : public platform::Dialogs {
   int messageBox(platform::Window, std::string_view text, std::string_view caption, unsigned style) override {
     const std::string shown(text);
     int answer = platform::defaultAnswer(style);
-    if (Contains(shown, "Installation abbrechen?")) answer = box::kIdNo;  // installed already: go on
+    if (Contains(shown, "Installation abbrechen?")) answer = box::kIdNo;      // installed already: go on
     else if (Contains(shown, "Anderen Ordner wählen?")) answer = box::kIdNo;  // installed in this folder: keep it
-    else if (Contains(shown, "Anlegen?")) answer = box::kIdYes;  // the folder is made
-    else if (Contains(shown, "entfernen?")) answer = box::kIdYes;  // the removal is confirmed
-    else if ((style & 0xF) == box::kRetryCancel) answer = box::kIdCancel;  // no more room: give up
+    else if (Contains(shown, "Anlegen?")) answer = box::kIdYes;               // the folder is made
+    else if (Contains(shown, "entfernen?")) answer = box::kIdYes;             // the removal is confirmed
+    else if ((style & 0xF) == box::kRetryCancel) answer = box::kIdCancel;     // no more room: give up
     else if ((style & 0xF) == box::kAbortRetryIgnore) answer = box::kIdAbort;
     shown_.push_back({shown, std::string(caption), style, answer});
     return answer;
@@ -533,7 +533,8 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     QWidget* shown = page != nullptr ? *page : nullptr;
     auto* ok = shown ? qobject_cast<QAbstractButton*>(FindDialogItem(shown, 1)) : nullptr;
     if (ok == nullptr || !ok->isEnabled() || FindDialogItem(shown, 701) == nullptr) return;
-    outcome.removalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702 : -1;
+    outcome.removalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702
+                                                                                                                  : -1;
     ok->click();
   });
   closer.start(20);
@@ -705,6 +706,7 @@ void World::KillMidInstall() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (!fs::exists(marker)) Violation("the install run to be killed never reached file " + std::to_string(stopAt));
   if (pid != 0) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);

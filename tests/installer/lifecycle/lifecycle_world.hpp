@@ -34,20 +34,20 @@ namespace setup::lifecycle {
 
 // What the user (or the machine) does in one step.
 enum class Op {
-  Install,              // the first install, into the default folder or another one
-  ReinstallSameFolder,  // the product is installed already: install again into its folder
-  ReinstallOtherFolder, // ... into another folder, typed by the user
-  ReinstallAsProposed,  // ... into the folder the wizard proposes
-  StartProgram,         // the installed Vemora runs (its file is in use)
+  Install,               // the first install, into the default folder or another one
+  ReinstallSameFolder,   // the product is installed already: install again into its folder
+  ReinstallOtherFolder,  // ... into another folder, typed by the user
+  ReinstallAsProposed,   // ... into the folder the wizard proposes
+  StartProgram,          // the installed Vemora runs (its file is in use)
   EndProgram,
-  Restart,              // programs end; at the next login the restart work and the finish run
-  RemoveFromEntry,      // the uninstall entry's command, confirmed (the program not running)
-  RemoveWhileInUse,     // the same while the program runs
-  RemoveFromDownload,   // the downloaded package's setup without arguments: maintenance, remove
-  InstallDamaged,       // install from a package with damaged compressed data
-  InstallOnFullDisk,    // install where the disk cannot hold the product
-  KillMidInstall,       // an install run killed by SIGKILL part-way through its copying
-  NewDownload,          // the download folder is deleted; the package is downloaded afresh
+  Restart,             // programs end; at the next login the restart work and the finish run
+  RemoveFromEntry,     // the uninstall entry's command, confirmed (the program not running)
+  RemoveWhileInUse,    // the same while the program runs
+  RemoveFromDownload,  // the downloaded package's setup without arguments: maintenance, remove
+  InstallDamaged,      // install from a package with damaged compressed data
+  InstallOnFullDisk,   // install where the disk cannot hold the product
+  KillMidInstall,      // an install run killed by SIGKILL part-way through its copying
+  NewDownload,         // the download folder is deleted; the package is downloaded afresh
 };
 
 const char* OpName(Op op);
@@ -55,9 +55,9 @@ const char* OpName(Op op);
 // The operations and checks a run of sequences uses.
 struct Options {
   std::set<Op> ops;
-  bool checkPlaceholders = true;  // no page or box text shows "%1" or "%s"
-  bool checkProgressBar = true;   // the bar never goes back and is not full before the last file
-  bool win9x = false;             // play the 9x family (WININIT.INI for the restart)
+  bool checkPlaceholders = true;   // no page or box text shows "%1" or "%s"
+  bool checkProgressBar = true;    // the bar never goes back and is not full before the last file
+  bool win9x = false;              // play the 9x family (WININIT.INI for the restart)
   std::optional<bool> restartNow;  // the restart page's choice; nothing: by the seed
 };
 
@@ -98,8 +98,8 @@ class World {
   struct RunOutcome {
     std::vector<int> pages;  // templates shown: 200 + page number, or a dialog's number
     std::vector<platform::ScriptedDialogs::Shown> boxes;
-    bool finished = false;  // the finish or restart page was reached
-    int removalText = 0;    // 701 all removed, 702 something stayed, 0 no removal page closed
+    bool finished = false;                 // the finish or restart page was reached
+    int removalText = 0;                   // 701 all removed, 702 something stayed, 0 no removal page closed
     std::vector<std::pair<int, int>> bar;  // the install pass's progress: files begun, percent
     int filesCopied = 0;
     std::string proposedFolder;  // what the folder page proposed
@@ -155,8 +155,8 @@ class World {
   bool owner_ = true;  // removes the sandbox at the end
 
   // The model: what the machine should be like.
-  std::optional<std::filesystem::path> registered_;  // the installation the entry stands for
-  std::map<std::filesystem::path, std::set<std::string>> created_;  // by install passes into a folder
+  std::optional<std::filesystem::path> registered_;                              // the installation the entry stands for
+  std::map<std::filesystem::path, std::set<std::string>> created_;               // by install passes into a folder
   std::map<std::filesystem::path, std::map<std::string, std::string>> removed_;  // what stayed of a removed folder
   std::vector<pid_t> programs_;
   bool programsRunning_ = false;
