@@ -94,17 +94,21 @@ TEST_F(LifecycleTest, DISABLED_A9xReinstallOverARunningProgramReplacesItAtTheRes
 // "Everything was removed" holds after a reinstall, after a killed run, and for a folder two
 // levels deep.
 TEST_F(LifecycleTest, DISABLED_EverythingAnyPassCreatedIsRemoved) {
-  ExpectClean({Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry});
-  ExpectClean({Op::KillMidInstall, Op::Install, Op::RemoveFromEntry});
-  World nested(Faults());
-  nested.InstallElsewhereNext();
-  ExpectClean(nested, {Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry});
+  for (const bool nested : {false, true}) {
+    for (const std::vector<Op>& ops : {std::vector<Op>{Op::Install, Op::RemoveFromEntry},
+                                       {Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry},
+                                       {Op::KillMidInstall, Op::Install, Op::RemoveFromEntry}}) {
+      World world(Faults());
+      world.NextInstallInto(nested);
+      ExpectClean(world, ops);
+    }
+  }
 }
 
 // A reinstall proposes the installed folder; the first installation is never orphaned.
 TEST_F(LifecycleTest, DISABLED_AReinstallProposesTheInstalledFolder) {
   World world(Faults());
-  world.InstallElsewhereNext();
+  world.NextInstallInto(true);
   ExpectClean(world, {Op::Install, Op::ReinstallAsProposed});
 }
 

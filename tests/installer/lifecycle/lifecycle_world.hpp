@@ -77,9 +77,9 @@ class World {
   // Runs `op` when it applies to the machine as it is (else nothing happens; false), then
   // checks every invariant.
   bool Do(Op op);
-  // The next first install (and a killed one) goes to the folder nested two levels deep, not
-  // to the one the wizard proposes.
-  void InstallElsewhereNext() { freshFolder_ = folderB_; }
+  // Where the next first install (and a killed one) goes: the folder the wizard proposes, or
+  // one nested two levels deep in folders the install makes.
+  void NextInstallInto(bool nested) { freshFolder_ = nested ? folderB_ : folderA_; }
   // `steps` operations drawn from the options' set by the seed.
   void RunRandom(int steps);
 
