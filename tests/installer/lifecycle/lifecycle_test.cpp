@@ -97,7 +97,8 @@ TEST_F(LifecycleTest, DISABLED_EverythingAnyPassCreatedIsRemoved) {
   for (const bool nested : {false, true}) {
     for (const std::vector<Op>& ops : {std::vector<Op>{Op::Install, Op::RemoveFromEntry},
                                        {Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry},
-                                       {Op::KillMidInstall, Op::Install, Op::RemoveFromEntry}}) {
+                                       {Op::KillMidInstall, Op::Install, Op::RemoveFromEntry},
+                                       {Op::Install, Op::KillMidInstall, Op::RemoveFromEntry}}) {
       World world(Faults());
       world.NextInstallInto(nested);
       ExpectClean(world, ops);

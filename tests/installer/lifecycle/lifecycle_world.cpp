@@ -9,9 +9,10 @@
 #include <QTimer>
 
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -54,8 +54,11 @@ const fs::path kProgramDir = VEMORA_BIN_DIR;
 constexpr const char* kRunValue = "Vemora-Setup";
 
 std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -199,6 +202,29 @@ std::string RecordOf(const fs::path& installed) {
   return bytes.substr(bytes.size() - length);
 }
 
+// Starts a program as a child that ends with this process (a test that fails part-way leaves
+// no program running), with `environment` instead of this process's when given; its output
+// goes to /dev/null. -1 when it cannot be started.
+pid_t StartChild(std::vector<std::string> args, std::vector<std::string>* environment) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (environment != nullptr)
+    for (std::string& entry : *environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  ::execve(argv[0], argv.data(), environment != nullptr ? envp.data() : environ);
+  ::_exit(127);
+}
+
 bool IsUnder(const std::string& path, const std::string& folder) {
   return path == folder || (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
 }
@@ -337,10 +363,13 @@ bool World::Do(Op op) {
 }
 
 void World::RunRandom(int steps) {
-  const std::vector<Op> ops(options_.ops.begin(), options_.ops.end());
-  for (int done = 0, tries = 0; done < steps && tries < steps * 20; ++tries) {
-    const Op op = ops[std::uniform_int_distribution<std::size_t>(0, ops.size() - 1)(random_)];
-    if (Do(op)) ++done;
+  for (int done = 0; done < steps; ++done) {
+    // One of the operations that apply to the machine as it is now.
+    std::vector<Op> ops;
+    for (Op op : options_.ops)
+      if (Applies(op)) ops.push_back(op);
+    if (ops.empty()) return;
+    Do(ops[std::uniform_int_distribution<std::size_t>(0, ops.size() - 1)(random_)]);
   }
 }
 
@@ -616,26 +645,16 @@ void World::StartProgram() {
   fs::create_directories(config);
   std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config.string(),
                                "HOME=" + config.string(), "XDG_RUNTIME_DIR=" + config.string()};
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string path = program.string();
-  char* argv[] = {path.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    Violation("the installed program cannot be started: " + std::string(std::strerror(failed)));
+  const pid_t pid = StartChild({program.string()}, &env);
+  if (pid < 0) {
+    Violation("the installed program cannot be started");
     return;
   }
   programs_.push_back(pid);
   programsRunning_ = true;
   // Running, its file is in use.
   for (int i = 0; i < 200 && !platform::isInUse(program); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!platform::isInUse(program)) Violation("the installed program did not start");
 }
 
 void World::EndPrograms() {
@@ -691,11 +710,8 @@ void World::KillMidInstall() {
   std::vector<std::string> args{(kProgramDir / "installer_lifecycle_child").string(), root_.string(), target.string(),
                                 (download_ / "vemora.pkg").string(), std::to_string(stopAt), marker.string(),
                                 options_.win9x ? "9x" : "nt"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+  pid_t pid = StartChild(args, nullptr);
+  if (pid < 0) {
     Violation("the installer run to be killed cannot be started");
     return;
   }
@@ -751,6 +767,18 @@ fs::path World::DamagedPackage() {
 // ----------------------------------------------------------------------------------------
 // What is there, and the invariants.
 
+// The digests of files that did not change since (same inode, size, modification and change
+// time) are kept, as the tree is looked at several times in every step.
+std::string World::FileDigest(const fs::path& path) const {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  const std::string key = path.string() + "|" + std::to_string(st.st_ino) + "|" + std::to_string(st.st_size) + "|" +
+                          std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "|" +
+                          std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+  if (const auto found = digests_.find(key); found != digests_.end()) return found->second;
+  return digests_[key] = Digest(path);
+}
+
 std::map<std::string, std::string> World::Tree() const {
   const fs::path temp = fs::path(settings_.folders.temp).parent_path();
   const std::set<fs::path> skipped{temp, settings_.registryFolder, fs::path(settings_.folders.windows) / "WININIT.INI",
@@ -764,7 +792,7 @@ std::map<std::string, std::string> World::Tree() const {
     }
     // The system's own folders are not the installation's, whoever made them first.
     if (system.contains(entry->path())) continue;
-    tree[fs::relative(entry->path(), root_).string()] = entry->is_directory() ? "/" : Digest(entry->path());
+    tree[fs::relative(entry->path(), root_).string()] = entry->is_directory() ? "/" : FileDigest(entry->path());
   }
   return tree;
 }

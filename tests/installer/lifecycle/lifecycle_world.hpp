@@ -133,6 +133,7 @@ class World {
   // The paths below the sandbox that installations touch (downloads, the temporary folder and
   // the registry store left out), with a digest of each file.
   std::map<std::string, std::string> Tree() const;
+  std::string FileDigest(const std::filesystem::path& path) const;
   std::map<std::string, std::string> TreeUnder(const std::filesystem::path& folder) const;
   std::optional<std::string> UninstallCommand() const;
   bool ProductFilesIn(const std::filesystem::path& folder) const;
@@ -162,6 +163,7 @@ class World {
   bool programsRunning_ = false;
   std::string uninstallKey_;
 
+  mutable std::map<std::string, std::string> digests_;  // by path, inode, size and times
   std::vector<std::string> done_;
   std::vector<std::string> violations_;
 };
