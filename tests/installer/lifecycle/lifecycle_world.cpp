@@ -8,22 +8,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "installer/companion/string_ids.hpp"
