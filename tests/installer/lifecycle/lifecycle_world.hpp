@@ -1,0 +1,171 @@
+#pragma once
+// A machine on which the selection program's real installation package is installed, started,
+// reinstalled, restarted and removed, step after step, in a sandbox of its own; after every
+// step it checks what must hold whatever came before:
+//  - the uninstall entry exists exactly while a registered installation has files left, and it
+//    names an installed SETUP.EXE whose install record reads;
+//  - a removal that says everything was removed leaves nothing that any install pass into
+//    that folder created (files, folders, shortcuts);
+//  - nothing comes back into a removed folder later;
+//  - a run that fails leaves the earlier installation byte for byte;
+//  - every registry store file reads;
+//  - what the user read matches what happened (a finish page means the product's files are
+//    there, or their replacement is scheduled; a failure is told; the progress bar never goes
+//    back and is not full before the last file; no page shows an unfilled "%1").
+//
+// The wizard is driven through its pages as a user would click them; message boxes are
+// answered by what they ask. The installed program runs as a real process (its file is in
+// use while it runs), and a run killed part-way is a real child process ended by SIGKILL.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "installer/state.hpp"
+#include "platform/installer/dialogs.hpp"
+
+namespace setup::lifecycle {
+
+// What the user (or the machine) does in one step.
+enum class Op {
+  Install,               // the first install, into the default folder or another one
+  ReinstallSameFolder,   // the product is installed already: install again into its folder
+  ReinstallOtherFolder,  // ... into another folder, typed by the user
+  ReinstallAsProposed,   // ... into the folder the wizard proposes
+  StartProgram,          // the installed Vemora runs (its file is in use)
+  EndProgram,
+  Restart,             // programs end; at the next login the restart work and the finish run
+  RemoveFromEntry,     // the uninstall entry's command, confirmed (the program not running)
+  RemoveWhileInUse,    // the same while the program runs
+  RemoveFromDownload,  // the downloaded package's setup without arguments: maintenance, remove
+  InstallDamaged,      // install from a package with damaged compressed data
+  InstallOnFullDisk,   // install where the disk cannot hold the product
+  KillMidInstall,      // an install run killed by SIGKILL part-way through its copying
+  NewDownload,         // the download folder is deleted; the package is downloaded afresh
+};
+
+const char* OpName(Op op);
+
+// The operations and checks a run of sequences uses.
+struct Options {
+  std::set<Op> ops;
+  bool checkPlaceholders = true;   // no page or box text shows "%1" or "%s"
+  bool checkProgressBar = true;    // the bar never goes back and is not full before the last file
+  bool win9x = false;              // play the 9x family (WININIT.INI for the restart)
+  std::optional<bool> restartNow;  // the restart page's choice; nothing: by the seed
+};
+
+// Every operation and check.
+Options AllOptions();
+// What today's installer passes: the operations and checks that meet no fault still open are
+// left out. Switch them on (AllOptions) once those faults are mended.
+Options TodaysOptions();
+
+class World {
+ public:
+  explicit World(const Options& options, std::uint32_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Runs `op` when it applies to the machine as it is (else nothing happens; false), then
+  // checks every invariant.
+  bool Do(Op op);
+  // Where the next first install (and a killed one) goes: the folder the wizard proposes, or
+  // one nested two levels deep in folders the install makes.
+  void NextInstallInto(bool nested) { freshFolder_ = nested ? folderB_ : folderA_; }
+  // `steps` operations drawn from the options' set by the seed.
+  void RunRandom(int steps);
+
+  // The operations done so far, and each invariant that failed with the step it failed after.
+  const std::vector<std::string>& Done() const { return done_; }
+  const std::vector<std::string>& Violations() const { return violations_; }
+  std::string Report() const;
+
+  // For the child process of KillMidInstall: installs into `target` from `package` and stops
+  // (writing `marker`) when the copying reaches file `stopAt`, to be killed there.
+  static int RunChildInstall(const std::filesystem::path& root, const std::filesystem::path& target,
+                             const std::filesystem::path& package, int stopAt, const std::filesystem::path& marker,
+                             bool win9x);
+
+ private:
+  struct RunOutcome {
+    std::vector<int> pages;  // templates shown: 200 + page number, or a dialog's number
+    std::vector<platform::ScriptedDialogs::Shown> boxes;
+    bool finished = false;                 // the finish or restart page was reached
+    int removalText = 0;                   // 701 all removed, 702 something stayed, 0 no removal page closed
+    std::vector<std::pair<int, int>> bar;  // the install pass's progress: files begun, percent
+    int filesCopied = 0;
+    std::string proposedFolder;  // what the folder page proposed
+  };
+  struct InstallPlan {
+    std::optional<std::filesystem::path> folder;  // typed; nothing: the proposal is taken
+    std::filesystem::path package;
+    std::optional<std::uint64_t> freeSpace;  // the space the system reports
+    int stopAtFile = 0;                      // for the child: wait to be killed at this file
+    std::filesystem::path stopMarker;
+  };
+
+  World(const std::filesystem::path& root, const Options& options, bool attach);
+  void Violation(const std::string& text);
+  bool Applies(Op op) const;
+  void Perform(Op op);
+  void CheckInvariants();
+
+  void PrepareRun(SetupState& run);
+  RunOutcome Install(const InstallPlan& plan);
+  void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
+                   std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
+  RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+  void RemovalStep(const RunOutcome& outcome, std::filesystem::path folder);
+  void StartProgram();
+  void EndPrograms();
+  void Restart();
+  void KillMidInstall();
+  std::filesystem::path DamagedPackage();
+
+  // The paths below the sandbox that installations touch (downloads, the temporary folder and
+  // the registry store left out), with a digest of each file.
+  std::map<std::string, std::string> Tree() const;
+  std::string FileDigest(const std::filesystem::path& path) const;
+  std::map<std::string, std::string> TreeUnder(const std::filesystem::path& folder) const;
+  std::optional<std::string> UninstallCommand() const;
+  bool ProductFilesIn(const std::filesystem::path& folder) const;
+  std::vector<std::pair<std::string, std::string>> PendingRenames() const;
+  void CheckStrayFiles(const std::filesystem::path& folder);
+  bool ScheduledReplacementHolds(const std::filesystem::path& target, const std::string& digest) const;
+  void CheckFinishedInstall(const std::filesystem::path& folder);
+  void CheckMessages(const RunOutcome& outcome, const std::string& what);
+
+  Options options_;
+  std::mt19937 random_;
+  std::filesystem::path top_;   // the mkdtemp folder: the sandbox, downloads and the program's settings
+  std::filesystem::path root_;  // the sandbox (SETUP_SANDBOX)
+  std::filesystem::path download_;
+  int downloads_ = 0;
+  platform::Settings settings_;
+  std::filesystem::path folderA_, folderB_, diskFolder_;
+  std::filesystem::path freshFolder_;  // where the next first install goes
+  bool diskMounted_ = false;
+  bool owner_ = true;  // removes the sandbox at the end
+
+  // The model: what the machine should be like.
+  std::optional<std::filesystem::path> registered_;                              // the installation the entry stands for
+  std::map<std::filesystem::path, std::set<std::string>> created_;               // by install passes into a folder
+  std::map<std::filesystem::path, std::map<std::string, std::string>> removed_;  // what stayed of a removed folder
+  std::vector<pid_t> programs_;
+  bool programsRunning_ = false;
+  std::string uninstallKey_;
+
+  mutable std::map<std::string, std::string> digests_;  // by path, inode, size and times
+  std::vector<std::string> done_;
+  std::vector<std::string> violations_;
+};
+
+}  // namespace setup::lifecycle
