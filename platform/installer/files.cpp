@@ -158,6 +158,18 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+// Copies what is left to read of `in` to `out`; false with errno set on a failed read or write.
+bool copyContents(int in, int out, off_t& written) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || (n > 0 && !writeAll(out, buffer, std::size_t(n)))) return false;
+        if (n == 0) return true;
+        written += n;
+    }
+}
+
 // A written file that starts as a program does (an ELF image or a "#!" script) gets the
 // run bit wherever it has the read bit, so installed programs can be started.
 void markProgramRunnable(const fs::path& path) {
@@ -459,17 +471,8 @@ ErrorCode copyFile(const fs::path& source, const fs::path& target, bool failIfEx
         result = fail(error::kAccessDenied);
     } else if (::ftruncate(out, 0) != 0) {
         result = failFromErrno();
-    } else {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || (n > 0 && !writeAll(out, buffer, std::size_t(n)))) {
-                result = failFromErrno();
-                break;
-            }
-            if (n == 0) break;
-        }
+    } else if (off_t written = 0; !copyContents(in, out, written)) {
+        result = failFromErrno();
     }
     if (result == error::kSuccess) {
         const timespec times[2] = {src.st_atim, src.st_mtim};
@@ -596,17 +599,7 @@ ErrorCode PrivateFolder::copyIn(const fs::path& source, std::string_view name, u
     }
     ErrorCode result = error::kSuccess;
     off_t written = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || (n > 0 && !writeAll(out, buffer, std::size_t(n)))) {
-            result = failFromErrno();
-            break;
-        }
-        if (n == 0) break;
-        written += n;
-    }
+    if (!copyContents(in, out, written)) result = failFromErrno();
     if (result == error::kSuccess && (::ftruncate(out, written) != 0 || ::fchmod(out, mode_t(mode)) != 0))
         result = failFromErrno();
     ::close(in);
