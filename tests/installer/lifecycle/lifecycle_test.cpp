@@ -110,6 +110,12 @@ TEST_F(LifecycleTest, AReinstallProposesTheInstalledFolder) {
   ExpectClean(world, {Op::Install, Op::ReinstallAsProposed});
 }
 
+// A reinstall stays in the installed folder: one typed elsewhere is refused with nothing
+// changed, as the one uninstall entry could name only one of two installations.
+TEST_F(LifecycleTest, AReinstallIntoAnotherFolderLeavesNoInstallationUnregistered) {
+  ExpectClean({Op::Install, Op::ReinstallOtherFolder, Op::RemoveFromEntry});
+}
+
 // A removal that cannot delete the running program keeps the registration.
 TEST_F(LifecycleTest, ARemovalThatLeavesFilesKeepsTheRegistration) {
   ExpectClean({Op::Install, Op::StartProgram, Op::RemoveWhileInUse});
