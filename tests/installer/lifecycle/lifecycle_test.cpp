@@ -124,6 +124,13 @@ TEST_F(LifecycleTest, ARemovalThatLeavesFilesKeepsTheRegistration) {
 // The progress bar moves steadily over the install pass; no page shows "%1".
 TEST_F(LifecycleTest, TheInstallShowsASteadyBarAndFilledTexts) { ExpectClean({Op::Install}, AllOptions()); }
 
+// A removal before the finish after the restart takes that finish back: nothing is left to
+// start a SETUP.EXE that the removal deleted.
+TEST_F(LifecycleTest, ARemovalBeforeTheFinishTakesTheFinishBack) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::EndProgram, Op::RemoveFromEntry, Op::Restart},
+              With([](Options& o) { o.restartNow = true; }));
+}
+
 // The finish after the restart is run from the installation, not from the download, which the
 // user may delete.
 TEST_F(LifecycleTest, TheFinishAfterTheRestartOutlivesTheDownload) {

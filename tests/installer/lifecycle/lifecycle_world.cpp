@@ -929,8 +929,11 @@ void World::CheckInvariants() {
       if (!stayed.contains(path) || stayed.at(path) != digest)
         Violation(path + " appeared in the removed folder " + folder.string());
 
-  // A finish that waits for the restart names a program that is there to run it.
+  // A finish that waits for the restart names a program that is there to run it, in its Run
+  // value and its autostart entry alike.
   const auto run = registry.value(RootKey::LocalMachine, platform::kRunKey, kRunValue);
+  if (run.has_value() != fs::exists(platform::autostartEntryPath(settings_, kRunValue)))
+    Violation(std::string("the finish after the restart has ") + (run ? "no autostart entry" : "an autostart entry only"));
   if (run) {
     const std::vector<std::string> words = platform::splitCommandLine(platform::asString(*run).value_or(""));
     if (words.empty() || !fs::exists(words[0]))
