@@ -508,9 +508,12 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
   removed_.erase(target);
   CheckMessages(outcome, "the install into " + target.string());
   if (damaged) {
-    const std::string text = "Das Installationspaket ist beschädigt. / The installation package is damaged.";
+    // The companion library's own text for a damaged package.
+    const std::string text = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL").StringOrEmpty(text::kCorruptCabinet);
     if (std::none_of(outcome.boxes.begin(), outcome.boxes.end(), [&](const auto& box) { return box.text == text; }))
       Violation("the install from a damaged package did not say so in the package's words");
+    // It is found by the measuring pass, before anything is written.
+    if (Tree() != before) Violation("the install from a damaged package changed what is installed");
   }
   if (outcome.finished) {
     if (earlier && *earlier != target && ProductFilesIn(*earlier))
