@@ -9,6 +9,7 @@
 #include "installer/companion/exports.h"
 #include "installer/companion/string_ids.hpp"
 #include "installer/placeholders.hpp"
+#include "installer/record/install_record.hpp"
 #include "installer/registration/registration.hpp"
 #include "installer/services.hpp"
 #include "platform/installer/files.hpp"
@@ -75,6 +76,20 @@ bool CheckPath(SetupState& state, const std::string& path) {
   return false;
 }
 
+// A registry text, empty when the value is missing or no text.
+std::string RegistryText(const SetupState& state, platform::RootKey root, const std::string& key, const char* name) {
+  const auto value = state.Registry.value(root, key, name);
+  return value ? platform::asString(*value).value_or(std::string()) : std::string();
+}
+
+// The folder of the installed SETUP.EXE: the program of the uninstall entry's command (empty
+// when there is none).
+std::string UninstallEntryFolder(const SetupState& state) {
+  const std::vector<std::string> command = platform::splitCommandLine(
+      RegistryText(state, platform::RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString"));
+  return command.empty() ? std::string() : std::filesystem::path(command.front()).parent_path().string();
+}
+
 }  // namespace
 
 bool InitInstallDir(SetupState& state) {
@@ -106,21 +121,12 @@ std::string NormalFolderPath(const std::string& typed) {
 }
 
 void ProposeEarlierInstallation(SetupState& state) {
-  auto text = [&](platform::RootKey root, const std::string& key, const char* name) {
-    const auto value = state.Registry.value(root, key, name);
-    return value ? platform::asString(*value).value_or(std::string()) : std::string();
-  };
-  // The installed SETUP.EXE is the program of the uninstall entry's command.
-  const std::vector<std::string> command =
-      platform::splitCommandLine(text(platform::RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString"));
-  if (!command.empty()) {
-    const std::string folder = std::filesystem::path(command.front()).parent_path().string();
-    if (folder.starts_with('/')) state.InstallDir = folder;
-  }
+  if (const std::string folder = UninstallEntryFolder(state); folder.starts_with('/')) state.InstallDir = folder;
   const std::string productKey = BuildProductKey(state);
-  if (const std::string user = text(platform::RootKey::LocalMachine, productKey, "User"); !user.empty())
+  if (const std::string user = RegistryText(state, platform::RootKey::LocalMachine, productKey, "User"); !user.empty())
     state.RegisteredUser = user;
-  if (const std::string company = text(platform::RootKey::LocalMachine, productKey, "Company"); !company.empty())
+  if (const std::string company = RegistryText(state, platform::RootKey::LocalMachine, productKey, "Company");
+      !company.empty())
     state.RegisteredCompany = company;
 }
 
@@ -134,6 +140,14 @@ bool ValidateInstallDir(SetupState& state, const std::string& typed, unsigned fl
   if (!(flags & validate::kSkipPathChecks)) {
     const std::string path = NormalFolderPath(typed);
     if (!CheckPath(state, path)) return false;
+    // The product is installed again where it is installed: the uninstall entry names one
+    // installation, and one installed elsewhere would be left with none to remove it by.
+    if (const std::string installed = UninstallEntryFolder(state);
+        !installed.empty() && NormalFolderPath(installed) != path &&
+        CarriesInstallRecord(std::filesystem::path(installed) / "SETUP.EXE")) {
+      MessageFromTable(state, text::kNotThisProduct, box::kIconError);
+      return false;
+    }
     // A folder checked again as it was accepted before keeps what was read for it (an
     // add/remove run's choices from its record).
     if (!state.InstallDirAccepted || path != state.InstallDir) state.SetupTypeChanged = true;

@@ -292,6 +292,9 @@ void RunRemoval(SetupState& state, int kind) {
   }
   // The record says what to remove: from here on the uninstall entry has done its part.
   if (kind != kLevelRegistry) DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, UninstallKeyPath(state), 0);
+  // A finish that waits for the restart would start the installed SETUP.EXE that is removed
+  // now, or finish an installation that is gone: its Run value and autostart entry go too.
+  platform::deleteRunEntry(state.Registry, state.Settings, state.ProductName + "-Setup");
   ShowRemovalStage(state, 0);
   RemoveCleanupEntries(state, kind);
   if (kind != kLevelRegistry && RemoveInstalledFiles(state, kind, levels)) {

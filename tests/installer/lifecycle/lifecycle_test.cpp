@@ -4,7 +4,6 @@
 //
 // Random sequences: a fixed set of seeds here; a longer run with
 //   LIFECYCLE_SEEDS=<count> LIFECYCLE_STEPS=<steps> installer_lifecycle_test --gtest_filter='*Random*'
-// LIFECYCLE_ALL=1 adds the operations and checks that today's installer still fails,
 // LIFECYCLE_VERBOSE=1 prints every sequence.
 #include <gtest/gtest.h>
 
@@ -50,50 +49,48 @@ class LifecycleTest : public ::testing::Test {
   }
 };
 
-// Seeded random sequences with the operations and checks that today's installer passes.
+// Seeded random sequences of every operation, with every check.
 TEST_F(LifecycleTest, RandomSequencesKeepEveryInvariant) {
-  const bool all = FromEnvironment("LIFECYCLE_ALL", 0) != 0;
   const int seeds = FromEnvironment("LIFECYCLE_SEEDS", 6);
   const int steps = FromEnvironment("LIFECYCLE_STEPS", 10);
   for (int seed = 1; seed <= seeds; ++seed) {
-    World world(all ? AllOptions() : TodaysOptions(), static_cast<std::uint32_t>(seed));
+    World world(AllOptions(), static_cast<std::uint32_t>(seed));
     world.RunRandom(steps);
     if (FromEnvironment("LIFECYCLE_VERBOSE", 0) != 0) std::printf("seed %d %s\n", seed, world.Report().c_str());
     EXPECT_TRUE(world.Violations().empty()) << "seed " << seed << " " << world.Report();
   }
 }
 
-// The smallest sequence of each fault still open; each fails on today's installer and is
-// enabled once its fault is mended.
+// The smallest sequence of each fault found.
 
 // The downloaded package's setup either removes the installation completely or changes nothing.
-TEST_F(LifecycleTest, DISABLED_TheDownloadedPackageRemovesAllOrNothing) {
+TEST_F(LifecycleTest, TheDownloadedPackageRemovesAllOrNothing) {
   ExpectClean({Op::Install, Op::RemoveFromDownload});
 }
 
 // A replacement scheduled for the restart does not bring the program back into the folder its
 // removal emptied.
-TEST_F(LifecycleTest, DISABLED_NothingComesBackAfterTheRemovalOfAnInstallationWaitingForTheRestart) {
+TEST_F(LifecycleTest, NothingComesBackAfterTheRemovalOfAnInstallationWaitingForTheRestart) {
   ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::RemoveWhileInUse, Op::EndProgram,
                Op::Restart},
               With([](Options& o) { o.restartNow = false; }));
 }
 
 // A damaged package leaves a working installation byte for byte, and says so in the package's words.
-TEST_F(LifecycleTest, DISABLED_ADamagedPackageLeavesTheInstallationAsItWas) {
+TEST_F(LifecycleTest, ADamagedPackageLeavesTheInstallationAsItWas) {
   ExpectClean({Op::Install, Op::InstallDamaged});
   ExpectClean({Op::InstallDamaged});
 }
 
 // On the 9x family a file in use is replaced at the restart, in a fresh sandbox too.
-TEST_F(LifecycleTest, DISABLED_A9xReinstallOverARunningProgramReplacesItAtTheRestart) {
+TEST_F(LifecycleTest, A9xReinstallOverARunningProgramReplacesItAtTheRestart) {
   ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::Restart},
               With([](Options& o) { o.win9x = true; }));
 }
 
 // "Everything was removed" holds after a reinstall, after a killed run, and for a folder two
 // levels deep.
-TEST_F(LifecycleTest, DISABLED_EverythingAnyPassCreatedIsRemoved) {
+TEST_F(LifecycleTest, EverythingAnyPassCreatedIsRemoved) {
   for (const bool nested : {false, true}) {
     for (const std::vector<Op>& ops : {std::vector<Op>{Op::Install, Op::RemoveFromEntry},
                                        {Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry},
@@ -107,23 +104,36 @@ TEST_F(LifecycleTest, DISABLED_EverythingAnyPassCreatedIsRemoved) {
 }
 
 // A reinstall proposes the installed folder; the first installation is never orphaned.
-TEST_F(LifecycleTest, DISABLED_AReinstallProposesTheInstalledFolder) {
+TEST_F(LifecycleTest, AReinstallProposesTheInstalledFolder) {
   World world(Faults());
   world.NextInstallInto(true);
   ExpectClean(world, {Op::Install, Op::ReinstallAsProposed});
 }
 
+// A reinstall stays in the installed folder: one typed elsewhere is refused with nothing
+// changed, as the one uninstall entry could name only one of two installations.
+TEST_F(LifecycleTest, AReinstallIntoAnotherFolderLeavesNoInstallationUnregistered) {
+  ExpectClean({Op::Install, Op::ReinstallOtherFolder, Op::RemoveFromEntry});
+}
+
 // A removal that cannot delete the running program keeps the registration.
-TEST_F(LifecycleTest, DISABLED_ARemovalThatLeavesFilesKeepsTheRegistration) {
+TEST_F(LifecycleTest, ARemovalThatLeavesFilesKeepsTheRegistration) {
   ExpectClean({Op::Install, Op::StartProgram, Op::RemoveWhileInUse});
 }
 
 // The progress bar moves steadily over the install pass; no page shows "%1".
-TEST_F(LifecycleTest, DISABLED_TheInstallShowsASteadyBarAndFilledTexts) { ExpectClean({Op::Install}, AllOptions()); }
+TEST_F(LifecycleTest, TheInstallShowsASteadyBarAndFilledTexts) { ExpectClean({Op::Install}, AllOptions()); }
+
+// A removal before the finish after the restart takes that finish back: nothing is left to
+// start a SETUP.EXE that the removal deleted.
+TEST_F(LifecycleTest, ARemovalBeforeTheFinishTakesTheFinishBack) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::EndProgram, Op::RemoveFromEntry, Op::Restart},
+              With([](Options& o) { o.restartNow = true; }));
+}
 
 // The finish after the restart is run from the installation, not from the download, which the
 // user may delete.
-TEST_F(LifecycleTest, DISABLED_TheFinishAfterTheRestartOutlivesTheDownload) {
+TEST_F(LifecycleTest, TheFinishAfterTheRestartOutlivesTheDownload) {
   ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::NewDownload, Op::Restart},
               With([](Options& o) { o.restartNow = true; }));
 }

@@ -50,6 +50,8 @@ using platform::RootKey;
 
 const fs::path kPackageDir = fs::path(VEMORA_BINARY_DIR) / "package";
 const fs::path kProgramDir = VEMORA_BIN_DIR;
+// The program and its property library as the package holds them: without debug information.
+const fs::path kStrippedDir = fs::path(VEMORA_BINARY_DIR) / "installer" / "product" / "stripped";
 constexpr const char* kRunValue = "Vemora-Setup";
 
 std::string Read(const fs::path& path) {
@@ -68,8 +70,13 @@ std::string Digest(const fs::path& path) { return std::to_string(std::hash<std::
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The built file that the package holds under `name` (relative to the installation folder).
+fs::path PackagedFile(const fs::path& name) {
+  return name == "Vemora" || name == "libaserep32.so" ? kStrippedDir / name : kProgramDir / name;
+}
+
 // The files the package's components list, relative to the installation folder, with the
-// digest of the built file each is made from.
+// digest of the file the package holds for each.
 const std::vector<std::pair<std::string, std::string>>& ProductFiles() {
   static const std::vector<std::pair<std::string, std::string>> files = [] {
     std::vector<std::pair<std::string, std::string>> list;
@@ -79,7 +86,7 @@ const std::vector<std::pair<std::string, std::string>>& ProductFiles() {
           tree->Name() == "<InstallDir>" ? "" : tree->Name().substr(std::string("<InstallDir>/").size());
       for (const EntryNode& file : tree->Children) {
         const std::string name = (fs::path(folder) / file.Name()).string();
-        list.emplace_back(name, Digest(kProgramDir / name));
+        list.emplace_back(name, Digest(PackagedFile(name)));
       }
     }
     return list;
@@ -89,7 +96,7 @@ const std::vector<std::pair<std::string, std::string>>& ProductFiles() {
 
 std::uint64_t ProductBytes() {
   std::uint64_t bytes = 0;
-  for (const auto& [name, digest] : ProductFiles()) bytes += fs::file_size(kProgramDir / name);
+  for (const auto& [name, digest] : ProductFiles()) bytes += fs::file_size(PackagedFile(name));
   return bytes;
 }
 
@@ -256,26 +263,6 @@ Options AllOptions() {
                 Op::StartProgram, Op::EndProgram, Op::Restart, Op::RemoveFromEntry, Op::RemoveWhileInUse, Op::RemoveFromDownload,
                 Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload})
     options.ops.insert(op);
-  return options;
-}
-
-Options TodaysOptions() {
-  Options options = AllOptions();
-  // Each of these meets a fault that is still open:
-  for (Op open : {
-           Op::ReinstallSameFolder,   // the record keeps the last pass's folders only; a pending
-                                      // replacement survives the removal
-           Op::ReinstallOtherFolder,  // the first installation loses its uninstall entry
-           Op::ReinstallAsProposed,   // the default folder is proposed, not the installed one
-           Op::RemoveWhileInUse,      // takes the registration back while the program's file stays
-           Op::RemoveFromDownload,    // takes the uninstall entry away and removes nothing
-           Op::InstallDamaged,        // overwrites the installed program before the damage shows
-           Op::KillMidInstall,        // the rerun's record forgets the folders the first run made;
-                                      // a killed reinstall leaves SETUP.EXE.new and SETUP.DLL.new
-       })
-    options.ops.erase(open);
-  options.checkPlaceholders = false;  // the first page's title reads "%1"
-  options.checkProgressBar = false;   // the bar is full during the first file
   return options;
 }
 
@@ -521,9 +508,12 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
   removed_.erase(target);
   CheckMessages(outcome, "the install into " + target.string());
   if (damaged) {
-    const std::string text = "Das Installationspaket ist beschädigt. / The installation package is damaged.";
+    // The companion library's own text for a damaged package.
+    const std::string text = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL").StringOrEmpty(text::kCorruptCabinet);
     if (std::none_of(outcome.boxes.begin(), outcome.boxes.end(), [&](const auto& box) { return box.text == text; }))
       Violation("the install from a damaged package did not say so in the package's words");
+    // It is found by the measuring pass, before anything is written.
+    if (Tree() != before) Violation("the install from a damaged package changed what is installed");
   }
   if (outcome.finished) {
     if (earlier && *earlier != target && ProductFilesIn(*earlier))
@@ -537,22 +527,35 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
   }
 }
 
-// A removal: `program` started with `arguments`. Where it starts the remover copy, a program
-// that writes down its arguments stands in for `program` (with its install record at its end,
-// as the copy carries it); the copy then runs here with `program`'s real bytes.
+// The remover folders (a private folder each) in the temporary folder.
+std::set<fs::path> World::RemoverFolders() const {
+  std::set<fs::path> folders;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(settings_.folders.temp, ec))
+    if (entry.path().filename().string().starts_with(kRemoverFolderPrefix)) folders.insert(entry.path());
+  return folders;
+}
+
+// A removal: `program` started with `arguments`. The remover it starts is a copy of the
+// installed SETUP.EXE in a private folder of the temporary folder: a program that writes down
+// its arguments stands in for the installed file (with its install record at its end, as the
+// copy carries it); the copy then runs here with the installed file's real bytes.
 World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vector<std::string>& arguments) {
   RunOutcome outcome;
   AnsweringDialogs dialogs;
-  const fs::path kept = top_ / "program.kept";
-  const fs::path dump = top_ / "argv";
-  const fs::path remover = fs::path(settings_.folders.temp) / kRemoverName;
   if (!fs::exists(program)) {
     Violation("the removal's program " + program.string() + " does not exist");
     return outcome;
   }
-  fs::copy_file(program, kept, fs::copy_options::overwrite_existing);
-  Write(program, Read(kProgramDir / "setup_platform_argv_dump") + RecordOf(kept));
-  fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  const fs::path installed = *registered_ / "SETUP.EXE";
+  const fs::path kept = top_ / "program.kept";
+  const fs::path dump = top_ / "argv";
+  const bool standIn = fs::exists(installed);
+  if (standIn) {
+    fs::copy_file(installed, kept, fs::copy_options::overwrite_existing);
+    Write(installed, Read(kProgramDir / "setup_platform_argv_dump") + RecordOf(kept));
+    fs::permissions(installed, fs::perms::owner_all, fs::perm_options::add);
+  }
 
   // The user closes the removal page as soon as it lets them.
   QWidget* const* page = nullptr;
@@ -571,6 +574,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
                       Click(maintenance, 1);
                     }}});
 
+  const std::set<fs::path> before = RemoverFolders();
   ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
   {
     SetupState run;
@@ -581,14 +585,22 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     page = nullptr;
   }
   ::unsetenv("SETUP_ARGV_DUMP");
-  fs::copy_file(kept, program, fs::copy_options::overwrite_existing);
-  fs::remove(kept);
-  for (int i = 0; i < 300 && !fs::exists(dump) && fs::exists(remover); ++i) QTest::qWait(10);
+  if (standIn) {
+    fs::copy_file(kept, installed, fs::copy_options::overwrite_existing);
+    fs::remove(kept);
+  }
+  // A remover was started when a folder of its own was made for it.
+  bool started = false;
+  for (const fs::path& folder : RemoverFolders()) started = started || !before.contains(folder);
+  for (int i = 0; i < 300 && started && !fs::exists(dump); ++i) QTest::qWait(10);
   if (fs::exists(dump)) {
-    const std::vector<std::string> started = SplitZeros(Read(dump));
+    // Written down: the working folder, the copy's path, then its arguments.
+    const std::vector<std::string> written = SplitZeros(Read(dump));
     fs::remove(dump);
+    fs::remove(dump.string() + ".env");
+    const fs::path remover = written.at(1);
     fs::remove(remover);  // the stand-in may not have ended yet
-    fs::copy_file(program, remover);
+    fs::copy_file(installed, remover);
     SetupState run;
     PrepareRun(run);
     run.Dialogs = &dialogs;
@@ -596,7 +608,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     run.Stages.ReadInstallRecord = [&](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
     page = &run.PageDialog;
     // The process the copy waits for is the run above, which has ended.
-    std::vector<std::string> copyArguments(started.begin() + std::min<std::size_t>(2, started.size()), started.end());
+    std::vector<std::string> copyArguments(written.begin() + std::min<std::size_t>(2, written.size()), written.end());
     if (!copyArguments.empty()) copyArguments.back() = "4194304";
     RunSetup(run, remover.string(), copyArguments);
     page = nullptr;
@@ -920,8 +932,11 @@ void World::CheckInvariants() {
       if (!stayed.contains(path) || stayed.at(path) != digest)
         Violation(path + " appeared in the removed folder " + folder.string());
 
-  // A finish that waits for the restart names a program that is there to run it.
+  // A finish that waits for the restart names a program that is there to run it, in its Run
+  // value and its autostart entry alike.
   const auto run = registry.value(RootKey::LocalMachine, platform::kRunKey, kRunValue);
+  if (run.has_value() != fs::exists(platform::autostartEntryPath(settings_, kRunValue)))
+    Violation(std::string("the finish after the restart has ") + (run ? "no autostart entry" : "an autostart entry only"));
   if (run) {
     const std::vector<std::string> words = platform::splitCommandLine(platform::asString(*run).value_or(""));
     if (words.empty() || !fs::exists(words[0]))

@@ -63,9 +63,6 @@ struct Options {
 
 // Every operation and check.
 Options AllOptions();
-// What today's installer passes: the operations and checks that meet no fault still open are
-// left out. Switch them on (AllOptions) once those faults are mended.
-Options TodaysOptions();
 
 class World {
  public:
@@ -122,6 +119,7 @@ class World {
   RunOutcome Install(const InstallPlan& plan);
   void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
                    std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
+  std::set<std::filesystem::path> RemoverFolders() const;
   RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments);
   void RemovalStep(const RunOutcome& outcome, std::filesystem::path folder);
   void StartProgram();
