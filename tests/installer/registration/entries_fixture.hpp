@@ -3,6 +3,8 @@
 // and a sandboxed state whose setup type is a plain list of nodes.
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,18 @@ class EntriesSandbox : public SetupSandbox {
     resources[{kSetupTypeResource, 3}] = type;
     state.SetupType = 503;
     state.CompanionLib = MakeCompanion(resources);
+  }
+
+  // An installed installer in `folder`: a program that writes down how it was started (to the
+  // file SETUP_ARGV_DUMP names), with an install record of no components at its end (setup
+  // type 501, 14 bytes), and its companion library; the running program is that installer.
+  void PlaceInstalledInstaller(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    CopyFile(std::string(VEMORA_BIN_DIR) + "/setup_platform_argv_dump", folder / "SETUP.EXE");
+    std::ofstream(folder / "SETUP.EXE", std::ios::binary | std::ios::app).write("\0\0\0\0\0\0\xF5\x01\0\0\x0E\0\0\0", 14);
+    WriteFile(folder / "SETUP.DLL", "companion");
+    state.ProgramPath = (folder / "SETUP.EXE").string();
+    state.SupportDir = folder.string();
   }
 
   // What the component table says of each component, in resource order.

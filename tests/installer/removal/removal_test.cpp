@@ -251,16 +251,8 @@ class StartRemoverTest : public RemovalTest {
   void SetUp() override {
     RemovalTest::SetUp();
     UseCompanion({{{kStringResource, 13}, "Remove"}});
-    // The installed installer: a program that writes down how it was started.
     const fs::path installed = root / "inst dir";
-    fs::create_directories(installed);
-    CopyFile(std::string(VEMORA_BIN_DIR) + "/setup_platform_argv_dump", installed / "SETUP.EXE");
-    // With an install record of no components at its end (setup type 501, 14 bytes).
-    std::ofstream(installed / "SETUP.EXE", std::ios::binary | std::ios::app)
-        .write("\0\0\0\0\0\0\xF5\x01\0\0\x0E\0\0\0", 14);
-    WriteFile(installed / "SETUP.DLL", "companion");
-    state.ProgramPath = (installed / "SETUP.EXE").string();
-    state.SupportDir = installed.string();
+    PlaceInstalledInstaller(installed);
     dump = root / "argv";
     setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
     state.Registry.setValue(RootKey::LocalMachine, UninstallKeyPath(state), "DisplayName", platform::stringValue("Demo 1.0"));
