@@ -38,6 +38,7 @@
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
+#include "tests/installer/damaged_package.hpp"
 
 extern char** environ;
 
@@ -758,15 +759,7 @@ int World::RunChildInstall(const fs::path& root, const fs::path& target, const f
 // data of its first cabinet (the program's).
 fs::path World::DamagedPackage() {
   std::string bytes = Read(download_ / "vemora.pkg");
-  auto u32 = [&](std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-  };
-  const std::uint32_t entries = u32(bytes.size() - 4) - 3;
-  const std::size_t first = bytes.size() - 4 - 12 * entries;
-  const std::size_t offset = u32(first), size = u32(first + 8);
-  bytes[offset + size / 2] = static_cast<char>(bytes[offset + size / 2] ^ 0x10);
+  if (testing::FlipBitInFirstCabinet(bytes) == 0) throw std::runtime_error("the package has no cabinet to damage");
   const fs::path damaged = top_ / "damaged" / "vemora.pkg";
   fs::create_directories(damaged.parent_path());
   Write(damaged, bytes);

@@ -29,6 +29,7 @@
 #include "installer/ui/companion_ui.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
+#include "tests/installer/damaged_package.hpp"
 #include "tests/installer/pages/page_fixture.hpp"
 #include "tests/installer/small_disk.hpp"
 #include "tests/platform/installer/desktop_entry.hpp"
@@ -210,16 +211,7 @@ class VemoraPackageTest : public testing::WindowSandbox {
   // (the program's) changed.
   fs::path DamagedPackage() {
     std::string bytes = Read(media / "vemora.pkg");
-    auto u32 = [&](std::size_t at) {
-      return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
-                                        static_cast<unsigned char>(bytes[at + 2]) << 16 |
-                                        static_cast<unsigned char>(bytes[at + 3]) << 24);
-    };
-    const std::uint32_t entries = u32(bytes.size() - 4) - 3;
-    EXPECT_EQ(entries, 2u);
-    const std::size_t first = bytes.size() - 4 - 12 * entries;
-    const std::size_t offset = u32(first), size = u32(first + 8);
-    bytes[offset + size / 2] = static_cast<char>(bytes[offset + size / 2] ^ 0x10);
+    EXPECT_EQ(testing::FlipBitInFirstCabinet(bytes), 2u);
     const fs::path damaged = root / "download" / "vemora.pkg";
     fs::create_directories(damaged.parent_path());
     WriteFile(damaged, bytes);
