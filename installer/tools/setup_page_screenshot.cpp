@@ -3,11 +3,11 @@
 //   setup-page-screenshot <companion library> <output folder> [page number...]
 // Without page numbers the setup-type page (6) and the component page (7) are written, as
 // page-6.png and page-7.png. Everything runs in a sandbox folder under the temporary folder.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The diagram background as the recording window sees it: what is drawn for every refrigerant
 // selector, where labels and pictures go, and the special rows of the domes.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/state.hpp"
 #include "diagram/diagramm.hpp"

@@ -1,6 +1,13 @@
 // The installation folder: its default, the same-product test and the folder check.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLabel>
+
+#include <cstdlib>
+
 #include "installer/companion/component_resource.hpp"
 #include "installer/install_dir.hpp"
 #include "installer/pages/page.hpp"
@@ -9,13 +16,6 @@
 #include "platform/installer/files.hpp"
 #include "tests/installer/companion_fixture.hpp"
 #include "tests/installer/window_fixture.hpp"
-
-#include <QLabel>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 namespace setup {
 namespace {

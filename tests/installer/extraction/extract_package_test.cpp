@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
-#include "extraction_fixture.hpp"
 #include "installer/extraction/extract_package.hpp"
 #include "installer/removal/removal.hpp"
 #include "platform/installer/restart.hpp"
+#include "tests/installer/extraction/extraction_fixture.hpp"
 
 namespace setup::testing {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "extraction_fixture.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/removal/removal.hpp"
+#include "tests/installer/extraction/extraction_fixture.hpp"
 #include "tests/installer/small_disk.hpp"
 
 namespace setup::testing {

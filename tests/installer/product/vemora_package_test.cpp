@@ -2,14 +2,14 @@
 // page to the finish page into a sandbox, then removed again by the remover from its record.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
