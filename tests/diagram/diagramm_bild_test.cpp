@@ -14,7 +14,7 @@ using test::Bildfenster;
 
 bool schwarz(const QImage& bild, double x, double y) { return test::inFarbe(bild, x, y, 0); }
 
-TEST(DiagrammBild, JedesKaeltemittelAufDemHauptfenster) {
+TEST(DiagrammBild, EveryRefrigerantOnTheMainWindow) {
     const struct {
         int nr;
         const char* name;
