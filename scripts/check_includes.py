@@ -13,7 +13,9 @@ A block holds one kind; a kind may take more than one block (the installer's fil
 apart from the standard library), but never after a block of a later kind. clang-format sorts
 the lines inside a block. Includes inside #if are left alone.
 
-    scripts/check_includes.py [file...]   (default: every C and C++ source git knows)
+    scripts/check_includes.py [--root <tree>] [file...]
+        (default: every C and C++ source git knows; quoted includes are looked for in <tree>,
+        by default this repository)
 
 Prints `file:line: what is wrong` for each fault and fails when there is one.
 """
@@ -66,8 +68,10 @@ def blocks(lines):
 
 
 def is_header_guarded(lines):
-    code = [l for l in lines if l.strip() and not l.lstrip().startswith("//")]
-    return len(code) > 1 and re.match(r"\s*#\s*ifndef\s+\w+_H", code[0]) is not None
+    """Whether the file's first directives are an include guard (#ifndef X, #define X)."""
+    directives = [l.split() for l in lines if re.match(r"\s*#", l)][:2]
+    return len(directives) == 2 and [d[0] for d in directives] == ["#ifndef", "#define"] and \
+        len(directives[0]) > 1 and len(directives[1]) > 1 and directives[0][1] == directives[1][1]
 
 
 def check(path, root):
@@ -96,9 +100,11 @@ def check(path, root):
 
 
 def main():
-    root = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True,
-                          capture_output=True, text=True).stdout.strip()
-    files = sys.argv[1:] or [
+    arguments = sys.argv[1:]
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if arguments[:1] == ["--root"]:  # another tree (the check's own test)
+        root, arguments = os.path.abspath(arguments[1]), arguments[2:]
+    files = arguments or [
         f for f in subprocess.run(["git", "-C", root, "ls-files", "*.c", "*.h", "*.cpp", "*.hpp"],
                                   check=True, capture_output=True, text=True).stdout.split()
         if f not in GENERATED]
