@@ -8,6 +8,7 @@
 #include "installer/command_line.hpp"
 #include "installer/companion/string_ids.hpp"
 #include "installer/install_dir.hpp"
+#include "installer/registration/registration.hpp"
 #include "installer/services.hpp"
 #include "installer/text_format.hpp"
 #include "installer/ui/companion_ui.hpp"
@@ -52,25 +53,25 @@ bool ConfirmRemoval(SetupState& state) {
 
 // What the last page decided, once the message loop has ended.
 void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
-  const unsigned choice = state.FinishOptions & 3;
-  if (state.PageNo == kPageRestart && (state.FinishOptions & 4)) {
+  const unsigned choice = state.FinishOptions & kFinishChoiceMask;
+  if (state.PageNo == kPageRestart && (state.FinishOptions & kFinishRestartNow)) {
     if (window) window->showMinimized();
     platform::requestRestart(state.Registry, *state.Dialogs, window.get());
   } else if (state.PageNo == kPageFinish && choice != 0) {
     LaunchSelectedPrograms(state);
     if (!state.SrcDir.empty()) StartRemover(state, false);
-  } else if (state.PageNo == kPageMaintenance && choice == 2) {
+  } else if (state.PageNo == kPageMaintenance && choice == kFinishRemove) {
     const int kind = StartRemover(state, true);
-    if (kind != 3 && kind != kRemovalStopped) {
+    if (kind != kLevelAdmin && kind != kRemovalStopped) {
       window.reset();
       state.MainWindow = nullptr;
       state.PageDialog = nullptr;
       RunRemoval(state, kind);
     }
-  } else if (state.PageNo == kPageMaintenance && choice == 1) {
-    if (state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, 1);
+  } else if (state.PageNo == kPageMaintenance && choice == kFinishModify) {
+    if (state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, kLevelRegistry);
     if (state.CompanionLib->HasResource(kDialogResource, kPageDialogBase + kPageProgramFolder)) {
-      const bool keyRead = state.Stages.ReadInstallKey && (state.Stages.ReadInstallKey(state, true) & 4);
+      const bool keyRead = state.Stages.ReadInstallKey && (state.Stages.ReadInstallKey(state, true) & kInstallKeyRead);
       state.PageNo = keyRead || state.ProgramsDir.empty() ? kPageProgramFolder : kPageComponents;
     } else {
       state.PageNo = kPageProgramFolder;
@@ -78,7 +79,7 @@ void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
     state.ModifyRun = true;
     if (state.Stages.NextDlg) state.Stages.NextDlg(state, window.get());
     QApplication::exec();
-    if (state.PageNo == kPageFinish && (state.FinishOptions & 3) != 0) LaunchSelectedPrograms(state);
+    if (state.PageNo == kPageFinish && (state.FinishOptions & kFinishChoiceMask) != 0) LaunchSelectedPrograms(state);
   } else if (!state.SrcDir.empty()) {
     StartRemover(state, false);
   }
@@ -164,7 +165,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
     if (!ConfirmRemoval(state)) return 0;
     const int kind = StartRemover(state, true);
     if (kind == kRemovalStopped) return 1;
-    if (kind == 3) return 0;
+    if (kind == kLevelAdmin) return 0;
     state.RemovalKind = kind;
   }
   state.PageNo = line.PageNo;
@@ -185,7 +186,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
         options && !options->empty() ? static_cast<std::uint16_t>(static_cast<unsigned char>(options->front()) - 1) : 0;
     window = std::make_unique<SetupMainWindow>(state);
     state.MainWindow = window.get();
-    if (state.WindowOptions & 1) window->showMaximized();
+    if (state.WindowOptions & kWindowMaximised) window->showMaximized();
     else window->show();
     QApplication::processEvents();
   }
@@ -210,7 +211,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
     case RunKind::RemoveByCopy:
       state.InstallDir = line.InstallDir;
       platform::waitForProcess(static_cast<platform::ProcessId>(line.ProcessId));
-      RunRemoval(state, 3);
+      RunRemoval(state, kLevelAdmin);
       return 0;
     case RunKind::RemoveConfirm:
       // The removal's folder is the installed installer's (StartRemover found it).

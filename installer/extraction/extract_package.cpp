@@ -45,10 +45,13 @@ bool IsPlainName(std::string_view name) {
          name.find('\\') == std::string_view::npos;
 }
 
+// The hexadecimal digits of the version in front of a by-version file's stored name.
+constexpr std::size_t kVersionDigits = 16;
+
 std::optional<std::uint64_t> ParseVersionPrefix(std::string_view name) {
-  if (name.size() <= 16) return std::nullopt;
+  if (name.size() <= kVersionDigits) return std::nullopt;
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < kVersionDigits; ++i) {
     const char c = name[i];
     int digit = -1;
     if (c >= '0' && c <= '9') digit = c - '0';
@@ -491,7 +494,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
     return;
   }
 
-  sourceVersion_ = ~std::uint64_t{0};
+  sourceVersion_ = kVersionFromName;
   TCabinetError error{};
   if (loose) {
     if (!CopySourceFiles(directory, error) || pending_) RaiseCabinetError(error);
@@ -569,10 +572,10 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
 
 std::optional<std::string> PackageExtraction::TargetName(const TCabinetNotification& record, std::uint32_t flags) {
   std::string_view name = record.name != nullptr ? std::string_view(record.name) : std::string_view();
-  if ((flags & file_flag::kModeMask) == 2 && sourceVersion_ == ~std::uint64_t{0}) {
+  if ((flags & file_flag::kModeMask) == overwrite::kByVersion && sourceVersion_ == kVersionFromName) {
     const auto version = ParseVersionPrefix(name);
     if (!version) return std::nullopt;
-    name.remove_prefix(16);
+    name.remove_prefix(kVersionDigits);
   }
   return std::string(name);
 }
@@ -646,7 +649,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
       case overwrite::kByVersion: {
         if (const auto existing = platform::getFileVersion(target)) {
           const std::uint64_t version =
-              sourceVersion_ != ~std::uint64_t{0} ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
+              sourceVersion_ != kVersionFromName ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
           blocked = version < existing->combined();
         }
         break;
@@ -798,7 +801,7 @@ bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetEr
     record.time = time;
     record.attributes = static_cast<std::uint16_t>(platform::getAttributes(source) & ~platform::attribute::kReadOnly &
                                                    ~platform::attribute::kDirectory & ~platform::attribute::kNormal);
-    if ((node.Flags & file_flag::kModeMask) == 2)
+    if ((node.Flags & file_flag::kModeMask) == overwrite::kByVersion)
       sourceVersion_ = platform::getFileVersion(source).value_or(platform::FileVersion{}).combined();
     const intptr_t handle = CabinetNotify(kCabinetNotifyCopy, record);
     if (handle == -1) {

@@ -141,7 +141,10 @@ class PackageExtraction {
   TComponentItem* current_ = nullptr;
   std::vector<EntryNode> files_;  // the file entries of the current component
   std::size_t currentNode_ = 0;
-  std::uint64_t sourceVersion_ = ~std::uint64_t{0};
+  // The version of a loose by-version file; for a file from a cabinet the digits in front of
+  // its stored name give it.
+  static constexpr std::uint64_t kVersionFromName = ~std::uint64_t{0};
+  std::uint64_t sourceVersion_ = kVersionFromName;
   std::string copyText_;
   std::string writing_;             // the file being written, named when writing it fails
   std::optional<Failure> pending_;  // a failure met inside a callback, raised after it

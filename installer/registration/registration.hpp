@@ -51,9 +51,11 @@ void WriteUninstallEntry(SetupState& state);
 void KeepRegistration(SetupState& state);
 
 // Reads the product's ".INSTALL" key: bits 0-1 the level (1 when the key or its "TYPE"
-// cannot be read), bit 2 set when both were read. With `withLinks` also ProgramFolder,
+// cannot be read), kInstallKeyRead set when both were read. With `withLinks` also ProgramFolder,
 // MenuLinks and DesktopLinks from "SMFOLDER" and "SMFILELINK" (a missing value leaves them).
 int ReadInstallKey(SetupState& state, bool withLinks);
+inline constexpr int kInstallKeyLevelMask = 0x3;
+inline constexpr int kInstallKeyRead = 0x4;
 
 // True to go on with the installation. An existing registration sets PreviousInstall and,
 // when the product can be removed, asks whether to install again (true only for No).
