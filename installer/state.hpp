@@ -61,13 +61,13 @@ struct SetupStages {
   std::function<void(SetupState&)> InitProgramFolder;
   std::function<void(SetupState&)> BuildComponentTable;
   // The component list's state pictures; with `maintenanceStrip` also the second strip
-  // (companion bitmap 102) of the maintenance and removal runs.
+  // (bitmap::kMaintenanceStrip) of the maintenance and removal runs.
   std::function<void(SetupState&, bool maintenanceStrip)> LoadStatePictures;
   std::function<bool(SetupState&, unsigned flags)> ExtractPackage;  // true: accepted
   // remove 0 installs at `level` (1 re-registration, 2 add/remove, 3 full); else removes.
   std::function<void(SetupState&, int remove, int level)> RegisterInstallation;
   std::function<int(SetupState&, int kind)> ReadInstallRecord;     // -1: no record
-  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // bit 2: key read
+  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // kInstallKeyRead: key read
   std::function<int(SetupState&, bool copy)> StartRemover;         // 3 (kLevelAdmin): the remover took over
   std::function<void(SetupState&, int kind)> RunRemovalWithProgress;
   std::function<void(SetupState&)> LaunchSelectedPrograms;
@@ -116,10 +116,12 @@ struct SetupState {
 
   // Setup types and selection.
   std::uint16_t SetupType = kSetupTypeFirst;
-  std::uint16_t SelectionMask = component_state::kChoiceMask;  // chosen or partly chosen
-  std::uint16_t InstalledSetupType = 0;                        // the setup type an install record names (add/remove run)
-  std::vector<TComponentItem> Components;                      // install run; ComponentCount = Components.size()
-  SetupTypeTree TypeTree;                                      // the tree LevelStack refers to
+  // The component states that count as chosen: chosen or partly chosen, or installed while
+  // an add/remove pass runs.
+  std::uint16_t SelectionMask = component_state::kChoiceMask;
+  std::uint16_t InstalledSetupType = 0;    // the setup type an install record names (add/remove run)
+  std::vector<TComponentItem> Components;  // install run; ComponentCount = Components.size()
+  SetupTypeTree TypeTree;                  // the tree LevelStack refers to
   std::array<LevelEntry, kLevelStackSize> LevelStack{};
   int LevelDepth = 0;
   SelectionTotals Totals;

@@ -207,12 +207,12 @@ std::optional<std::string> GetShortcutName(std::string_view table, bool second, 
 }
 
 std::optional<std::string> GetShortcutName(const SetupState& state, bool second, int n) {
-  const std::string* table = state.CompanionLib->Resource(kShortcutResource, 1);
+  const std::string* table = state.CompanionLib->Resource(kShortcutResource, kShortcutTableNumber);
   return table ? GetShortcutName(*table, second, n) : std::nullopt;
 }
 
 void InitProgramFolder(SetupState& state) {
-  const std::string* table = state.CompanionLib->Resource(kShortcutResource, 1);
+  const std::string* table = state.CompanionLib->Resource(kShortcutResource, kShortcutTableNumber);
   std::optional<std::string> folder = state.CompanionLib->String(text::kProgramFolder);
   if (folder && folder->size() > 255) folder->resize(255);
   bool negativeMask = false;

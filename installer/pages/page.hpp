@@ -119,8 +119,8 @@ std::string ToCompanion(const QString& text);
 void SetItemText(QWidget* control, const QString& text);
 QString ItemText(const QWidget* control);
 
-// The vertical offsets from the first setup-type radio's position of the rows of `count` setup types spread
-// over `distance` pixels; empty for four types (every row keeps its place).
+// The vertical offsets from the first setup-type radio's position of the rows of `count`
+// setup types spread over `distance` pixels; empty for four types (every row keeps its place).
 std::vector<int> SetupTypeRowOffsets(int count, int distance);
 
 }  // namespace setup

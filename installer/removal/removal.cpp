@@ -407,6 +407,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
           if (file.Flags & file_flag::kShared) remove = AdjustSharedDllCount(state, path, -1) <= 0;
           if (kind == kLevelSystem && !(file.Flags & file_flag::kModify)) remove = false;
           if (!remove) continue;
+          // A file whose node allows a read-only copy loses that attribute first.
           if (file.Flags & file_flag::kOverwriteReadOnly) platform::setAttributes(path, platform::attribute::kNormal);
           files.push_back(path);
         }
