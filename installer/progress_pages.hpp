@@ -21,7 +21,7 @@ struct RegistrationPages {
 
 // The removal page: its stage pictures, its final text, and its hand-over to the user.
 struct RemovalPages {
-  std::function<void(int item)> ShowStage;  // the stage picture in item 721..724
+  std::function<void(int item)> ShowStage;  // the stage picture in item kRemovalStageFiles..kRemovalStageEnd
   std::function<void(bool somethingStayed)> ShowFinalText;
   std::function<void()> HandToUser;       // OK and Close end the page from here on
   std::function<void()> WaitUntilClosed;  // runs the page until the user closes it

@@ -33,6 +33,21 @@ enum class RunKind {
   Refused,        // a line that matches none of the forms
 };
 
+// The bits of `FinishOptions`. Bits 0-1 hold the programs the finish page starts, or on the
+// maintenance page the choice between modify and remove; bit 2 is the restart page's restart now.
+inline constexpr unsigned kFinishProgram1 = 0x1;  // start program 1 (companion string 3)
+inline constexpr unsigned kFinishProgram2 = 0x2;  // start program 2 (companion string 4)
+inline constexpr unsigned kFinishChoiceMask = 0x3;
+inline constexpr unsigned kFinishModify = 0x1;  // maintenance choice: modify the installation
+inline constexpr unsigned kFinishRemove = 0x2;  // maintenance choice: remove it
+inline constexpr unsigned kFinishRestartNow = 0x4;
+// The bit of the finish page's program `program` (1 or 2).
+constexpr unsigned FinishProgramBit(unsigned program) { return kFinishProgram1 << (program - 1); }
+
+// The bits of `WindowOptions` (companion string 15).
+inline constexpr std::uint16_t kWindowMaximised = 0x1;  // shown maximised; without kWindowMovable also on top
+inline constexpr std::uint16_t kWindowMovable = 0x2;    // a maximise box; the window can be moved and sized
+
 // The stages that later parts of the installer provide (page machine, component model,
 // extraction, registration, removal, install record). RunSetup and the folder check call
 // them through here; an empty entry means the stage is not part of this build and is skipped
@@ -46,14 +61,14 @@ struct SetupStages {
   std::function<void(SetupState&)> InitProgramFolder;
   std::function<void(SetupState&)> BuildComponentTable;
   // The component list's state pictures; with `maintenanceStrip` also the second strip
-  // (companion bitmap 102) of the maintenance and removal runs.
+  // (bitmap::kMaintenanceStrip) of the maintenance and removal runs.
   std::function<void(SetupState&, bool maintenanceStrip)> LoadStatePictures;
   std::function<bool(SetupState&, unsigned flags)> ExtractPackage;  // true: accepted
   // remove 0 installs at `level` (1 re-registration, 2 add/remove, 3 full); else removes.
   std::function<void(SetupState&, int remove, int level)> RegisterInstallation;
   std::function<int(SetupState&, int kind)> ReadInstallRecord;     // -1: no record
-  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // bit 2: key read
-  std::function<int(SetupState&, bool copy)> StartRemover;         // 3: remover started
+  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // kInstallKeyRead: key read
+  std::function<int(SetupState&, bool copy)> StartRemover;         // 3 (kLevelAdmin): the remover took over
   std::function<void(SetupState&, int kind)> RunRemovalWithProgress;
   std::function<void(SetupState&)> LaunchSelectedPrograms;
 };
@@ -93,15 +108,17 @@ struct SetupState {
   int PageNo = kPageNone;
   int FirstPage = kPageNone;
   std::uint16_t WindowOptions = 0;
-  unsigned FinishOptions = 4;
+  unsigned FinishOptions = kFinishRestartNow;
   bool ModifyRun = false;
   int RemovalKind = 0;
   int PageCentreX = 0;  // pages are centred on this point of the screen
   int PageCentreY = 0;
 
   // Setup types and selection.
-  std::uint16_t SetupType = 501;
-  std::uint16_t SelectionMask = 3;
+  std::uint16_t SetupType = kSetupTypeFirst;
+  // The component states that count as chosen: chosen or partly chosen, or installed while
+  // an add/remove pass runs.
+  std::uint16_t SelectionMask = component_state::kChoiceMask;
   std::uint16_t InstalledSetupType = 0;    // the setup type an install record names (add/remove run)
   std::vector<TComponentItem> Components;  // install run; ComponentCount = Components.size()
   SetupTypeTree TypeTree;                  // the tree LevelStack refers to

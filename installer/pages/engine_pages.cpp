@@ -20,10 +20,6 @@ constexpr int kCopyText = 1450;
 constexpr int kPreparationText = 1425;
 constexpr int kPreparationDialog = kPageDialogBase + kPagePreparation;
 constexpr int kPlainPreparationDialog = 220;
-// The removal page's final texts and the bitmap of its stage pictures.
-constexpr int kAllRemovedText = 701;
-constexpr int kSomethingStayedText = 702;
-constexpr std::uint32_t kStagePicture = 102;
 
 QWidget* ProgressItem(SetupState& state, int id) {
   return state.ProgressPage != nullptr ? FindDialogItem(state.ProgressPage, id) : nullptr;
@@ -93,7 +89,7 @@ ExtractionPages PageMachinePages(SetupState& state) {
   pages.SetCopyText = [&state](const std::string& text) { SetCopyText(state, text); };
   pages.ConfirmCancel = [&state] {
     QWidget* owner = state.PageDialog != nullptr ? state.PageDialog->window() : state.MainWindow;
-    return ConfirmDialog(state, kConfirmCancelDialog, owner) == 1;
+    return ConfirmDialog(state, kConfirmCancelDialog, owner) == item::kNext;
   };
   pages.AskReadOnly = [&state](const std::string& path, bool&) {
     // The dialog's check box clears AskReadOnly itself.
@@ -117,12 +113,13 @@ RemovalPages PageMachineRemovalPages(SetupState& state) {
   pages.ShowStage = [&state](int id) {
     auto* label = qobject_cast<QLabel*>(RemovalItem(state, id));
     if (label == nullptr || !state.CompanionLib) return;
-    label->setPixmap(QPixmap::fromImage(LoadCompanionBitmap(*state.CompanionLib, kStagePicture)));
+    // The stage picture is the maintenance strip.
+    label->setPixmap(QPixmap::fromImage(LoadCompanionBitmap(*state.CompanionLib, bitmap::kMaintenanceStrip)));
     label->show();
     label->repaint();
   };
   pages.ShowFinalText = [&state](bool somethingStayed) {
-    if (QWidget* text = RemovalItem(state, somethingStayed ? kSomethingStayedText : kAllRemovedText)) text->show();
+    if (QWidget* text = RemovalItem(state, somethingStayed ? item::kSomethingStayedText : item::kAllRemovedText)) text->show();
   };
   pages.HandToUser = [&state] {
     QWidget* page = state.PageDialog;

@@ -19,7 +19,6 @@ using platform::RootKey;
 namespace box = platform::box;
 
 constexpr int kUserInfoDialog = kPageDialogBase + kPageUser;
-constexpr std::uint16_t kNoFilesFlag = 0x80;
 constexpr std::uint32_t kValueNodeFlag = 0x40;
 
 std::string JoinKey(const std::string& parent, std::string_view name) {
@@ -136,7 +135,7 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
   const std::size_t n = nodes.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TypeComponent& node = nodes[i];
-    if (node.Taken && (node.Item->Flags & kNoFilesFlag)) {
+    if (node.Taken && (node.Item->Flags & component_flag::kNoFiles)) {
       try {
         if (const auto tree = LoadComponentTree(*state.CompanionLib, node.Number)) {
           const int kind = RootKind(*tree);
@@ -200,7 +199,7 @@ void RemovePreviousShortcuts(SetupState& state, const ShortcutTable& table, int 
   const std::string folder = state.ProgramFolder;
   const bool menuLinks = state.MenuLinks;
   const bool desktopLinks = state.DesktopLinks;
-  if ((ReadInstallKey(state, true) & 4) != 0 &&
+  if ((ReadInstallKey(state, true) & kInstallKeyRead) != 0 &&
       (state.ProgramFolder != folder || state.MenuLinks != menuLinks || state.DesktopLinks != desktopLinks))
     ApplyShortcuts(state, table, true, level);
   state.ProgramFolder = folder;
@@ -227,7 +226,7 @@ void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
 
 void WriteInstallKey(SetupState& state, int level) {
   const std::string key = BuildProductKey(state, ".INSTALL");
-  const int stored = ReadInstallKey(state, false) & 3;
+  const int stored = ReadInstallKey(state, false) & kInstallKeyLevelMask;
   if (state.Registry.createKey(RootKey::CurrentUser, key) != platform::error::kSuccess) return;
   level = std::max(stored, level);
   const std::uint32_t links = (state.MenuLinks != 0 ? 1u : 0u) | (state.DesktopLinks && !state.LinkChoiceHidden ? 2u : 0u);
@@ -247,7 +246,7 @@ void FinishRemovalPage(SetupState& state) {
       ++i;
   }
   IfSet(state.RemovalPage.ShowFinalText, state.RemovalIncomplete || !dirs.empty());
-  ShowRemovalStage(state, 724);
+  ShowRemovalStage(state, kRemovalStageEnd);
 }
 
 // The end of a per-user registration or its removal: the bar fills in two short steps.
@@ -288,7 +287,7 @@ std::string_view RegistrationLevelName(int level) {
 unsigned GetRemovalOptions(const SetupState& state) {
   const CompanionLibrary& library = *state.CompanionLib;
   return (library.String(text::kModifyChoice) ? 1u : 0u) | (library.String(text::kRemoveChoice) ? 2u : 0u) |
-         (library.HasResource(kSetupTypeResource, 4) ? 4u : 0u);
+         (library.HasResource(kSetupTypeResource, SetupTypeNumber(kSetupTypeModify)) ? 4u : 0u);
 }
 
 std::string UninstallKeyPath(const SetupState& state) {
@@ -334,7 +333,7 @@ int ReadInstallKey(SetupState& state, bool withLinks) {
         state.DesktopLinks = (*bits & 2) != 0;
       }
   }
-  return level | 4;
+  return level | kInstallKeyRead;
 }
 
 bool CheckPreviousInstall(SetupState& state) {
@@ -403,7 +402,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   if (!remove && state.PreviousInstall) RemovePreviousShortcuts(state, table, level);
   ApplyShortcuts(state, table, remove, level);
 
-  if (remove) ShowRemovalStage(state, 723);
+  if (remove) ShowRemovalStage(state, kRemovalStageShortcuts);
   if (!remove || level != kLevelRegistry) ApplyAppPaths(state, table, remove);
 
   const bool userInfo = state.CompanionLib->HasResource(kDialogResource, kUserInfoDialog);
@@ -441,7 +440,7 @@ void WriteUninstallEntry(SetupState& state) {
 void KeepRegistration(SetupState& state) {
   // Only a registered installation had an uninstall entry.
   const int key = ReadInstallKey(state, false);
-  if ((key & 4) != 0 && (key & 3) != kLevelRegistry) WriteUninstallEntry(state);
+  if ((key & kInstallKeyRead) != 0 && (key & kInstallKeyLevelMask) != kLevelRegistry) WriteUninstallEntry(state);
 }
 
 }  // namespace setup

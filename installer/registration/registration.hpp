@@ -40,8 +40,7 @@ std::optional<std::vector<TypeComponent>> SetupTypeComponents(SetupState& state)
 // re-registration of a maintenance run) or remove (the removal kind; ends the removal page).
 void RegisterInstallation(SetupState& state, bool remove, int level);
 // The end of every removal (`level` its kind): the folders left are tried once more, the
-// final text says whether anything stayed (702) or all is gone (701), and the page is the
-// user's to close.
+// final text says whether anything stayed or all is gone, and the page is the user's to close.
 void EndRemovalPage(SetupState& state, int level);
 // The uninstall entry (when the product offers the removal).
 void WriteUninstallEntry(SetupState& state);
@@ -50,9 +49,12 @@ void WriteUninstallEntry(SetupState& state);
 // with one).
 void KeepRegistration(SetupState& state);
 
-// Reads the product's ".INSTALL" key: bits 0-1 the level (1 when the key or its "TYPE"
-// cannot be read), bit 2 set when both were read. With `withLinks` also ProgramFolder,
-// MenuLinks and DesktopLinks from "SMFOLDER" and "SMFILELINK" (a missing value leaves them).
+// Reads the product's ".INSTALL" key: the level in kInstallKeyLevelMask (1 when the key or
+// its "TYPE" cannot be read), kInstallKeyRead set when both were read. With `withLinks` also
+// ProgramFolder, MenuLinks and DesktopLinks from "SMFOLDER" and "SMFILELINK" (a missing value
+// leaves them).
+inline constexpr int kInstallKeyLevelMask = 0x3;
+inline constexpr int kInstallKeyRead = 0x4;
 int ReadInstallKey(SetupState& state, bool withLinks);
 
 // True to go on with the installation. An existing registration sets PreviousInstall and,

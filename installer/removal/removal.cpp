@@ -10,6 +10,7 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
+#include "installer/extraction/extract_package.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
@@ -25,10 +26,6 @@ namespace {
 using platform::RootKey;
 
 constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-constexpr std::uint16_t kNoFilesFlag = 0x80;
-constexpr std::uint32_t kFileModifyFlag = 0x04;
-constexpr std::uint32_t kFileSharedFlag = 0x08;
-constexpr std::uint32_t kFileReadOnlyFlag = 0x20;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -191,10 +188,10 @@ int StartRemover(SetupState& state, bool copy) {
     return kRemovalStopped;
   }
   const int key = ReadInstallKey(state, false);
-  int level = key & 3;
+  int level = key & kInstallKeyLevelMask;
   // An install pass that failed registers nothing, but the record it wrote lists what it put
   // on the disk: that is removed as after a full installation.
-  if (!(key & 4) && CarriesInstallRecord(state.ProgramPath)) level = kLevelAdmin;
+  if (!(key & kInstallKeyRead) && CarriesInstallRecord(state.ProgramPath)) level = kLevelAdmin;
   if (level == kLevelRegistry) return level;
 
   // The removal goes by the record that the installed installer carries. Started from
@@ -295,7 +292,7 @@ void RunRemoval(SetupState& state, int kind) {
   // A finish that waits for the restart would start the installed SETUP.EXE that is removed
   // now, or finish an installation that is gone: its Run value and autostart entry go too.
   platform::deleteRunEntry(state.Registry, state.Settings, state.ProductName + "-Setup");
-  ShowRemovalStage(state, 0);
+  ShowRemovalStage(state, kRemovalStageStart);
   RemoveCleanupEntries(state, kind);
   if (kind != kLevelRegistry && RemoveInstalledFiles(state, kind, levels)) {
     // Installed files stayed: the registration stays with them (the uninstall entry, which
@@ -312,7 +309,7 @@ void RunRemoval(SetupState& state, int kind) {
 void RemoveCleanupEntries(SetupState& state, int kind) {
   const auto nodes = SetupTypeComponents(state).value_or(std::vector<TypeComponent>());
   for (const TypeComponent& node : nodes) {
-    if (!node.Taken || !(node.Item->Flags & kNoFilesFlag)) continue;
+    if (!node.Taken || !(node.Item->Flags & component_flag::kNoFiles)) continue;
     std::optional<EntryNode> tree;
     try {
       tree = LoadComponentTree(*state.CompanionLib, node.Number);
@@ -391,7 +388,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const TypeComponent& node = *it;
     const TComponentItem& item = *node.Item;
-    if (node.Taken && !(item.Flags & kNoFilesFlag) && !item.InstalledFiles.empty()) {
+    if (node.Taken && !(item.Flags & component_flag::kNoFiles) && !item.InstalledFiles.empty()) {
       std::optional<EntryNode> tree;
       try {
         tree = LoadComponentTree(*state.CompanionLib, node.Number);
@@ -407,10 +404,11 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
           const EntryNode& file = tree->Children[i];
           const std::string path = directory + "/" + file.Name();
           bool remove = FileInstalled(item.InstalledFiles, i);
-          if (file.Flags & kFileSharedFlag) remove = AdjustSharedDllCount(state, path, -1) <= 0;
-          if (kind == kLevelSystem && !(file.Flags & kFileModifyFlag)) remove = false;
+          if (file.Flags & file_flag::kShared) remove = AdjustSharedDllCount(state, path, -1) <= 0;
+          if (kind == kLevelSystem && !(file.Flags & file_flag::kModify)) remove = false;
           if (!remove) continue;
-          if (file.Flags & kFileReadOnlyFlag) platform::setAttributes(path, platform::attribute::kNormal);
+          // A file whose node allows a read-only copy loses that attribute first.
+          if (file.Flags & file_flag::kOverwriteReadOnly) platform::setAttributes(path, platform::attribute::kNormal);
           files.push_back(path);
         }
         removeFiles(files);
@@ -422,7 +420,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
     done += item.Size;
     const int bar = chosenBytes > 0 ? static_cast<int>(10 + 80 * done / chosenBytes) : 90;
     IfSet(state.RegistrationPage.SetBar, std::min(bar, 90));
-    if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, 721);
+    if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, kRemovalStageFiles);
   }
   if (kind == kLevelAdmin) {
     // New copies that an install pass had not yet put in place when it was cut short.
@@ -437,7 +435,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
         state.RemovalIncomplete = wasIncomplete;
     }
   }
-  ShowRemovalStage(state, 722);
+  ShowRemovalStage(state, kRemovalStageFolders);
   return filesLeft;
 }
 
@@ -493,13 +491,15 @@ void ForgetDirectory(SetupState& state, const std::string& path) {
 
 void ShowRemovalStage(SetupState& state, int item) {
   const std::int64_t now = NowMs();
-  if (item != 0 && state.PageDialog != nullptr) {
-    const std::int64_t wait = state.RemovalStageTime + 500 - now;
+  if (item != kRemovalStageStart && state.PageDialog != nullptr) {
+    const std::int64_t wait = state.RemovalStageTime + kRemovalStageSpacingMs - now;
     if (wait > 0) IfSet(state.RegistrationPage.Wait, static_cast<int>(wait));
     IfSet(state.RemovalPage.ShowStage, item);
     IfSet(state.RegistrationPage.ProcessEvents);
   }
-  state.RemovalStageTime = item != 0 && state.PageDialog != nullptr ? std::max(now, state.RemovalStageTime + 500) : now;
+  state.RemovalStageTime = item != kRemovalStageStart && state.PageDialog != nullptr
+                               ? std::max(now, state.RemovalStageTime + kRemovalStageSpacingMs)
+                               : now;
 }
 
 long AdjustSharedDllCount(SetupState& state, const std::string& path, long delta) {

@@ -63,8 +63,15 @@ int RemoveDirectoryLevels(SetupState& state, std::string path, std::uint32_t cou
 void RemoveDirectoryTree(SetupState& state, const std::string& path);
 void RememberDirectory(SetupState& state, const std::string& path);
 void ForgetDirectory(SetupState& state, const std::string& path);
-// Shows the stage picture in item 721..724 of the removal page, at least 500 ms after the
-// previous stage; item 0 only starts the spacing.
+// The removal page's stage pictures (its items), shown in this order as the removal goes on.
+inline constexpr int kRemovalStageFiles = 721;      // a full removal has taken most of the files
+inline constexpr int kRemovalStageFolders = 722;    // the installed files and folders are done
+inline constexpr int kRemovalStageShortcuts = 723;  // the shortcuts are taken back
+inline constexpr int kRemovalStageEnd = 724;        // shown with the final text
+inline constexpr int kRemovalStageStart = 0;        // starts the spacing, shows nothing
+inline constexpr int kRemovalStageSpacingMs = 500;
+// Shows the stage picture in item `item` of the removal page, at least kRemovalStageSpacingMs
+// after the previous stage; kRemovalStageStart only starts the spacing.
 void ShowRemovalStage(SetupState& state, int item);
 
 // The SharedDLLs count of `path` changed by `delta`; the new count (1 when the counts cannot

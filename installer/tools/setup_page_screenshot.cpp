@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) pages.push_back(std::atoi(argv[i]));
     if (pages.empty()) pages = {6, 7};
     for (int pageNo : pages) {
-      if (pageNo == 7) state.SetupType = 503;
+      if (pageNo == setup::kPageComponents) state.SetupType = setup::kSetupTypeCustom;
       state.PageNo = state.FirstPage = pageNo - 1;
       setup::NextDlg(state, 1, &window);
       QWidget* page = state.PageDialog;

@@ -311,8 +311,8 @@ TEST_F(Extraction, ModifyPassHandlesOnlyItsFilesAndKeepsNoRecord) {
   std::filesystem::create_directories(state.InstallDir);
   WriteFile(Installed("KEEP.TXT"), "old");
   AddComponent("<InstallDir>", 6, {{"KEEP.TXT", kAlways}, {"MOD.TXT", file_flag::kModify}});
-  state.SetupType = 504;
-  state.InstalledSetupType = 503;
+  state.SetupType = kSetupTypeModify;
+  state.InstalledSetupType = kSetupTypeCustom;
   state.SelectionMask = component_state::kInstalled;
   state.Components[0].State = component_state::kInstalled;
   ASSERT_TRUE(extraction.ExtractPackage(extract::kModifyPass));
