@@ -16,7 +16,7 @@
 // The vapour-volume routines iterate; when an iteration does not settle within its step limit
 // they throw forms::RuntimeError(fehlerKeineKonvergenz, ...). At the critical point itself (T = tKrit
 // and p = pKrit exactly) they return the critical volume without iterating.
-#include "common/stoffwerte.hpp"
+#include "common/stoffzustand.hpp"
 #include "common/types.hpp"
 
 namespace vemora {
