@@ -28,16 +28,14 @@ void beendeOhneErgebnis(Hauptfenster& fenster) {
 // bisection, to |s − s1| < 0.0001. Leaves the state of the last evaluation without its
 // enthalpy: the steps need only the entropy.
 //
-// Each bisection round works out, besides the temperature to evaluate, the one the search is
-// expected to go on to from there (the side of t on which the straight line through the
-// entropies bracketing s1 meets s1), on copies of the state with their vapour volumes found side
-// by side. Where the expectation holds, the round takes both steps. The evaluations used, their
-// order, their count and the state after each, each copy used taking the place of the state,
-// are those of the steps one after the other; an evaluation whose volume needs more than plain
-// Newton steps is made on the state itself when the search comes to it.
-void sucheVerdichtungsende(Stoffzustand& z, const Stoffkonstanten& konstanten, const Stoffroutinen& routinen,
-                           double tKond, double s1) {
-    Stoffrechnung rechnung(z, konstanten, routinen);
+// Each bisection round evaluates, besides t, the temperature the search is expected to go on
+// to from there (the side of t on which the straight line through the entropies bracketing s1
+// meets s1): both are points on the isobar whose vapour volumes are found together. Where the
+// expectation holds, the round takes both steps, else the next round starts from the new t.
+// The evaluations used, their order, their count and the state after each are those of the
+// steps one after the other.
+void sucheVerdichtungsende(Stoffrechnung& rechnung, double tKond, double s1) {
+    const Stoffzustand& z = rechnung.zustand();
     int auswertungen = 0;
     auto zaehle = [&] {
         if (++auswertungen > isentropenSchrittgrenze) {
@@ -52,22 +50,22 @@ void sucheVerdichtungsende(Stoffzustand& z, const Stoffkonstanten& konstanten, c
     // the nearest evaluations below and above s1, for the expectation
     bool untenBekannt = false;
     double tUnten = 0, sUnten = 0, tOben = 0, sOben = 0;
-    auto merke = [&](double tK, double sK) {
-        if (sK > s1) {
-            tOben = tK;
-            sOben = sK;
+    auto merke = [&] {
+        if (z.entropie > s1) {
+            tOben = z.temperaturK;
+            sOben = z.entropie;
         } else {
-            tUnten = tK;
-            sUnten = sK;
+            tUnten = z.temperaturK;
+            sUnten = z.entropie;
             untenBekannt = true;
         }
-        return sK;
+        return z.entropie;
     };
     auto entropieBei = [&](double tK) {
         zaehle();
         rechnung.temperatur(tK);
         rechnung.dampfOhneEnthalpie();
-        return merke(tK, z.entropie);
+        return merke();
     };
     double t = tKond;
     double schritt = 25;
@@ -80,34 +78,27 @@ void sucheVerdichtungsende(Stoffzustand& z, const Stoffkonstanten& konstanten, c
     schritt /= 2;
     t -= schritt;
 
-    Stoffzustand kopien[2];
-    Stoffzustand* const zeiger[] = {&kopien[0], &kopien[1]};
     for (;;) {
         const double halb = schritt / 2;
         const bool abwaertsErwartet =
             !untenBekannt || tUnten + (s1 - sUnten) * (tOben - tUnten) / (sOben - sUnten) < t;
-        const double temperaturen[] = {t, abwaertsErwartet ? t - halb : t + halb};
-        for (int i = 0; i < 2; ++i) {
-            kopien[i] = z;
-            Stoffrechnung(kopien[i], konstanten, routinen).temperatur(temperaturen[i]);
-        }
-        const unsigned geloest = routinen.dampfvolumenGemeinsam(zeiger, 2, konstanten);
-        for (int i = 0; i < 2; ++i)
-            if (geloest & (1u << i)) routinen.entropie(kopien[i], konstanten);
-        auto auswertung = [&](int i) {
-            if (!(geloest & (1u << i))) return entropieBei(temperaturen[i]);
+        Stoffpunkte punkte(rechnung);
+        const auto jetzt = punkte.isobareBei(t);
+        const auto erwartet = punkte.isobareBei(abwaertsErwartet ? t - halb : t + halb);
+        punkte.dampfvolumen();
+        auto entropie = [&](Stoffpunkte::Isobarenpunkt p) {
             zaehle();
-            z = kopien[i];
-            return merke(temperaturen[i], z.entropie);
+            punkte.dampfOhneEnthalpie(p);
+            return merke();
         };
 
-        s = auswertung(0);
+        s = entropie(jetzt);
         if (std::abs(s - s1) < 0.0001) return;
         schritt = halb;
         const bool abwaerts = s > s1;
         t += abwaerts ? -schritt : schritt;
         if (abwaerts != abwaertsErwartet) continue;  // the next round evaluates t
-        s = auswertung(1);
+        s = entropie(erwartet);
         if (std::abs(s - s1) < 0.0001) return;
         schritt /= 2;
         t += s > s1 ? -schritt : schritt;
@@ -140,63 +131,41 @@ bool berechneZustandspunkte(Programmzustand& zustand, const Stoffroutinen& routi
         t1 = t1K - nullpunkt;
     }
 
-    // The condenser state at tc and the subcooled one at tc − Δtu do not depend on point 1:
-    // they are worked out on copies of the state, and the vapour volumes of all three are found
-    // side by side. Each copy then takes the place of the state where the calculation one after
-    // the other would have worked it out on the state itself: what it does not write, the
-    // entropy, stays as the state had it. Where a volume needs more than the plain Newton steps,
-    // its point is worked out on the state itself in its turn, as are the errors.
+    // Point 1, the saturated liquid at tc and the one at tc − Δtu do not depend on one
+    // another: their vapour volumes are found together, each point then evaluated in its turn.
     const double tcK = tc + nullpunkt;
     const double tuK = tc - dTu + nullpunkt;
     const bool unterkuehlt = dTu != 0;
-    Stoffzustand kond = s, unterk = s;
-    Stoffrechnung rechnungKond(kond, konstanten, routinen), rechnungUnterk(unterk, konstanten, routinen);
-    rechnungKond.temperatur(tcK);
-    rechnungKond.kondensatorVorVolumen();
-    if (unterkuehlt) {
-        rechnungUnterk.temperatur(tuK);
-        rechnungUnterk.kondensatorVorVolumen();
-    }
-    Stoffzustand* const zustaende[] = {&s, &kond, &unterk};
-    const unsigned geloest = routinen.dampfvolumenGemeinsam(zustaende, unterkuehlt ? 3 : 2, konstanten);
-    auto uebernimm = [&s](const Stoffzustand& kopie) {
-        const double entropie = s.entropie;
-        s = kopie;
-        s.entropie = entropie;
-    };
-    auto fluessigkeitsenthalpie = [&](unsigned bit, Stoffrechnung& kopie, double tK) {
-        if (!(geloest & bit)) return rechnung.fluessigkeitsenthalpie(tK);
-        const double r = kopie.verdampfungswaermeNachVolumen();
-        uebernimm(kopie.zustand());
-        return s.enthalpie - r;
-    };
+    Stoffpunkte punkte(rechnung);
+    const auto saugzustand = punkte.zustandSelbst();
+    const auto siedepunktTc = punkte.siedepunktBei(tcK);
+    Stoffpunkte::Siedepunkt siedepunktTu;
+    if (unterkuehlt) siedepunktTu = punkte.siedepunktBei(tuK);
+    punkte.dampfvolumen();
 
     // point 1
-    if (geloest & 1u)
-        rechnung.dampfNachVolumen();
-    else
-        rechnung.dampf();
+    punkte.dampf(saugzustand);
     k.sauggastemperatur = t1;
     k.volumen1 = s.spezVolumen;
     k.enthalpie1 = s.enthalpie;
     k.entropie1 = s.entropie;
 
     // condenser: pressure and saturated-liquid enthalpy at tc
-    const double hFluessigTc = fluessigkeitsenthalpie(2u, rechnungKond, tcK);
+    const double hFluessigTc = punkte.fluessigkeitsenthalpie(siedepunktTc);
     k.verfluessigungstemperatur = tc;
     k.verfluessigungsdruck = s.saettigungsdruck;  // stays there for the discharge search
     k.fluessigEnthalpieTc = hFluessigTc;
     k.enthalpie3 = hFluessigTc;
 
     // point 2: isentropic discharge
-    sucheVerdichtungsende(s, konstanten, routinen, tcK, k.entropie1);
+    sucheVerdichtungsende(rechnung, tcK, k.entropie1);
     rechnung.enthalpie();
     k.endtemperaturIsentrop = s.temperaturK - nullpunkt;
     k.volumen2 = s.spezVolumen;
     k.enthalpie2 = s.enthalpie;
 
     // subcooling: drop of the saturated-liquid enthalpy from tc to tc − Δtu
-    k.unterkuehlungsEnthalpie = unterkuehlt ? hFluessigTc - fluessigkeitsenthalpie(4u, rechnungUnterk, tuK) : 0;
+    k.unterkuehlungsEnthalpie = unterkuehlt ? hFluessigTc - punkte.fluessigkeitsenthalpie(siedepunktTu) : 0;
 
     k.sollKaelteleistung = sollKaelteleistungAus(zustand.eingabe);
     return true;

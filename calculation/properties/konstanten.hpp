@@ -1,7 +1,7 @@
 #pragma once
 // The fixed coefficient sets of the five refrigerants whose properties the program computes
 // itself. Each loader overwrites the fields its refrigerant's routines read.
-#include "common/stoffwerte.hpp"
+#include "common/stoffzustand.hpp"
 
 namespace vemora {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "calculation/properties/konstanten.hpp"
+#include "calculation/properties/stoffwerte_intern.hpp"
 #include "platform/forms/errors.hpp"
 
 namespace vemora {
@@ -212,11 +213,6 @@ struct ModellW {
     static constexpr auto temperaturteil = temperaturteilW;
     static constexpr auto druck = druckW;
 };
-
-template <class Modell>
-void druckBei(Stoffzustand& z, const Stoffkonstanten& k) {
-    Modell::druck(z, k, Modell::temperaturteil(z, k), z.spezVolumen);
-}
 
 // ---- fallback step search of the vapour volume ------------------------------------------------
 
@@ -430,9 +426,9 @@ double integralW(const KoeffW& c, double w) {
     return (1 - (1 + gw2 / 2) * std::exp(-gw2)) / c.gamma();
 }
 
-}  // namespace
+// The refrigerants' routines follow; they are reached through the tables at the end.
 
-// ---- entry points: vapour pressure ----------------------------------------------------------
+// ---- vapour pressure --------------------------------------------------------------------------
 
 void berechneDampfdruckNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfdruckTheta(z, k); }
 void berechneDampfdruckR12(Stoffzustand& z, const Stoffkonstanten& k) { dampfdruckTheta(z, k); }
@@ -448,7 +444,7 @@ void berechneDampfdruckR22(Stoffzustand& z, const Stoffkonstanten& k) {
     z.saettigungsdruck = k.pKrit * std::exp(alpha * std::log(tr) + z.riedelTerm * (alpha - 3.75));
 }
 
-// ---- entry points: slope of the vapour-pressure curve ----------------------------------------
+// ---- slope of the vapour-pressure curve -------------------------------------------------------
 
 void berechneDampfdruckSteigungNH3(Stoffzustand& z, const Stoffkonstanten& k) { steigungTheta(z, k); }
 void berechneDampfdruckSteigungR12(Stoffzustand& z, const Stoffkonstanten& k) { steigungTheta(z, k); }
@@ -465,7 +461,7 @@ void berechneDampfdruckSteigungR22(Stoffzustand& z, const Stoffkonstanten& k) {
                             w * (alpha - 3.75) * (36 / (tr * tr) - 42 / tr + 6 * tr5));
 }
 
-// ---- entry points: saturated-liquid density --------------------------------------------------
+// ---- saturated-liquid density --------------------------------------------------------------
 
 void berechneFluessigkeitsdichteNH3(Stoffzustand& z, const Stoffkonstanten& k) { dichteNH3R12(z, k); }
 void berechneFluessigkeitsdichteR12(Stoffzustand& z, const Stoffkonstanten& k) { dichteNH3R12(z, k); }
@@ -491,14 +487,9 @@ void berechneFluessigkeitsdichteR22(Stoffzustand& z, const Stoffkonstanten& k) {
                             k.restKoeffB3;
 }
 
-// ---- entry points: equation of state ---------------------------------------------------------
+}  // namespace
 
-void berechneDruckNH3(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellK>(z, k); }
-void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellK>(z, k); }
-void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellK>(z, k); }
-void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k) { druckBei<ModellW>(z, k); }
-
-// ---- entry points: fallback search ---------------------------------------------------------
+// ---- fallback search (stoffwerte_intern.hpp) --------------------------------------------------
 
 void sucheDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) {
     sucheDampfvolumen<ModellK>(z, k, idealStartK(z, k), "NH3");
@@ -510,16 +501,16 @@ void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k) {
     sucheDampfvolumen<ModellW>(z, k, idealStartW(z, k), "R22");
 }
 
-// ---- entry points: vapour volume ---------------------------------------------------------------
-
 namespace {
+
+// ---- vapour volume ----------------------------------------------------------------------------
+
 // Tolerance, error form and fallback search of each refrigerant's Newton iteration.
 constexpr NewtonZeile zeileNH3{"NH3", 0.00003, true, sucheDampfvolumenNH3, true};
 constexpr NewtonZeile zeileR134a{"R134a", 0.00001, true, nullptr, false};
 constexpr NewtonZeile zeileR12{"R12", 0.00001, true, nullptr, false};
 constexpr NewtonZeile zeileR507{"R507", 0.0001, true, sucheDampfvolumenR507, false};
 constexpr NewtonZeile zeileR22{"R22", 0.0001, false, sucheDampfvolumenR22, true};
-}  // namespace
 
 void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileNH3); }
 void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k) { dampfvolumenK(z, k, zeileR134a); }
@@ -552,7 +543,7 @@ unsigned berechneDampfvolumenGemeinsamR22(Stoffzustand* const zustaende[], int a
     return newtonGemeinsam<ModellW, idealStartW>(zustaende, anzahl, k, zeileR22);
 }
 
-// ---- entry points: enthalpy and entropy -------------------------------------------------------
+// ---- enthalpy and entropy ---------------------------------------------------------------------
 
 void berechneEnthalpieNH3(Stoffzustand& z, const Stoffkonstanten& k) {
     z.enthalpie = k.enthalpieNull + idealEnthalpieI1(z, k) + restEnthalpieK(z, k);
@@ -603,6 +594,8 @@ void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k) {
                         2 * (c.b8() / tr3 + 2 * c.b9() / tr5) * integralW(c, w);
     z.entropie = k.entropieNull + sIdeal + c.r() * (std::log(z.spezVolumen) - rest / c.kappa());
 }
+
+}  // namespace
 
 // ---- refrigerant table ------------------------------------------------------------------------
 

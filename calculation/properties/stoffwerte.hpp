@@ -16,7 +16,7 @@
 // The vapour-volume routines iterate; when an iteration does not settle within its step limit
 // they throw forms::RuntimeError(fehlerKeineKonvergenz, ...). At the critical point itself (T = tKrit
 // and p = pKrit exactly) they return the critical volume without iterating.
-#include "common/stoffwerte.hpp"
+#include "common/stoffzustand.hpp"
 #include "common/types.hpp"
 
 namespace vemora {
@@ -29,72 +29,11 @@ inline constexpr int fehlerKeineKonvergenz = 30001;
 inline constexpr int newtonSchrittgrenze = 200;
 inline constexpr int suchSchrittgrenze = 5000;
 
-void berechneDampfdruckNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckR22(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckR12(Stoffzustand& z, const Stoffkonstanten& k);
-
-void berechneFluessigkeitsdichteNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneFluessigkeitsdichteR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneFluessigkeitsdichteR22(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneFluessigkeitsdichteR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneFluessigkeitsdichteR12(Stoffzustand& z, const Stoffkonstanten& k);
-
-void berechneDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfvolumenR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfvolumenR12(Stoffzustand& z, const Stoffkonstanten& k);
-
-// The vapour volumes of up to dampfvolumenGemeinsamHoechstens independent states at once (each
-// with its temperatures and pressure set as for the vapour volume): their Newton steps are
-// taken side by side, so that the processor works on them together. Returns which states were
-// solved (bit i for zustaende[i]); each of those is left exactly as the vapour volume routine
-// leaves it. A state whose iteration needs more than plain Newton steps (the critical point, the
-// step search, the step limit) is given up, nothing thrown, with its volume, pressure, slope and
-// reduced density undefined: it needs a call of the vapour volume routine of its own. So do
-// states beyond the first dampfvolumenGemeinsamHoechstens.
+// How many vapour volumes Stoffroutinen::dampfvolumenGemeinsam finds together.
 inline constexpr int dampfvolumenGemeinsamHoechstens = 3;
-unsigned berechneDampfvolumenGemeinsamNH3(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
-unsigned berechneDampfvolumenGemeinsamR134a(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
-unsigned berechneDampfvolumenGemeinsamR22(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
-unsigned berechneDampfvolumenGemeinsamR507(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
-unsigned berechneDampfvolumenGemeinsamR12(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
 
-void berechneDampfdruckSteigungNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckSteigungR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckSteigungR22(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckSteigungR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDampfdruckSteigungR12(Stoffzustand& z, const Stoffkonstanten& k);
-
-void berechneEnthalpieNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEnthalpieR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEnthalpieR22(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEnthalpieR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEnthalpieR12(Stoffzustand& z, const Stoffkonstanten& k);
-
-void berechneEntropieNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEntropieR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEntropieR22(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEntropieR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneEntropieR12(Stoffzustand& z, const Stoffkonstanten& k);
-
-// The equation of state at (temperaturK, spezVolumen): writes zustandsDruck, druckAbleitung
-// and (all but R22) reduzierteDichte. R12 shares the form of NH3, R134a and R507.
-void berechneDruckNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDruckR134a(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDruckR507(Stoffzustand& z, const Stoffkonstanten& k);
-void berechneDruckR22(Stoffzustand& z, const Stoffkonstanten& k);
-
-// The step search that takes over when a Newton step leaves the vapour branch (NH3, R507,
-// R22): solves for the pressure in saettigungsdruck from the ideal-gas volume, to 0.001 bar.
-void sucheDampfvolumenNH3(Stoffzustand& z, const Stoffkonstanten& k);
-void sucheDampfvolumenR507(Stoffzustand& z, const Stoffkonstanten& k);
-void sucheDampfvolumenR22(Stoffzustand& z, const Stoffkonstanten& k);
-
-// One refrigerant's routines and coefficient loader, for callers that pick the refrigerant at
-// run time.
+// One refrigerant's routines and coefficient loader. The routines are reached only through
+// these tables (or Stoffrechnung, stoffrechnung.hpp, which runs them in their calling order).
 struct Stoffroutinen {
     using Routine = void (*)(Stoffzustand&, const Stoffkonstanten&);
     const char* name;
@@ -105,6 +44,15 @@ struct Stoffroutinen {
     Routine dampfdruckSteigung;
     Routine enthalpie;
     Routine entropie;
+    // The vapour volumes of up to dampfvolumenGemeinsamHoechstens independent states at once
+    // (each with its temperatures and pressure set as for the vapour volume): their Newton steps
+    // are taken side by side, so that the processor works on them together. Returns which
+    // states were solved (bit i for zustaende[i]); each of those is left exactly as the vapour
+    // volume routine leaves it. A state whose iteration needs more than plain Newton steps (the
+    // critical point, the step search, the step limit) is given up, nothing thrown, with its
+    // spezVolumen, zustandsDruck, druckAbleitung and reduzierteDichte undefined: it needs a call
+    // of the vapour volume routine of its own. So do states beyond the first dampfvolumenGemeinsamHoechstens.
+    // Stoffpunkte (stoffrechnung.hpp) does that bookkeeping for the cycle.
     unsigned (*dampfvolumenGemeinsam)(Stoffzustand* const zustaende[], int anzahl, const Stoffkonstanten& k);
 };
 

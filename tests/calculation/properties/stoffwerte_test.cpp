@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calculation/properties/konstanten.hpp"
 #include "calculation/properties/stoffrechnung.hpp"
+#include "calculation/properties/stoffwerte_intern.hpp"
 #include "platform/forms/errors.hpp"
 
 namespace vemora {
@@ -171,10 +171,10 @@ TEST(Dampfvolumen, NH3AndR22KeepTheStepSearchResult) {
 // same root.
 TEST(Dampfvolumen, R507ContinuesNewtonFromTheStepSearchResult) {
     Stoffkonstanten k;
-    setzeKonstantenR507(k);
+    stoffR507.setzeKonstanten(k);
     const double p = 6.05;
     Stoffzustand newton = bei(stoffR507, k, 225, p), suche = newton;
-    berechneDampfvolumenR507(newton, k);
+    stoffR507.dampfvolumen(newton, k);
     sucheDampfvolumenR507(suche, k);
     EXPECT_GT(std::abs(suche.zustandsDruck - p) / p, 0.0001);
     EXPECT_LT(std::abs(newton.zustandsDruck - p) / p, 0.0001);
@@ -235,9 +235,9 @@ TEST(Dampfvolumen, AnIterationThatDoesNotSettleThrows) {
         const Stoffroutinen* stoff;
         void (*routine)(Stoffzustand&, const Stoffkonstanten&);
     };
-    for (const Fall& c : {Fall{&stoffNH3, berechneDampfvolumenNH3}, Fall{&stoffR134a, berechneDampfvolumenR134a},
-                          Fall{&stoffR22, berechneDampfvolumenR22}, Fall{&stoffR507, berechneDampfvolumenR507},
-                          Fall{&stoffR12, berechneDampfvolumenR12}, Fall{&stoffNH3, sucheDampfvolumenNH3},
+    for (const Fall& c : {Fall{&stoffNH3, stoffNH3.dampfvolumen}, Fall{&stoffR134a, stoffR134a.dampfvolumen},
+                          Fall{&stoffR22, stoffR22.dampfvolumen}, Fall{&stoffR507, stoffR507.dampfvolumen},
+                          Fall{&stoffR12, stoffR12.dampfvolumen}, Fall{&stoffNH3, sucheDampfvolumenNH3},
                           Fall{&stoffR22, sucheDampfvolumenR22}, Fall{&stoffR507, sucheDampfvolumenR507}}) {
         Stoffkonstanten k;
         c.stoff->setzeKonstanten(k);
@@ -277,17 +277,17 @@ TEST(Dampfdrucksteigung, IsTheDerivativeOfTheVapourPressure) {
 // with those of another temperature it gives another value.
 TEST(Dampfdrucksteigung, R22ReadsTheRiedelTermOfTheVapourPressureCall) {
     Stoffkonstanten k;
-    setzeKonstantenR22(k);
+    stoffR22.setzeKonstanten(k);
     Stoffzustand richtig = beiTemperatur(stoffR22, k, 273.15);
-    berechneDampfdruckR22(richtig, k);
-    berechneDampfdruckSteigungR22(richtig, k);
+    stoffR22.dampfdruck(richtig, k);
+    stoffR22.dampfdruckSteigung(richtig, k);
 
     Stoffzustand fremd = beiTemperatur(stoffR22, k, 340.0);
-    berechneDampfdruckR22(fremd, k);
+    stoffR22.dampfdruck(fremd, k);
     Stoffzustand gemischt = beiTemperatur(stoffR22, k, 273.15);
     gemischt.saettigungsdruck = richtig.saettigungsdruck;
     gemischt.riedelTerm = fremd.riedelTerm;
-    berechneDampfdruckSteigungR22(gemischt, k);
+    stoffR22.dampfdruckSteigung(gemischt, k);
     EXPECT_GT(std::abs(gemischt.dampfdruckSteigung / richtig.dampfdruckSteigung - 1), 1e-3);
 }
 
