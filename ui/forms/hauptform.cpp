@@ -263,16 +263,16 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     dTh.onScroll = dTh.onChange = [this] { zeigeUeberhitzung(); };
     tc.onScroll = tc.onChange = [this] {
         zeigeVerfluessigungstemperatur();
-        if (tc.value() < t0.value() + 20) {
+        if (tc.value() < t0.value() + mindestabstandTcT0) {
             zehnKelvinWarnung();
-            tc.setValue(t0.value() + 20);
+            tc.setValue(t0.value() + mindestabstandTcT0);
         }
     };
     t0.onScroll = t0.onChange = [this] {
         zeigeVerdampfungstemperatur();
-        if (t0.value() > tc.value() - 20) {
+        if (t0.value() > tc.value() - mindestabstandTcT0) {
             zehnKelvinWarnung();
-            t0.setValue(tc.value() - 20);
+            t0.setValue(tc.value() - mindestabstandTcT0);
         }
         textT0.setForeColor(t0.value() < 0 ? hellblau : textTc.foreColor());
     };
