@@ -13,9 +13,12 @@ namespace {
 
 // The cycle sketch: the cycle's lines, the dotted lines to the axes and the labels of its
 // points, pressures and enthalpies.
-constexpr std::string_view skizze[] = {"kond", "Vapor", "expan", "komp", "Linie5", "Linie6",
-                                       "Linie7", "Linie8", "Linie9", "Text10", "Text11", "Text12",
-                                       "Text13", "Text14", "Text15", "Text16", "Text17", "Text18"};
+namespace s = steuerelemente::skizze;
+constexpr std::string_view skizze[] = {
+    s::verfluessigung, s::verdampfung, s::entspannung, s::verdichtung,
+    s::verdampfungsdruckLinie, s::verfluessigungsdruckLinie, s::enthalpie3Linie, s::enthalpie1Linie, s::enthalpie2Linie,
+    s::punkt1, s::punkt2, s::punkt3, s::punkt4,
+    s::verdampfungsdruck, s::verfluessigungsdruck, s::enthalpie3, s::enthalpie1, s::enthalpie2};
 
 void zeigeSkizze(Hauptfenster& fenster, bool sichtbar) {
     for (auto name : skizze) fenster.setzeSichtbar(name, sichtbar);

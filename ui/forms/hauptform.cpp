@@ -206,7 +206,7 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     beschrifte(bezeichnung21, 0, 0, 3200, 195, " Verdichter- und Anlagendaten  ", fett);
     beschrifte(bezeichnung11, 0, 195, 360, 1170, "", normal);
     for (int i = 0; i < 10; ++i) {
-        werteZeile.push_back(std::make_unique<forms::Label>(n, "Bezeichnung" + std::to_string(25 + i)));
+        werteZeile.push_back(std::make_unique<forms::Label>(n, std::string(steuerelemente::verdichtertabelle::werte[i + 1])));
         double left = tabellenSpalten[i];
         beschrifte(*werteZeile.back(), left, 195, tabellenSpalten[i + 1] - left, 1170, "", normal);
     }
