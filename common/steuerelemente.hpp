@@ -15,17 +15,17 @@ namespace vemora::steuerelemente {
 // The seven input bars, in the units of `Eingabewerte`, and the dotted guide line from each
 // input field to its place in the cycle sketch (shown while its group is open).
 namespace eingabe {
-inline constexpr char unterkuehlung[] = "dTu";              // liquid subcooling
-inline constexpr char verfluessigungstemperatur[] = "tc";   // condensing temperature
-inline constexpr char verdampfungstemperatur[] = "t0";      // evaporating temperature
-inline constexpr char ueberhitzung[] = "dTh";               // suction superheat
-inline constexpr char kaelteleistungZehner[] = "q10";       // required capacity: tens of kW
-inline constexpr char kaelteleistungEiner[] = "q1";         // kW
-inline constexpr char kaelteleistungZehntel[] = "q00";      // tenths of kW
-inline constexpr char ueberhitzungLinie[] = "Linie1";       // to point 1
-inline constexpr char verfluessigungLinie[] = "Linie2";     // to the condensing pressure
-inline constexpr char unterkuehlungLinie[] = "Linie3";      // to point 3
-inline constexpr char verdampfungLinie[] = "Linie4";        // to the evaporating pressure
+inline constexpr char unterkuehlung[] = "dTu";             // liquid subcooling
+inline constexpr char verfluessigungstemperatur[] = "tc";  // condensing temperature
+inline constexpr char verdampfungstemperatur[] = "t0";     // evaporating temperature
+inline constexpr char ueberhitzung[] = "dTh";              // suction superheat
+inline constexpr char kaelteleistungZehner[] = "q10";      // required capacity: tens of kW
+inline constexpr char kaelteleistungEiner[] = "q1";        // kW
+inline constexpr char kaelteleistungZehntel[] = "q00";     // tenths of kW
+inline constexpr char ueberhitzungLinie[] = "Linie1";      // to point 1
+inline constexpr char verfluessigungLinie[] = "Linie2";    // to the condensing pressure
+inline constexpr char unterkuehlungLinie[] = "Linie3";     // to point 3
+inline constexpr char verdampfungLinie[] = "Linie4";       // to the evaporating pressure
 }  // namespace eingabe
 
 // The input summary beside the diagram.
@@ -71,7 +71,7 @@ inline constexpr char ergebniswerte[] = "Werte";
 
 // The compressor and installation data below the diagram.
 namespace verdichtertabelle {
-inline constexpr char tabelle[] = "n";  // the picture box with the headings, symbols and units
+inline constexpr char tabelle[] = "n";                               // the picture box with the headings, symbols and units
 inline constexpr char anzahl[] = "Bezeichnung11";                    // number of units
 inline constexpr char typ[] = "Bezeichnung25";                       // type designation
 inline constexpr char hubvolumen[] = "Bezeichnung26";                // displacement
@@ -91,12 +91,12 @@ inline constexpr std::array<std::string_view, 11> werte = {
 
 // The notes left of the result panel.
 namespace hinweise {
-inline constexpr char anmerkung[] = "Bezeichnung12";     // " Anmerkung:" above the pair note
-inline constexpr char paarTyp[] = "Bezeichnung13";       // a semi-hermetic pair's type ...
+inline constexpr char anmerkung[] = "Bezeichnung12";       // " Anmerkung:" above the pair note
+inline constexpr char paarTyp[] = "Bezeichnung13";         // a semi-hermetic pair's type ...
 inline constexpr char paarGleichwert[] = "Bezeichnung15";  // ... and the one unit it equals
-inline constexpr char kuehlung[] = "Bezeichnung17";      // fresh-water cooled cylinder heads required
-inline constexpr char kuehlungBild[] = "Bild1";          // the blinking sign beside that note
-inline constexpr char kuehlungTakt[] = "Zeit1";          // the timer that makes it blink
+inline constexpr char kuehlung[] = "Bezeichnung17";        // fresh-water cooled cylinder heads required
+inline constexpr char kuehlungBild[] = "Bild1";            // the blinking sign beside that note
+inline constexpr char kuehlungTakt[] = "Zeit1";            // the timer that makes it blink
 }  // namespace hinweise
 
 // The menu entries that need a successful calculation.
