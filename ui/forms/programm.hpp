@@ -214,6 +214,21 @@ public:
     void zeigeKaeltemittelSymbol();
 
 private:
+    // The constructor's parts, in the order of construction.
+    void gestalteFenster();
+    void gestalteEingabefelder();
+    void gestalteEingabebalken();
+    void gestalteSkizze();
+    void gestalteEingabeuebersicht();
+    void gestalteErgebnisfeld();
+    void gestalteVerdichtertabelle();
+    void gestalteHinweise();
+    void gestalteBilderUndZeitgeber();
+    void verbindeFensterereignisse();
+    void verbindeEingaben();
+    void verbindeBefehle();
+    void verbindeMenues();
+
     void laden();
     void schliessenAbfragen(int& cancel, forms::UnloadMode mode);
     void entladen();
