@@ -19,6 +19,7 @@
 
 #include "common/fenster.hpp"
 #include "common/state.hpp"
+#include "common/steuerelemente.hpp"
 #include "platform/desktop/windows.hpp"
 #include "platform/forms/forms.hpp"
 
