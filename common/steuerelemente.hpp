@@ -6,8 +6,9 @@
 //
 // The names are character arrays: they serve as the `std::string` a form's control is created
 // with and as the `std::string_view` a `Hauptfenster` call takes.
+#include <algorithm>
 #include <array>
-#include <string>
+#include <iterator>
 #include <string_view>
 
 namespace vemora::steuerelemente {
@@ -108,29 +109,37 @@ inline constexpr char zeichnung[] = "mnuBild";
 }  // namespace menue
 
 // The R407C overview, a form of its own, with the pressures and the temperatures and
-// enthalpies of its points D, 3, C, A, 1, B and 2.
+// enthalpies of its points D, 3, C, A, 1, B and 2. Its text boxes are named as `Hauptfenster`
+// addresses them: the form's name, a point, the box's own name.
 namespace uebersicht {
 inline constexpr char formular[] = "Form1";
-inline constexpr char verfluessigungsdruck[] = "pc";
-inline constexpr char verdampfungsdruck[] = "p0";
-inline constexpr char temperaturD[] = "TempD";
-inline constexpr char temperatur3[] = "Temp3";
-inline constexpr char temperaturC[] = "TempC";
-inline constexpr char temperaturA[] = "TempA";
-inline constexpr char temperatur1[] = "Temp1";
-inline constexpr char temperaturB[] = "TempB";
-inline constexpr char temperatur2[] = "Temp2";
-inline constexpr char enthalpieD[] = "EnthD";
-inline constexpr char enthalpie3[] = "Enth3";
-inline constexpr char enthalpieC[] = "EnthC";
-inline constexpr char enthalpieA[] = "EnthA";
-inline constexpr char enthalpie1[] = "Enth1";
-inline constexpr char enthalpieB[] = "EnthB";
-inline constexpr char enthalpie2[] = "Enth2";
-// A text box of the overview as `Hauptfenster` names it: "Form1.pc".
-inline std::string imFormular(std::string_view name) {
-    return std::string(formular) + '.' + std::string(name);
-}
+inline constexpr char verfluessigungsdruck[] = "Form1.pc";
+inline constexpr char verdampfungsdruck[] = "Form1.p0";
+inline constexpr char temperaturD[] = "Form1.TempD";
+inline constexpr char temperatur3[] = "Form1.Temp3";
+inline constexpr char temperaturC[] = "Form1.TempC";
+inline constexpr char temperaturA[] = "Form1.TempA";
+inline constexpr char temperatur1[] = "Form1.Temp1";
+inline constexpr char temperaturB[] = "Form1.TempB";
+inline constexpr char temperatur2[] = "Form1.Temp2";
+inline constexpr char enthalpieD[] = "Form1.EnthD";
+inline constexpr char enthalpie3[] = "Form1.Enth3";
+inline constexpr char enthalpieC[] = "Form1.EnthC";
+inline constexpr char enthalpieA[] = "Form1.EnthA";
+inline constexpr char enthalpie1[] = "Form1.Enth1";
+inline constexpr char enthalpieB[] = "Form1.EnthB";
+inline constexpr char enthalpie2[] = "Form1.Enth2";
+// All of them, each with the form's name in front.
+inline constexpr std::array<std::string_view, 16> textfelder = {
+    verfluessigungsdruck, verdampfungsdruck,
+    temperaturD, temperatur3, temperaturC, temperaturA, temperatur1, temperaturB, temperatur2,
+    enthalpieD, enthalpie3, enthalpieC, enthalpieA, enthalpie1, enthalpieB, enthalpie2};
+// The box's own name within the form: "pc" of "Form1.pc".
+constexpr std::string_view eigenerName(std::string_view name) { return name.substr(std::size(formular)); }
+static_assert(std::all_of(textfelder.begin(), textfelder.end(), [](std::string_view name) {
+    const std::size_t punkt = std::size(formular) - 1;
+    return name.size() > punkt + 1 && name.substr(0, punkt) == formular && name[punkt] == '.';
+}));
 }  // namespace uebersicht
 
 }  // namespace vemora::steuerelemente

@@ -243,7 +243,7 @@ void zeigeUebersichtR407C(Programmzustand& zustand, Hauptfenster& fenster) {
         {u::enthalpie2, k.enthalpie2},
     };
     for (const auto& [name, wert] : felder)
-        fenster.setzeText(u::imFormular(name), forms::formatNumber(wert, "####0.00", zustand.gebietsschema));
+        fenster.setzeText(name, forms::formatNumber(wert, "####0.00", zustand.gebietsschema));
 }
 
 R407CSaettigung berechneSaettigungR407C(Programmzustand& zustand, double druckBar) {

@@ -268,14 +268,29 @@ public:
 class UebersichtForm : public forms::Form {
 public:
     // Text boxes filled by the R407C calculation.
-    forms::TextBox pc{*this, steuerelemente::uebersicht::verfluessigungsdruck}, p0{*this, steuerelemente::uebersicht::verdampfungsdruck};
-    forms::TextBox tempD{*this, steuerelemente::uebersicht::temperaturD}, temp3{*this, steuerelemente::uebersicht::temperatur3}, tempC{*this, steuerelemente::uebersicht::temperaturC}, tempA{*this, steuerelemente::uebersicht::temperaturA},
-        temp1{*this, steuerelemente::uebersicht::temperatur1}, tempB{*this, steuerelemente::uebersicht::temperaturB}, temp2{*this, steuerelemente::uebersicht::temperatur2};
-    forms::TextBox enthD{*this, steuerelemente::uebersicht::enthalpieD}, enth3{*this, steuerelemente::uebersicht::enthalpie3}, enthC{*this, steuerelemente::uebersicht::enthalpieC}, enthA{*this, steuerelemente::uebersicht::enthalpieA},
-        enth1{*this, steuerelemente::uebersicht::enthalpie1}, enthB{*this, steuerelemente::uebersicht::enthalpieB}, enth2{*this, steuerelemente::uebersicht::enthalpie2};
+    forms::TextBox pc{*this, feld(steuerelemente::uebersicht::verfluessigungsdruck)};
+    forms::TextBox p0{*this, feld(steuerelemente::uebersicht::verdampfungsdruck)};
+    forms::TextBox tempD{*this, feld(steuerelemente::uebersicht::temperaturD)};
+    forms::TextBox temp3{*this, feld(steuerelemente::uebersicht::temperatur3)};
+    forms::TextBox tempC{*this, feld(steuerelemente::uebersicht::temperaturC)};
+    forms::TextBox tempA{*this, feld(steuerelemente::uebersicht::temperaturA)};
+    forms::TextBox temp1{*this, feld(steuerelemente::uebersicht::temperatur1)};
+    forms::TextBox tempB{*this, feld(steuerelemente::uebersicht::temperaturB)};
+    forms::TextBox temp2{*this, feld(steuerelemente::uebersicht::temperatur2)};
+    forms::TextBox enthD{*this, feld(steuerelemente::uebersicht::enthalpieD)};
+    forms::TextBox enth3{*this, feld(steuerelemente::uebersicht::enthalpie3)};
+    forms::TextBox enthC{*this, feld(steuerelemente::uebersicht::enthalpieC)};
+    forms::TextBox enthA{*this, feld(steuerelemente::uebersicht::enthalpieA)};
+    forms::TextBox enth1{*this, feld(steuerelemente::uebersicht::enthalpie1)};
+    forms::TextBox enthB{*this, feld(steuerelemente::uebersicht::enthalpieB)};
+    forms::TextBox enth2{*this, feld(steuerelemente::uebersicht::enthalpie2)};
     forms::ControlArray<forms::Label> punkt{*this, "Punkt", 7};
     forms::Label labelTemp{*this, "LabelTemp"}, labelEnth{*this, "LabelEnth"}, labelPc{*this, "LabelPc"}, labelP0{*this, "LabelP0"};
     explicit UebersichtForm(forms::Application& app);
+
+private:
+    // A text box's name within the form.
+    static std::string feld(std::string_view name) { return std::string(steuerelemente::uebersicht::eigenerName(name)); }
 };
 
 // The main window as the calculation and the diagram see it.
