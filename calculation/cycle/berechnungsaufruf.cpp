@@ -11,17 +11,19 @@
 namespace vemora {
 namespace {
 
+namespace skizze = steuerelemente::skizze;
+
 // The cycle sketch: the cycle's lines, the dotted lines to the axes and the labels of its
 // points, pressures and enthalpies.
-namespace s = steuerelemente::skizze;
-constexpr std::string_view skizze[] = {
-    s::verfluessigung, s::verdampfung, s::entspannung, s::verdichtung,
-    s::verdampfungsdruckLinie, s::verfluessigungsdruckLinie, s::enthalpie3Linie, s::enthalpie1Linie, s::enthalpie2Linie,
-    s::punkt1, s::punkt2, s::punkt3, s::punkt4,
-    s::verdampfungsdruck, s::verfluessigungsdruck, s::enthalpie3, s::enthalpie1, s::enthalpie2};
+constexpr std::string_view skizzenelemente[] = {
+    skizze::verfluessigung, skizze::verdampfung, skizze::entspannung, skizze::verdichtung,
+    skizze::verdampfungsdruckLinie, skizze::verfluessigungsdruckLinie,
+    skizze::enthalpie3Linie, skizze::enthalpie1Linie, skizze::enthalpie2Linie,
+    skizze::punkt1, skizze::punkt2, skizze::punkt3, skizze::punkt4,
+    skizze::verdampfungsdruck, skizze::verfluessigungsdruck, skizze::enthalpie3, skizze::enthalpie1, skizze::enthalpie2};
 
 void zeigeSkizze(Hauptfenster& fenster, bool sichtbar) {
-    for (auto name : skizze) fenster.setzeSichtbar(name, sichtbar);
+    for (auto name : skizzenelemente) fenster.setzeSichtbar(name, sichtbar);
 }
 
 void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::string& fehler) {
