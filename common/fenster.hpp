@@ -6,12 +6,14 @@
 //
 // Control names: a control of `f` by its name ("kond", "Text14", "mnuDrucken", "Zeit1"); an
 // element of a control array with its index in brackets ("Kaltemitt(3)"); a control of another
-// form with the form's name in front ("Form1.Text3").
+// form with the form's name in front ("Form1.Text3"). The names the calculation and the diagram
+// use are listed in `steuerelemente`.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "common/steuerelemente.hpp"
 #include "platform/forms/surface.hpp"
 
 namespace vemora {
@@ -38,7 +40,9 @@ public:
     virtual void setzeAktiviert(std::string_view name, bool aktiviert) = 0;
     // The menu entries that need a successful calculation: printing, the data sheet, saving
     // and the drawing.
-    static constexpr std::array<std::string_view, 4> ergebnisMenues = {"mnuDrucken", "mnuBlatt", "mnuSpeiu", "mnuBild"};
+    static constexpr std::array<std::string_view, 4> ergebnisMenues = {
+        steuerelemente::menue::drucken, steuerelemente::menue::datenblatt, steuerelemente::menue::speichernUnter,
+        steuerelemente::menue::zeichnung};
     // Enables or disables them together.
     void setzeErgebnisMenues(bool aktiviert) {
         for (std::string_view name : ergebnisMenues) setzeAktiviert(name, aktiviert);

@@ -50,4 +50,8 @@ struct Eingabewerte {
     int q00 = 0;  // tenths of kW, 0..9
 };
 
+// The evaporating temperature stays at least 10 K below the condensing temperature; as the
+// bars hold them, `tc - t0` is at least this many half kelvins.
+inline constexpr int mindestabstandTcT0 = 20;
+
 }  // namespace vemora

@@ -40,8 +40,8 @@ void zeichneDruckskala(const Diagrammrahmen& rahmen, Hauptfenster& fenster,
                  zahl ? " " + ziffern : ziffern);
     }
     // The pressure-axis title sits above the last label, its arrow continuing the axis.
-    fenster.setzeLage("Anzeige2", {.left = static_cast<float>(flaeche.currentX()),
-                                   .top = static_cast<float>(flaeche.currentY() - 700)});
+    fenster.setzeLage(steuerelemente::diagramm::druckachsentitel, {.left = static_cast<float>(flaeche.currentX()),
+                                                                   .top = static_cast<float>(flaeche.currentY() - 700)});
 }
 
 void zeichneEnthalpieskala(const Diagrammrahmen& rahmen, Hauptfenster& fenster) {
@@ -56,7 +56,7 @@ void zeichneEnthalpieskala(const Diagrammrahmen& rahmen, Hauptfenster& fenster) 
         schreibe(flaeche, x - flaeche.textWidth(ziffern) / 2, 4100, " " + ziffern);
     }
     // The enthalpy-axis title follows the axis, one step beyond the last tick.
-    fenster.setzeLage("Anzeig1",
+    fenster.setzeLage(steuerelemente::diagramm::enthalpieachsentitel,
                       {.left = static_cast<float>(diagrammX(rahmen, rahmen.hMarkeLetzte + rahmen.hMarkeSchritt)),
                        .top = static_cast<float>(flaeche.currentY() - rahmen.hBildAbstand)});
 }

@@ -18,20 +18,6 @@ constexpr std::string_view zahlenformat = "####0.#0 ";
 // Five line breaks put a value below the two header lines and the symbol and unit lines.
 constexpr std::string_view unterDenKoepfen = "\r\r\r\r\r";
 
-constexpr std::string_view wertfelder[] = {
-    "Bezeichnung11",
-    "Bezeichnung25",
-    "Bezeichnung26",
-    "Bezeichnung27",
-    "Bezeichnung28",
-    "Bezeichnung29",
-    "Bezeichnung30",
-    "Bezeichnung31",
-    "Bezeichnung32",
-    "Bezeichnung33",
-    "Bezeichnung34",
-};
-
 struct Kopfspalte {
     double x;
     std::string_view englisch1, englisch2, deutsch1, deutsch2;
@@ -87,7 +73,7 @@ void druckeZeile(forms::DrawingSurface& n, std::span<const Zeichen> texte) {
 }
 
 void druckeTabellenkopf(const Programmzustand& zustand, Hauptfenster& fenster) {
-    auto& n = fenster.bildfeld("n");
+    auto& n = fenster.bildfeld(steuerelemente::verdichtertabelle::tabelle);
     auto schrift = n.font();
     schrift.bold = false;
     n.setFont(schrift);
@@ -106,7 +92,7 @@ void druckeTabellenkopf(const Programmzustand& zustand, Hauptfenster& fenster) {
     }
 
     n.setCurrentY(730);
-    n.setForeColor(fenster.bildfeld("Werte").foreColor());
+    n.setForeColor(fenster.bildfeld(steuerelemente::ergebniswerte).foreColor());
     druckeZeile(n, symbole);
     n.setForeColor(0);
     druckeZeile(n, einheiten);
@@ -115,22 +101,24 @@ void druckeTabellenkopf(const Programmzustand& zustand, Hauptfenster& fenster) {
 void zeigeKuehlungUndPaarhinweis(const Programmzustand& zustand, Hauptfenster& fenster) {
     const auto& v = zustand.verdichter;
     const auto nr = zustand.kaeltemittelNr;
+    namespace hinweise = steuerelemente::hinweise;
     if (istOffen(nr) && v.zylinderkopfKuehlung) {
-        fenster.setzeAktiviert("Zeit1", true);
-        fenster.setzeSichtbar("Bezeichnung17", true);
+        fenster.setzeAktiviert(hinweise::kuehlungTakt, true);
+        fenster.setzeSichtbar(hinweise::kuehlung, true);
     }
 
     const bool paarhinweis = !istOffen(nr) && v.verdichterAnzahl == 2;
     if (paarhinweis) {
         const auto& typ = v.modelle[v.verdichterNr].typenbezeichnung;
-        fenster.setzeText("Bezeichnung13",
+        fenster.setzeText(hinweise::paarTyp,
                           " " + v.anzahlText + typ + (v.bauart == "VL" ? " =" : "="));
-        fenster.setzeText("Bezeichnung15", " 1 x DX 7" + typ.substr(typ.size() - 2));
+        fenster.setzeText(hinweise::paarGleichwert, " 1 x DX 7" + typ.substr(typ.size() - 2));
     }
-    for (auto feld : {"Bezeichnung12", "Bezeichnung13", "Bezeichnung15"}) fenster.setzeSichtbar(feld, paarhinweis);
+    for (auto feld : {hinweise::anmerkung, hinweise::paarTyp, hinweise::paarGleichwert}) fenster.setzeSichtbar(feld, paarhinweis);
 }
 
 void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
+    namespace tabelle = steuerelemente::verdichtertabelle;
     const auto& v = zustand.verdichter;
     const auto& kreis = zustand.kreis;
     const auto& modell = v.modelle[v.verdichterNr];
@@ -141,17 +129,17 @@ void zeigeWerte(const Programmzustand& zustand, Hauptfenster& fenster) {
         fenster.setzeText(feld, text);
     };
 
-    setze("Bezeichnung11", std::to_string(v.verdichterAnzahl));
-    setze("Bezeichnung25", modell.typenbezeichnung);
-    setze("Bezeichnung26", v.anzahlText + zahl(modell.hubvolumen));
-    setze("Bezeichnung27", zahl(kreis.sollKaelteleistung));
-    setze("Bezeichnung28", v.anzahlText + zahl(v.verdichterKaelteleistung));
-    setze("Bezeichnung29", zahl(v.endtemperatur));
-    setze("Bezeichnung30", v.anzahlText + zahl(v.massenstrom));
-    setze("Bezeichnung31", v.anzahlText + zahl(v.leistungsaufnahme));
-    setze("Bezeichnung32", v.anzahlText + zahl(stromaufnahme(v)));
-    setze("Bezeichnung33", zahl(v.verdichterKaelteleistung / v.leistungsaufnahme));
-    setze("Bezeichnung34", v.anzahlText + zahl(kondensatorleistung(v, kreis)));
+    setze(tabelle::anzahl, std::to_string(v.verdichterAnzahl));
+    setze(tabelle::typ, modell.typenbezeichnung);
+    setze(tabelle::hubvolumen, v.anzahlText + zahl(modell.hubvolumen));
+    setze(tabelle::sollKaelteleistung, zahl(kreis.sollKaelteleistung));
+    setze(tabelle::verdichterKaelteleistung, v.anzahlText + zahl(v.verdichterKaelteleistung));
+    setze(tabelle::endtemperatur, zahl(v.endtemperatur));
+    setze(tabelle::massenstrom, v.anzahlText + zahl(v.massenstrom));
+    setze(tabelle::leistungsaufnahme, v.anzahlText + zahl(v.leistungsaufnahme));
+    setze(tabelle::stromaufnahme, v.anzahlText + zahl(stromaufnahme(v)));
+    setze(tabelle::leistungszahl, zahl(v.verdichterKaelteleistung / v.leistungsaufnahme));
+    setze(tabelle::kondensatorleistung, v.anzahlText + zahl(kondensatorleistung(v, kreis)));
 }
 
 void meldeEinsatzbereich(const Programmzustand& zustand, Hauptfenster& fenster) {
@@ -228,7 +216,7 @@ void bewerteModell(Verdichterzustand& v, int verdichterNr, KaeltemittelAuswahl n
 }
 
 void leereVerdichterwerte(Hauptfenster& fenster) {
-    for (auto feld : wertfelder) fenster.setzeText(feld, "");
+    for (auto feld : steuerelemente::verdichtertabelle::werte) fenster.setzeText(feld, "");
 }
 
 void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster) {

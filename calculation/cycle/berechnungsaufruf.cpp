@@ -11,14 +11,19 @@
 namespace vemora {
 namespace {
 
+namespace skizze = steuerelemente::skizze;
+
 // The cycle sketch: the cycle's lines, the dotted lines to the axes and the labels of its
 // points, pressures and enthalpies.
-constexpr std::string_view skizze[] = {"kond", "Vapor", "expan", "komp", "Linie5", "Linie6",
-                                       "Linie7", "Linie8", "Linie9", "Text10", "Text11", "Text12",
-                                       "Text13", "Text14", "Text15", "Text16", "Text17", "Text18"};
+constexpr std::string_view skizzenelemente[] = {
+    skizze::verfluessigung, skizze::verdampfung, skizze::entspannung, skizze::verdichtung,
+    skizze::verdampfungsdruckLinie, skizze::verfluessigungsdruckLinie,
+    skizze::enthalpie3Linie, skizze::enthalpie1Linie, skizze::enthalpie2Linie,
+    skizze::punkt1, skizze::punkt2, skizze::punkt3, skizze::punkt4,
+    skizze::verdampfungsdruck, skizze::verfluessigungsdruck, skizze::enthalpie3, skizze::enthalpie1, skizze::enthalpie2};
 
 void zeigeSkizze(Hauptfenster& fenster, bool sichtbar) {
-    for (auto name : skizze) fenster.setzeSichtbar(name, sichtbar);
+    for (auto name : skizzenelemente) fenster.setzeSichtbar(name, sichtbar);
 }
 
 void meldeFehler(Programmzustand& zustand, Hauptfenster& fenster, const std::string& fehler) {

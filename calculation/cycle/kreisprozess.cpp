@@ -240,45 +240,47 @@ void zeichneKreisprozess(const Programmzustand& zustand, Hauptfenster& fenster) 
     const double x3 = diagrammX(rahmen, h3);
     const double d = rahmen.hSkala * (k.enthalpie2 - k.enthalpie1);
     const bool druckeNah = rahmen.pSkala * (k.verfluessigungsdruck - k.verdampfungsdruck) < 700;
+    namespace skizze = steuerelemente::skizze;
+    namespace eingabe = steuerelemente::eingabe;
     auto zahl = [&](double wert, std::string_view muster) {
         return forms::formatNumber(wert, muster, zustand.gebietsschema);
     };
 
-    fenster.setzeLinie("kond", {f(x3), f(yc), f(x2), f(yc)});
-    fenster.setzeLinie("Vapor", {f(x3), f(y0), f(x1), f(y0)});
-    fenster.setzeLinie("expan", {f(x3), f(yc), f(x3), f(y0)});
-    fenster.setzeLinie("komp", {f(x1), f(y0), f(x2), f(yc)});
-    fenster.setzeLage("Text11", {f(x2 + 30), f(yc - 180), {}, {}});
+    fenster.setzeLinie(skizze::verfluessigung, {f(x3), f(yc), f(x2), f(yc)});
+    fenster.setzeLinie(skizze::verdampfung, {f(x3), f(y0), f(x1), f(y0)});
+    fenster.setzeLinie(skizze::entspannung, {f(x3), f(yc), f(x3), f(y0)});
+    fenster.setzeLinie(skizze::verdichtung, {f(x1), f(y0), f(x2), f(yc)});
+    fenster.setzeLage(skizze::punkt2, {f(x2 + 30), f(yc - 180), {}, {}});
 
     Linie linie4{{}, f(y0), {}, {}};
     if (r407c) linie4.x1 = f(diagrammX(rahmen, zustand.r407c.enthalpieA));
-    fenster.setzeLinie("Linie4", linie4);
-    fenster.setzeLage("Text13", {f(x3 - 200), f(y0 + 20), {}, {}});
-    fenster.setzeLinie("Linie1", {f(x1), f(y0), {}, {}});
-    fenster.setzeLage("Text10", {f(x1 + 30), f(y0), {}, {}});
+    fenster.setzeLinie(eingabe::verdampfungLinie, linie4);
+    fenster.setzeLage(skizze::punkt4, {f(x3 - 200), f(y0 + 20), {}, {}});
+    fenster.setzeLinie(eingabe::ueberhitzungLinie, {f(x1), f(y0), {}, {}});
+    fenster.setzeLage(skizze::punkt1, {f(x1 + 30), f(y0), {}, {}});
     Linie linie2{{}, f(yc), {}, {}};
     if (r407c) linie2.x1 = f(diagrammX(rahmen, zustand.r407c.enthalpieB));
-    fenster.setzeLinie("Linie2", linie2);
-    fenster.setzeLage("Text12", {f(x3 - 200), f(yc - 220), {}, {}});
-    fenster.setzeLinie("Linie3", {{}, {}, f(x3), f(yc)});
+    fenster.setzeLinie(eingabe::verfluessigungLinie, linie2);
+    fenster.setzeLage(skizze::punkt3, {f(x3 - 200), f(yc - 220), {}, {}});
+    fenster.setzeLinie(eingabe::unterkuehlungLinie, {{}, {}, f(x3), f(yc)});
 
-    fenster.setzeLinie("Linie5", {{}, f(y0), f(x3), f(y0)});
-    fenster.setzeText("Text14", zahl(k.verdampfungsdruck, "#0.00"));
-    fenster.setzeLage("Text14", {0.0f, f(druckeNah ? y0 : y0 - 60), {}, {}});
-    fenster.setzeLinie("Linie6", {{}, f(yc), f(x3), f(yc)});
-    fenster.setzeText("Text15", zahl(k.verfluessigungsdruck, "##.00"));
-    fenster.setzeLage("Text15", {0.0f, f(druckeNah ? yc - 120 : yc - 60), {}, {}});
+    fenster.setzeLinie(skizze::verdampfungsdruckLinie, {{}, f(y0), f(x3), f(y0)});
+    fenster.setzeText(skizze::verdampfungsdruck, zahl(k.verdampfungsdruck, "#0.00"));
+    fenster.setzeLage(skizze::verdampfungsdruck, {0.0f, f(druckeNah ? y0 : y0 - 60), {}, {}});
+    fenster.setzeLinie(skizze::verfluessigungsdruckLinie, {{}, f(yc), f(x3), f(yc)});
+    fenster.setzeText(skizze::verfluessigungsdruck, zahl(k.verfluessigungsdruck, "##.00"));
+    fenster.setzeLage(skizze::verfluessigungsdruck, {0.0f, f(druckeNah ? yc - 120 : yc - 60), {}, {}});
 
-    fenster.setzeLinie("Linie7", {f(x3), f(y0), f(x3), {}});
-    fenster.setzeText("Text16", zahl(h3, "####"));
-    fenster.setzeLage("Text16", {f(x3 - 150), {}, {}, {}});
+    fenster.setzeLinie(skizze::enthalpie3Linie, {f(x3), f(y0), f(x3), {}});
+    fenster.setzeText(skizze::enthalpie3, zahl(h3, "####"));
+    fenster.setzeLage(skizze::enthalpie3, {f(x3 - 150), {}, {}, {}});
     // Close together, the h1 and h2 values are pushed apart so that they do not overlap.
-    fenster.setzeLinie("Linie8", {f(x1), f(y0), f(x1), {}});
-    fenster.setzeText("Text17", zahl(k.enthalpie1, "####"));
-    fenster.setzeLage("Text17", {f(d < 400 ? x1 - (400 - d) / 2 - 155 : x1 - 175), {}, {}, {}});
-    fenster.setzeLinie("Linie9", {f(x2), f(yc), f(x2), {}});
-    fenster.setzeText("Text18", zahl(k.enthalpie2, "####"));
-    fenster.setzeLage("Text18", {f(d < 400 ? x2 + (400 - d) / 2 - 190 : x2 - 175), {}, {}, {}});
+    fenster.setzeLinie(skizze::enthalpie1Linie, {f(x1), f(y0), f(x1), {}});
+    fenster.setzeText(skizze::enthalpie1, zahl(k.enthalpie1, "####"));
+    fenster.setzeLage(skizze::enthalpie1, {f(d < 400 ? x1 - (400 - d) / 2 - 155 : x1 - 175), {}, {}, {}});
+    fenster.setzeLinie(skizze::enthalpie2Linie, {f(x2), f(yc), f(x2), {}});
+    fenster.setzeText(skizze::enthalpie2, zahl(k.enthalpie2, "####"));
+    fenster.setzeLage(skizze::enthalpie2, {f(d < 400 ? x2 + (400 - d) / 2 - 190 : x2 - 175), {}, {}, {}});
 }
 
 void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fenster) {
@@ -310,27 +312,29 @@ void schreibeEingabeuebersicht(const Programmzustand& zustand, Hauptfenster& fen
         namenText += namen[i];
         werteText += forms::formatNumber(werte[i], "####0.#0 ", zustand.gebietsschema);
     }
-    fenster.setzeText("Bezeichnung9", namenText);
-    fenster.setzeText("Text2", werteText);
+    fenster.setzeText(steuerelemente::eingabeuebersicht::namen, namenText);
+    fenster.setzeText(steuerelemente::eingabeuebersicht::werte, werteText);
 }
 
 namespace {
 
 void berechne(Programmzustand& zustand, Hauptfenster& fenster) {
+    namespace eingabe = steuerelemente::eingabe;
+    namespace hinweise = steuerelemente::hinweise;
     fenster.setzeErgebnisMenues(true);
-    fenster.setzeAktiviert("Zeit1", false);
+    fenster.setzeAktiviert(hinweise::kuehlungTakt, false);
     fenster.setzeMauszeiger(11);
-    fenster.setzeSichtbar("Bild1", false);
-    fenster.setzeSichtbar("Bezeichnung17", false);
+    fenster.setzeSichtbar(hinweise::kuehlungBild, false);
+    fenster.setzeSichtbar(hinweise::kuehlung, false);
 
     Eingabewerte& e = zustand.eingabe;
-    e.t0 = fenster.wert("t0");
-    e.tc = fenster.wert("tc");
-    e.dTh = fenster.wert("dTh");
-    e.dTu = fenster.wert("dTu");
-    e.q10 = fenster.wert("q10");
-    e.q1 = fenster.wert("q1");
-    e.q00 = fenster.wert("q00");
+    e.t0 = fenster.wert(eingabe::verdampfungstemperatur);
+    e.tc = fenster.wert(eingabe::verfluessigungstemperatur);
+    e.dTh = fenster.wert(eingabe::ueberhitzung);
+    e.dTu = fenster.wert(eingabe::unterkuehlung);
+    e.q10 = fenster.wert(eingabe::kaelteleistungZehner);
+    e.q1 = fenster.wert(eingabe::kaelteleistungEiner);
+    e.q00 = fenster.wert(eingabe::kaelteleistungZehntel);
 
     if (!berechneProzess(zustand)) {
         // Evaporating above the critical temperature: no cycle, and nothing to print.

@@ -223,23 +223,24 @@ void berechneTaupunktenthalpienR407C(Programmzustand& zustand) {
 void zeigeUebersichtR407C(Programmzustand& zustand, Hauptfenster& fenster) {
     const auto& k = zustand.kreis;
     const auto& z = zustand.r407c;
+    namespace u = steuerelemente::uebersicht;
     const std::pair<const char*, double> felder[] = {
-        {"Form1.pc", k.verfluessigungsdruck},
-        {"Form1.p0", k.verdampfungsdruck},
-        {"Form1.TempD", z.siedetemperaturVerd - 273.15},
-        {"Form1.Temp3", z.siedetemperaturKond - 273.15 - k.unterkuehlung},
-        {"Form1.TempC", z.siedetemperaturKond - 273.15},
-        {"Form1.TempA", k.verdampfungstemperatur},
-        {"Form1.Temp1", k.sauggastemperatur},
-        {"Form1.TempB", k.verfluessigungstemperatur},
-        {"Form1.Temp2", k.endtemperaturIsentrop},
-        {"Form1.EnthD", z.enthalpieD},
-        {"Form1.Enth3", k.enthalpie3},
-        {"Form1.EnthC", z.enthalpieC},
-        {"Form1.EnthA", z.enthalpieA},
-        {"Form1.Enth1", k.enthalpie1},
-        {"Form1.EnthB", z.enthalpieB},
-        {"Form1.Enth2", k.enthalpie2},
+        {u::verfluessigungsdruck, k.verfluessigungsdruck},
+        {u::verdampfungsdruck, k.verdampfungsdruck},
+        {u::temperaturD, z.siedetemperaturVerd - 273.15},
+        {u::temperatur3, z.siedetemperaturKond - 273.15 - k.unterkuehlung},
+        {u::temperaturC, z.siedetemperaturKond - 273.15},
+        {u::temperaturA, k.verdampfungstemperatur},
+        {u::temperatur1, k.sauggastemperatur},
+        {u::temperaturB, k.verfluessigungstemperatur},
+        {u::temperatur2, k.endtemperaturIsentrop},
+        {u::enthalpieD, z.enthalpieD},
+        {u::enthalpie3, k.enthalpie3},
+        {u::enthalpieC, z.enthalpieC},
+        {u::enthalpieA, z.enthalpieA},
+        {u::enthalpie1, k.enthalpie1},
+        {u::enthalpieB, z.enthalpieB},
+        {u::enthalpie2, k.enthalpie2},
     };
     for (const auto& [name, wert] : felder)
         fenster.setzeText(name, forms::formatNumber(wert, "####0.00", zustand.gebietsschema));

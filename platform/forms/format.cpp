@@ -191,18 +191,53 @@ Rounded unitDigits(std::uint64_t units, int decimals, char* room) {
     return {digit, count - decimals};
 }
 
-}  // namespace
+// |value| rounded half away from zero to `decimals` decimals: in integers where they hold it,
+// else on its decimal text. `room` holds roomFor(decimals) chars.
+Rounded roundToDecimals(double value, int decimals, char* room) {
+    std::uint64_t units;
+    return roundedUnits(value, decimals, units) ? unitDigits(units, decimals, room) : roundDigits(value, decimals, room);
+}
 
-std::string formatNumber(double value, std::string_view pattern, const RegionalSettings& settings) {
-    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+// Room for the rounded digits: on the stack for up to 64 decimals, else on the heap.
+class DigitRoom {
+public:
+    explicit DigitRoom(int decimals) {
+        if (decimals > 64) {
+            large_ = std::make_unique<char[]>(static_cast<std::size_t>(roomFor(decimals)));
+            room_ = large_.get();
+        }
+    }
+    DigitRoom(const DigitRoom&) = delete;
+    DigitRoom& operator=(const DigitRoom&) = delete;
+    char* get() { return room_; }
 
-    // One pass over the pattern: the first '.' divides it; '#' and '0' are the placeholders.
-    const std::size_t size = pattern.size();
+private:
+    char local_[roomFor(64)];
+    std::unique_ptr<char[]> large_;
+    char* room_ = local_;
+};
+
+// What a pattern asks for, from one pass over it: the first '.' divides it; '#' and '0' are
+// the placeholders, every other character is shown as it stands.
+struct Pattern {
+    std::string_view text;
+    std::size_t pointPos = std::string_view::npos;  // the first '.', if any
+    std::size_t intEnd = 0;                         // the end of the integer part
+    int placeholders = 0;                           // placeholders of the integer part
+    int intZeros = 0;                               // '0's among them: digits always shown
+    int decimals = 0;                               // placeholders after the point
+    int minDecimals = 0;                            // decimals up to the last '0' there
+    bool literals = false;                          // other characters than placeholders and the point
+
+    bool hasPoint() const { return pointPos != std::string_view::npos; }
+};
+
+Pattern parsePattern(std::string_view text) {
     std::size_t pointPos = std::string_view::npos;
-    int intZeros = 0, placeholders = 0, decimals = 0, minDecimals = 0;
+    int placeholders = 0, intZeros = 0, decimals = 0, minDecimals = 0;
     bool literals = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = pattern[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (isPlaceholder(c)) {
             if (pointPos == std::string_view::npos) {
                 ++placeholders;
@@ -217,89 +252,117 @@ std::string formatNumber(double value, std::string_view pattern, const RegionalS
             literals = true;
         }
     }
-    const std::size_t intEnd = pointPos == std::string_view::npos ? size : pointPos;
+    const std::size_t intEnd = pointPos == std::string_view::npos ? text.size() : pointPos;
+    return {text, pointPos, intEnd, placeholders, intZeros, decimals, minDecimals, literals};
+}
 
-    char local[roomFor(64)];
-    std::unique_ptr<char[]> large;
-    char* room = local;
-    if (decimals > 64) {
-        large = std::make_unique<char[]>(static_cast<std::size_t>(roomFor(decimals)));
-        room = large.get();
-    }
-    std::uint64_t units;
-    const Rounded g = roundedUnits(value, decimals, units) ? unitDigits(units, decimals, room)
-                                                           : roundDigits(value, decimals, room);
+// The digits a pattern shows of a rounded value.
+struct ShownDigits {
+    const char* intDigits;  // the integer digits without leading zeros (none for a zero integer part)
+    int intLength;
+    int leadingZeros;  // zeros in front of them, as many as the '0' placeholders ask for
+    const char* frac;  // the decimals
+    int fracShown;     // how many: those past the last '0' placeholder only where they are not trailing zeros
+    bool allZero;      // every digit shown is a zero (such a value shows no sign)
 
-    // The integer digits without leading zeros (none for a zero integer part), and the
-    // decimals shown: those past the last '0' placeholder only where they are not trailing zeros.
-    const char* intDigits = g.first;
-    int intLength = g.point;
-    while (intLength > 0 && *intDigits == '0') ++intDigits, --intLength;
-    const char* frac = g.first + g.point;
-    int shown = decimals;
-    while (shown > minDecimals && frac[shown - 1] == '0') --shown;
-    bool fracZero = true;
-    for (int i = 0; i < shown && fracZero; ++i) fracZero = frac[i] == '0';
-    const bool negative = value < 0 && !(intLength == 0 && fracZero);
-
-    // Integer digits: at least as many as there are '0' placeholders, padded with zeros.
-    const int leadingZeros = intLength < intZeros ? intZeros - intLength : 0;
-    const int digitCount = intLength + leadingZeros;
+    int digitCount() const { return intLength + leadingZeros; }
     // The i-th of the integer digits, the padding zeros first.
-    auto digit = [&](int i) { return i < leadingZeros ? '0' : intDigits[i - leadingZeros]; };
+    char digit(int i) const { return i < leadingZeros ? '0' : intDigits[i - leadingZeros]; }
+};
+
+ShownDigits shownDigits(const Rounded& g, const Pattern& p) {
+    ShownDigits s;
+    s.intDigits = g.first;
+    s.intLength = g.point;
+    while (s.intLength > 0 && *s.intDigits == '0') ++s.intDigits, --s.intLength;
+    s.frac = g.first + g.point;
+    s.fracShown = p.decimals;
+    while (s.fracShown > p.minDecimals && s.frac[s.fracShown - 1] == '0') --s.fracShown;
+    bool fracZero = true;
+    for (int i = 0; i < s.fracShown && fracZero; ++i) fracZero = s.frac[i] == '0';
+    s.allZero = s.intLength == 0 && fracZero;
+    s.leadingZeros = s.intLength < p.intZeros ? p.intZeros - s.intLength : 0;
+    return s;
+}
+
+// A pattern of placeholders alone (like "####0.00"): the digits as they stand.
+char* writeDigitsOnly(char* z, const ShownDigits& s, const Pattern& p, char separator) {
+    for (int i = 0; i < s.leadingZeros; ++i) *z++ = '0';
+    for (int i = 0; i < s.intLength; ++i) *z++ = s.intDigits[i];
+    if (p.hasPoint()) {
+        *z++ = separator;
+        for (int i = 0; i < s.fracShown; ++i) *z++ = s.frac[i];
+    }
+    return z;
+}
+
+// The integer part of a pattern with other characters: the placeholders are filled from the
+// right; surplus digits go in front of the first: the j-th placeholder from the left (j ≥ 1)
+// takes digit digitCount − placeholders + j, the first one every digit before that. Without
+// placeholders, all digits come before the characters.
+char* writeIntegerPart(char* z, const ShownDigits& s, const Pattern& p) {
+    const int digitCount = s.digitCount();
+    if (p.placeholders == 0) {
+        for (int i = 0; i < digitCount; ++i) *z++ = s.digit(i);
+        for (std::size_t k = 0; k < p.intEnd; ++k) *z++ = p.text[k];
+        return z;
+    }
+    int j = 0;
+    for (std::size_t k = 0; k < p.intEnd; ++k) {
+        const char c = p.text[k];
+        if (!isPlaceholder(c)) {
+            *z++ = c;
+            continue;
+        }
+        const int index = digitCount - p.placeholders + j;
+        if (j == 0) {
+            for (int i = 0; i <= index; ++i) *z++ = s.digit(i);
+        } else if (index >= 0) {
+            *z++ = s.digit(index);
+        }
+        ++j;
+    }
+    return z;
+}
+
+// The decimal part of a pattern with other characters: each placeholder takes the next decimal
+// shown, or stays empty past them.
+char* writeDecimalPart(char* z, const ShownDigits& s, const Pattern& p, char separator) {
+    *z++ = separator;
+    int i = 0;
+    for (std::size_t k = p.pointPos + 1; k < p.text.size(); ++k) {
+        const char c = p.text[k];
+        if (!isPlaceholder(c)) {
+            *z++ = c;
+        } else if (i++ < s.fracShown) {
+            *z++ = s.frac[i - 1];
+        }
+    }
+    return z;
+}
+
+}  // namespace
+
+std::string formatNumber(double value, std::string_view patternText, const RegionalSettings& settings) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+
+    const Pattern pattern = parsePattern(patternText);
+    DigitRoom room(pattern.decimals);
+    const ShownDigits shown = shownDigits(roundToDecimals(value, pattern.decimals, room.get()), pattern);
 
     // Written in place, in a buffer of its own where the text is short: at most the sign, the
     // digits, the pattern's other characters and the separator.
-    const std::size_t most = 2 + static_cast<std::size_t>(digitCount) + size;
+    const std::size_t most = 2 + static_cast<std::size_t>(shown.digitCount()) + patternText.size();
     char shortText[64];
     std::string longText;
     char* const text = most <= sizeof shortText ? shortText : (longText.resize(most), longText.data());
     char* z = text;
-    if (negative) *z++ = '-';
-    if (!literals) {
-        // A pattern of placeholders alone (like "####0.00"): the digits as they stand.
-        for (int i = 0; i < leadingZeros; ++i) *z++ = '0';
-        for (int i = 0; i < intLength; ++i) *z++ = intDigits[i];
-        if (pointPos != std::string_view::npos) {
-            *z++ = settings.decimalSeparator;
-            for (int i = 0; i < shown; ++i) *z++ = frac[i];
-        }
+    if (value < 0 && !shown.allZero) *z++ = '-';
+    if (!pattern.literals) {
+        z = writeDigitsOnly(z, shown, pattern, settings.decimalSeparator);
     } else {
-        // Fill the integer placeholders from the right; surplus digits go in front of the
-        // first: the j-th placeholder from the left (j ≥ 1) takes digit digitCount −
-        // placeholders + j, the first one every digit before that.
-        if (placeholders == 0) {
-            for (int i = 0; i < digitCount; ++i) *z++ = digit(i);
-            for (std::size_t k = 0; k < intEnd; ++k) *z++ = pattern[k];
-        } else {
-            int j = 0;
-            for (std::size_t k = 0; k < intEnd; ++k) {
-                const char c = pattern[k];
-                if (!isPlaceholder(c)) {
-                    *z++ = c;
-                    continue;
-                }
-                const int index = digitCount - placeholders + j;
-                if (j == 0) {
-                    for (int i = 0; i <= index; ++i) *z++ = digit(i);
-                } else if (index >= 0) {
-                    *z++ = digit(index);
-                }
-                ++j;
-            }
-        }
-        if (pointPos != std::string_view::npos) {
-            *z++ = settings.decimalSeparator;
-            int i = 0;
-            for (std::size_t k = pointPos + 1; k < size; ++k) {
-                const char c = pattern[k];
-                if (!isPlaceholder(c)) {
-                    *z++ = c;
-                } else if (i++ < shown) {
-                    *z++ = frac[i - 1];
-                }
-            }
-        }
+        z = writeIntegerPart(z, shown, pattern);
+        if (pattern.hasPoint()) z = writeDecimalPart(z, shown, pattern, settings.decimalSeparator);
     }
     if (text == shortText) return std::string(shortText, static_cast<std::size_t>(z - shortText));
     longText.resize(static_cast<std::size_t>(z - text));

@@ -27,7 +27,7 @@ public:
         const struct {
             const char* name;
             double breite, hoehe;
-        } bilder[] = {{"Anzeige2", 600, 480}, {"Anzeig1", 660, 390}};
+        } bilder[] = {{steuerelemente::diagramm::druckachsentitel, 600, 480}, {steuerelemente::diagramm::enthalpieachsentitel, 660, 390}};
         for (const auto& b : bilder) {
             const auto& lage = places.at(b.name);
             const double x = *lage.left, y = *lage.top;
@@ -39,7 +39,8 @@ public:
     // The cycle's four line controls in red, and the point numbers and the two pressures at
     // the places the calculation gave their labels.
     void zeichneKreisprozess() {
-        for (const char* name : {"kond", "Vapor", "expan", "komp"}) {
+        namespace skizze = steuerelemente::skizze;
+        for (const char* name : {skizze::verfluessigung, skizze::verdampfung, skizze::entspannung, skizze::verdichtung}) {
             const auto& l = lines.at(name);
             bild.drawLineIn(*l.x1, *l.y1, *l.x2, *l.y2, kreisFarbe);
         }
@@ -47,7 +48,12 @@ public:
             const char* name;
             const char* text;
         } marken[] = {
-            {"Text10", "1"}, {"Text11", "2"}, {"Text12", "3"}, {"Text13", "4"}, {"Text14", nullptr}, {"Text15", nullptr}};
+            {skizze::punkt1, "1"},
+            {skizze::punkt2, "2"},
+            {skizze::punkt3, "3"},
+            {skizze::punkt4, "4"},
+            {skizze::verdampfungsdruck, nullptr},
+            {skizze::verfluessigungsdruck, nullptr}};
         for (const auto& m : marken) {
             const auto& lage = places.at(m.name);
             bild.drawTextIn(*lage.left, *lage.top, m.text ? m.text : text(m.name), bild.font(), kreisFarbe);

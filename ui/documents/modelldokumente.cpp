@@ -21,7 +21,7 @@ int halbeEinheiten(double wert) { return static_cast<int>(std::lround(2 * wert))
 bool imEingabebereich(KaeltemittelAuswahl nr, const Betriebspunkt& punkt) {
     const Kaeltemittelgrenzen& g = grenzenFuer(nr);
     const int t0 = halbeEinheiten(punkt.t0), tc = halbeEinheiten(punkt.tc);
-    return t0 <= g.t0Oben && t0 >= g.t0Unten && tc <= g.tcOben && tc - t0 >= 20;
+    return t0 <= g.t0Oben && t0 >= g.t0Unten && tc <= g.tcOben && tc - t0 >= mindestabstandTcT0;
 }
 
 // The cycle of one operating point; false when the refrigerant cannot run it.

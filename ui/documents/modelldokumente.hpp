@@ -21,8 +21,9 @@ struct Betriebspunkt {
     double t0, tc;
 };
 inline constexpr Betriebspunkt datenblattPunkte[] = {{5, 40}, {-10, 40}, {-10, 50}, {-25, 40}};
-// The suction superheat is the one the main window starts with for the refrigerant (10 K for
-// NH3, 20 K for the others); no liquid subcooling.
+// The suction superheat is the one the main window starts with for the refrigerant (its
+// `dThStart`: 10 K for NH3, 20 K for the others); no liquid subcooling. A point is listed only
+// where it keeps the 10 K rule (`mindestabstandTcT0`).
 inline constexpr double datenblattUnterkuehlung = 0;  // K
 
 struct Datenblattzeile {

@@ -62,6 +62,25 @@ constexpr double tabellenSpalten[] = {365, 1230, 2320, 3340, 4330, 5170, 6210, 7
 }  // namespace
 
 HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
+    gestalteFenster();
+    gestalteEingabefelder();
+    gestalteEingabebalken();
+    gestalteSkizze();
+    gestalteEingabeuebersicht();
+    gestalteErgebnisfeld();
+    gestalteVerdichtertabelle();
+    gestalteHinweise();
+    gestalteBilderUndZeitgeber();
+    for (const Menutext& m : hauptmenue) findMenu(m.name)->setCaption(m.deutsch);
+
+    verbindeFensterereignisse();
+    verbindeEingaben();
+    verbindeBefehle();
+    verbindeMenues();
+}
+
+// The window itself.
+void HauptForm::gestalteFenster() {
     setCaption("Vemora");
     setGeometry(0, 0, 9555, 6435);
     setBorderStyle(1);
@@ -72,8 +91,11 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     // the diagram's axis-title pictures, placed by the diagram drawing
     anzeige2.setGeometry(0, 0, 600, 480);
     anzeig1.setGeometry(4200, 3800, 660, 390);
+}
 
-    // input fields
+// The five input fields: a magenta frame with a label that receives the mouse, the fixed
+// texts and the value displays, and the capacity's three digit boxes.
+void HauptForm::gestalteEingabefelder() {
     struct Feld {
         forms::Label& label;
         double left, top, width, height;
@@ -122,7 +144,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
         box->setBackColor(weiss);
         box->setVisible(false);
     }
+}
 
+// The input bars (hidden until their group opens), their guide lines and the " OK" label.
+void HauptForm::gestalteEingabebalken() {
     balken(dTu, 510, 360, 1065, 210, 12, 0, 0);
     balken(tc, 3780, 60, 225, 1215, 120, 15, 80);
     balken(t0, 2190, 3840, 225, 1215, 30, -60, -10);
@@ -146,8 +171,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     befehl1.setForeColor(dunkelrot);
     befehl1.setBorderStyle(1);
     befehl1.setVisible(false);
+}
 
-    // cycle sketch; the calculation places it
+// The cycle sketch; the calculation places it.
+void HauptForm::gestalteSkizze() {
     linie(kond, 1200, 1500, 2500, 1500, dunkelrot, 2);
     linie(vapor, 1200, 2800, 2300, 2800, dunkelrot, 2);
     linie(expan, 1200, 1500, 1200, 2800, dunkelrot, 2);
@@ -168,8 +195,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     beschrifte(text16, 1050, 3850, 360, 150, "", klein);
     beschrifte(text17, 2125, 3850, 360, 150, "", klein);
     beschrifte(text18, 2325, 3850, 360, 150, "", klein);
+}
 
-    // input summary
+// The input summary: the refrigerant, the heading, the names and values of the inputs.
+void HauptForm::gestalteEingabeuebersicht() {
     medium.setGeometry(5730, 30, 3825, 255);
     medium.setFont(fett);
     medium.setForeColor(weiss);
@@ -183,8 +212,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     b10.setFont(normal);
     beschrifte(text2, 540, 0, 680, 1020, "", normal);
     text2.setAlignment(forms::Alignment::Right);
+}
 
-    // result panel
+// The result panel: its heading and its four columns.
+void HauptForm::gestalteErgebnisfeld() {
     gestalte(bezeichnung6, 5730, 1560, 3825, 285, "Berechnung: theoretischer Kreisprozeß", fett, hellgelb);
     bezeichnung6.setAlignment(forms::Alignment::Center);
     bezeichnung6.setBorderStyle(1);
@@ -192,8 +223,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     spalte(werte, 7710, 585, symbolBlau);
     spalte(dt, 8280, 675, forms::rgb(128, 0, 0));
     spalte(gr, 8940, 615, forms::systemWindowText);
+}
 
-    // compressor and installation data
+// The compressor and installation data.
+void HauptForm::gestalteVerdichtertabelle() {
     // Below the lowest input bar (t0 ends at 5055) and the result panel at its longest
     // (15 rows end at 4830), down to the window's lower edge.
     n.setGeometry(0, 5070, 9555, 1365);
@@ -206,10 +239,14 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     beschrifte(bezeichnung21, 0, 0, 3200, 195, " Verdichter- und Anlagendaten  ", fett);
     beschrifte(bezeichnung11, 0, 195, 360, 1170, "", normal);
     for (int i = 0; i < 10; ++i) {
-        werteZeile.push_back(std::make_unique<forms::Label>(n, "Bezeichnung" + std::to_string(25 + i)));
+        werteZeile.push_back(std::make_unique<forms::Label>(n, std::string(steuerelemente::verdichtertabelle::werte[i + 1])));
         double left = tabellenSpalten[i];
         beschrifte(*werteZeile.back(), left, 195, tabellenSpalten[i + 1] - left, 1170, "", normal);
     }
+}
+
+// The notes beside the diagram and the note shown while the data sheet prints.
+void HauptForm::gestalteHinweise() {
     // The notes lie below the enthalpy axis and its title, left of the result panel.
     beschrifte(bezeichnung12, 4380, 4400, 1300, 160, " Anmerkung:", klein);
     beschrifte(bezeichnung13, 4380, 4560, 1300, 160, "", klein);
@@ -227,13 +264,17 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     vytlac.setAlignment(forms::Alignment::Center);
     vytlac.setEnabled(false);
     vytlac.setVisible(false);
+}
+
+// The pictures (the refrigerant icons hidden) and the two timers.
+void HauptForm::gestalteBilderUndZeitgeber() {
     image1.setGeometry(4560, 390, 900, 600);
     image1.setStretch(true);
     image2.setGeometry(8520, 3720, 825, 585);
     image2.setStretch(true);
     // Pictures from the program folder; a missing one leaves its place empty.
-    auto bild = [&p](forms::Image& image, const char* datei) {
-        resumeNext([&] { image.setPicture(p.app.path() + "/" + datei); });
+    auto bild = [this](forms::Image& image, const char* datei) {
+        resumeNext([&] { image.setPicture(p_.app.path() + "/" + datei); });
     };
     bild(anzeige2, "logp.bmp");
     bild(anzeig1, "h.bmp");
@@ -250,29 +291,34 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     zeit1.setEnabled(false);
     timer1.setInterval(1000);
     timer1.setEnabled(false);
+}
 
-    for (const Menutext& m : hauptmenue) findMenu(m.name)->setCaption(m.deutsch);
+// ------------------------------------------------------------ events
 
-    // ------------------------------------------------------------ events
+// Loading, minimising and closing the window.
+void HauptForm::verbindeFensterereignisse() {
     onLoad = [this] { laden(); };
     onResize = [this] { passeTitelAn(); };
     onQueryUnload = [this](int& cancel, forms::UnloadMode mode) { schliessenAbfragen(cancel, mode); };
     onUnload = [this](int&) { entladen(); };
+}
 
+// The bars and displays show their values; pointing at a field opens its group.
+void HauptForm::verbindeEingaben() {
     dTu.onScroll = dTu.onChange = [this] { zeigeUnterkuehlung(); };
     dTh.onScroll = dTh.onChange = [this] { zeigeUeberhitzung(); };
     tc.onScroll = tc.onChange = [this] {
         zeigeVerfluessigungstemperatur();
-        if (tc.value() < t0.value() + 20) {
+        if (tc.value() < t0.value() + mindestabstandTcT0) {
             zehnKelvinWarnung();
-            tc.setValue(t0.value() + 20);
+            tc.setValue(t0.value() + mindestabstandTcT0);
         }
     };
     t0.onScroll = t0.onChange = [this] {
         zeigeVerdampfungstemperatur();
-        if (t0.value() > tc.value() - 20) {
+        if (t0.value() > tc.value() - mindestabstandTcT0) {
             zehnKelvinWarnung();
-            t0.setValue(tc.value() - 20);
+            t0.setValue(tc.value() - mindestabstandTcT0);
         }
         textT0.setForeColor(t0.value() < 0 ? hellblau : textTc.foreColor());
     };
@@ -297,7 +343,11 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     textdTh.onMouseMove = bewegt(Gruppe::ueberhitzung, Ziffern::lassen);
     option5.onMouseMove = bewegt(Gruppe::kaelteleistung, Ziffern::zeigen);
     textq0.onMouseMove = bewegt(Gruppe::kaelteleistung, Ziffern::lassen, false);
+}
 
+// The " OK" label calculates; the timers blink the cooling sign and watch the reader window;
+// the cycle picture opens the R407C overview; a click on the result values redraws the panel.
+void HauptForm::verbindeBefehle() {
     befehl1.onClick = [this] { p_.berechne(); };
     zeit1.onTimer = [this] { bild1.setVisible(!bild1.visible()); };
     timer1.onTimer = [this] {
@@ -305,7 +355,10 @@ HauptForm::HauptForm(Auswahlprogramm& p) : Form(p.app, "f"), p_(p) {
     };
     image1.onDblClick = [this] { p_.form1.show(); };
     werte.onClick = [this] { p_.zeigeErgebnisse(); };
+}
 
+// The menu entries.
+void HauptForm::verbindeMenues() {
     mnuOeff.onClick = [this] {
         if (p_.dienste.oeffneProjekt) p_.dienste.oeffneProjekt(p_);
     };

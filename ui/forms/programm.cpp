@@ -162,7 +162,7 @@ AbschlussForm::AbschlussForm(Auswahlprogramm& p) : Form(p.app, "Abschluss") {
 
 // ---------------------------------------------------------------- Form1
 
-UebersichtForm::UebersichtForm(forms::Application& app) : Form(app, "Form1") {
+UebersichtForm::UebersichtForm(forms::Application& app) : Form(app, steuerelemente::uebersicht::formular) {
     setCaption("R407C");
     setGeometry(0, 0, 7200, 2760);
     setBorderStyle(1);

@@ -19,6 +19,7 @@
 
 #include "common/fenster.hpp"
 #include "common/state.hpp"
+#include "common/steuerelemente.hpp"
 #include "platform/desktop/windows.hpp"
 #include "platform/forms/forms.hpp"
 
@@ -83,24 +84,24 @@ private:
 class HauptForm : public forms::Form {
 public:
     // the diagram's axis titles, below everything else
-    forms::Image anzeige2{*this, "Anzeige2"};
-    forms::Image anzeig1{*this, "Anzeig1"};
+    forms::Image anzeige2{*this, steuerelemente::diagramm::druckachsentitel};
+    forms::Image anzeig1{*this, steuerelemente::diagramm::enthalpieachsentitel};
     // input bars
-    forms::ScrollBar dTu{*this, "dTu", false};
-    forms::ScrollBar tc{*this, "tc", true};
-    forms::ScrollBar t0{*this, "t0", true};
-    forms::ScrollBar dTh{*this, "dTh", false};
-    forms::ScrollBar q10{*this, "q10", true};
-    forms::ScrollBar q1{*this, "q1", true};
-    forms::ScrollBar q00{*this, "q00", true};
+    forms::ScrollBar dTu{*this, steuerelemente::eingabe::unterkuehlung, false};
+    forms::ScrollBar tc{*this, steuerelemente::eingabe::verfluessigungstemperatur, true};
+    forms::ScrollBar t0{*this, steuerelemente::eingabe::verdampfungstemperatur, true};
+    forms::ScrollBar dTh{*this, steuerelemente::eingabe::ueberhitzung, false};
+    forms::ScrollBar q10{*this, steuerelemente::eingabe::kaelteleistungZehner, true};
+    forms::ScrollBar q1{*this, steuerelemente::eingabe::kaelteleistungEiner, true};
+    forms::ScrollBar q00{*this, steuerelemente::eingabe::kaelteleistungZehntel, true};
     forms::Label dekade{*this, "dekade"};
     // input fields: a magenta frame and a transparent label that receives the mouse
     // input summary
     forms::Label medium{*this, "Medium"};
     forms::Label bezeichnung2{*this, "Bezeichnung2"};
-    forms::Label bezeichnung9{*this, "Bezeichnung9"};
+    forms::Label bezeichnung9{*this, steuerelemente::eingabeuebersicht::namen};
     forms::PictureBox b10{*this, "b10"};
-    forms::Label text2{b10, "Text2"};
+    forms::Label text2{b10, steuerelemente::eingabeuebersicht::werte};
     // (the fixed texts of the fields and the input summary lie below the field labels,
     // which receive the mouse)
     forms::ControlArray<forms::Shape> figur1{*this, "Figur1", 5};
@@ -123,44 +124,70 @@ public:
     forms::TextBox text3{*this, "Text3"};
     forms::TextBox text4{*this, "Text4"};
     // guide lines of the inputs and the " OK" label
-    forms::LineControl linie1{*this, "Linie1"}, linie2{*this, "Linie2"}, linie3{*this, "Linie3"}, linie4{*this, "Linie4"};
+    forms::LineControl linie1{*this, steuerelemente::eingabe::ueberhitzungLinie};
+    forms::LineControl linie2{*this, steuerelemente::eingabe::verfluessigungLinie};
+    forms::LineControl linie3{*this, steuerelemente::eingabe::unterkuehlungLinie};
+    forms::LineControl linie4{*this, steuerelemente::eingabe::verdampfungLinie};
     forms::Label befehl1{*this, "Befehl1"};
     // the cycle sketch
-    forms::LineControl kond{*this, "kond"}, vapor{*this, "Vapor"}, expan{*this, "expan"}, komp{*this, "komp"};
-    forms::LineControl linie5{*this, "Linie5"}, linie6{*this, "Linie6"}, linie7{*this, "Linie7"}, linie8{*this, "Linie8"},
-        linie9{*this, "Linie9"};
-    forms::Label text10{*this, "Text10"}, text11{*this, "Text11"}, text12{*this, "Text12"}, text13{*this, "Text13"};
-    forms::Label text14{*this, "Text14"}, text15{*this, "Text15"};
-    forms::Label text16{*this, "Text16"}, text17{*this, "Text17"}, text18{*this, "Text18"};
+    forms::LineControl kond{*this, steuerelemente::skizze::verfluessigung};
+    forms::LineControl vapor{*this, steuerelemente::skizze::verdampfung};
+    forms::LineControl expan{*this, steuerelemente::skizze::entspannung};
+    forms::LineControl komp{*this, steuerelemente::skizze::verdichtung};
+    forms::LineControl linie5{*this, steuerelemente::skizze::verdampfungsdruckLinie};
+    forms::LineControl linie6{*this, steuerelemente::skizze::verfluessigungsdruckLinie};
+    forms::LineControl linie7{*this, steuerelemente::skizze::enthalpie3Linie};
+    forms::LineControl linie8{*this, steuerelemente::skizze::enthalpie1Linie};
+    forms::LineControl linie9{*this, steuerelemente::skizze::enthalpie2Linie};
+    forms::Label text10{*this, steuerelemente::skizze::punkt1};
+    forms::Label text11{*this, steuerelemente::skizze::punkt2};
+    forms::Label text12{*this, steuerelemente::skizze::punkt3};
+    forms::Label text13{*this, steuerelemente::skizze::punkt4};
+    forms::Label text14{*this, steuerelemente::skizze::verdampfungsdruck};
+    forms::Label text15{*this, steuerelemente::skizze::verfluessigungsdruck};
+    forms::Label text16{*this, steuerelemente::skizze::enthalpie3};
+    forms::Label text17{*this, steuerelemente::skizze::enthalpie1};
+    forms::Label text18{*this, steuerelemente::skizze::enthalpie2};
     // result panel
     forms::Label bezeichnung6{*this, "Bezeichnung6"};
     forms::PictureBox daten{*this, "Daten"};
-    forms::PictureBox werte{*this, "Werte"};
+    forms::PictureBox werte{*this, steuerelemente::ergebniswerte};
     forms::PictureBox dt{*this, "dt"};
     forms::PictureBox gr{*this, "Gr"};
     // compressor and installation data
-    forms::PictureBox n{*this, "n"};
+    forms::PictureBox n{*this, steuerelemente::verdichtertabelle::tabelle};
     forms::Label bezeichnung21{n, "Bezeichnung21"};
-    forms::Label bezeichnung11{n, "Bezeichnung11"};
-    std::vector<std::unique_ptr<forms::Label>> werteZeile;  // Bezeichnung25 .. Bezeichnung34
-    forms::Label bezeichnung12{*this, "Bezeichnung12"}, bezeichnung13{*this, "Bezeichnung13"}, bezeichnung15{*this, "Bezeichnung15"};
-    forms::Label bezeichnung17{*this, "Bezeichnung17"};
-    forms::Image bild1{*this, "Bild1"};
+    forms::Label bezeichnung11{n, steuerelemente::verdichtertabelle::anzahl};
+    std::vector<std::unique_ptr<forms::Label>> werteZeile;  // steuerelemente::verdichtertabelle::werte after the count
+    forms::Label bezeichnung12{*this, steuerelemente::hinweise::anmerkung};
+    forms::Label bezeichnung13{*this, steuerelemente::hinweise::paarTyp};
+    forms::Label bezeichnung15{*this, steuerelemente::hinweise::paarGleichwert};
+    forms::Label bezeichnung17{*this, steuerelemente::hinweise::kuehlung};
+    forms::Image bild1{*this, steuerelemente::hinweise::kuehlungBild};
     forms::TextBox vytlac{*this, "vytlac"};
     forms::Image image1{*this, "Image1"};
     forms::Image image2{*this, "Image2"};  // the printed logo, shown while the sheet prints
     forms::Image nh3ico{*this, "NH3ico"}, r134ico{*this, "R134ico"}, r22ico{*this, "r22ico"}, r507ico{*this, "R507ico"},
         r12ico{*this, "R12ico"}, r407ico{*this, "R407ico"};
-    forms::Timer zeit1{*this, "Zeit1"};
+    forms::Timer zeit1{*this, steuerelemente::hinweise::kuehlungTakt};
     forms::Timer timer1{*this, "Timer1"};
     forms::CommonDialog dialog{*this, "CommonDialog1"};
     // menus
     forms::Menu mnuNH3{*this, "mnuNH3"};
-    forms::Menu mnuOeff{mnuNH3, "mnuOeff"}, mnuSpeiu{mnuNH3, "mnuSpeiu"}, mnuSpei{mnuNH3, "mnuSpei"},
-        mnuDrucken{mnuNH3, "mnuDrucken"}, mnuDruck{mnuNH3, "mnuDruck"}, mnuEnde{mnuNH3, "mnuEnde"};
-    forms::Menu mnuHaupt{*this, "mnuHaupt"}, mnuBild{*this, "mnuBild"}, mnuBlatt{*this, "mnuBlatt"},
-        mnuAnzeige{*this, "mnuAnzeige"}, mnuHotline{*this, "mnuHotline"}, mnuKurz{*this, "mnuKurz"},
-        mnuInfo{*this, "mnuInfo"}, mnuDatum{*this, "mnuDatum"};
+    forms::Menu mnuOeff{mnuNH3, "mnuOeff"};
+    forms::Menu mnuSpeiu{mnuNH3, steuerelemente::menue::speichernUnter};
+    forms::Menu mnuSpei{mnuNH3, "mnuSpei"};
+    forms::Menu mnuDrucken{mnuNH3, steuerelemente::menue::drucken};
+    forms::Menu mnuDruck{mnuNH3, "mnuDruck"};
+    forms::Menu mnuEnde{mnuNH3, "mnuEnde"};
+    forms::Menu mnuHaupt{*this, "mnuHaupt"};
+    forms::Menu mnuBild{*this, steuerelemente::menue::zeichnung};
+    forms::Menu mnuBlatt{*this, steuerelemente::menue::datenblatt};
+    forms::Menu mnuAnzeige{*this, "mnuAnzeige"};
+    forms::Menu mnuHotline{*this, "mnuHotline"};
+    forms::Menu mnuKurz{*this, "mnuKurz"};
+    forms::Menu mnuInfo{*this, "mnuInfo"};
+    forms::Menu mnuDatum{*this, "mnuDatum"};
 
     explicit HauptForm(Auswahlprogramm& programm);
 
@@ -188,6 +215,21 @@ public:
     void zeigeKaeltemittelSymbol();
 
 private:
+    // The constructor's parts, in the order of construction.
+    void gestalteFenster();
+    void gestalteEingabefelder();
+    void gestalteEingabebalken();
+    void gestalteSkizze();
+    void gestalteEingabeuebersicht();
+    void gestalteErgebnisfeld();
+    void gestalteVerdichtertabelle();
+    void gestalteHinweise();
+    void gestalteBilderUndZeitgeber();
+    void verbindeFensterereignisse();
+    void verbindeEingaben();
+    void verbindeBefehle();
+    void verbindeMenues();
+
     void laden();
     void schliessenAbfragen(int& cancel, forms::UnloadMode mode);
     void entladen();
@@ -226,14 +268,29 @@ public:
 class UebersichtForm : public forms::Form {
 public:
     // Text boxes filled by the R407C calculation.
-    forms::TextBox pc{*this, "pc"}, p0{*this, "p0"};
-    forms::TextBox tempD{*this, "TempD"}, temp3{*this, "Temp3"}, tempC{*this, "TempC"}, tempA{*this, "TempA"},
-        temp1{*this, "Temp1"}, tempB{*this, "TempB"}, temp2{*this, "Temp2"};
-    forms::TextBox enthD{*this, "EnthD"}, enth3{*this, "Enth3"}, enthC{*this, "EnthC"}, enthA{*this, "EnthA"},
-        enth1{*this, "Enth1"}, enthB{*this, "EnthB"}, enth2{*this, "Enth2"};
+    forms::TextBox pc{*this, feld(steuerelemente::uebersicht::verfluessigungsdruck)};
+    forms::TextBox p0{*this, feld(steuerelemente::uebersicht::verdampfungsdruck)};
+    forms::TextBox tempD{*this, feld(steuerelemente::uebersicht::temperaturD)};
+    forms::TextBox temp3{*this, feld(steuerelemente::uebersicht::temperatur3)};
+    forms::TextBox tempC{*this, feld(steuerelemente::uebersicht::temperaturC)};
+    forms::TextBox tempA{*this, feld(steuerelemente::uebersicht::temperaturA)};
+    forms::TextBox temp1{*this, feld(steuerelemente::uebersicht::temperatur1)};
+    forms::TextBox tempB{*this, feld(steuerelemente::uebersicht::temperaturB)};
+    forms::TextBox temp2{*this, feld(steuerelemente::uebersicht::temperatur2)};
+    forms::TextBox enthD{*this, feld(steuerelemente::uebersicht::enthalpieD)};
+    forms::TextBox enth3{*this, feld(steuerelemente::uebersicht::enthalpie3)};
+    forms::TextBox enthC{*this, feld(steuerelemente::uebersicht::enthalpieC)};
+    forms::TextBox enthA{*this, feld(steuerelemente::uebersicht::enthalpieA)};
+    forms::TextBox enth1{*this, feld(steuerelemente::uebersicht::enthalpie1)};
+    forms::TextBox enthB{*this, feld(steuerelemente::uebersicht::enthalpieB)};
+    forms::TextBox enth2{*this, feld(steuerelemente::uebersicht::enthalpie2)};
     forms::ControlArray<forms::Label> punkt{*this, "Punkt", 7};
     forms::Label labelTemp{*this, "LabelTemp"}, labelEnth{*this, "LabelEnth"}, labelPc{*this, "LabelPc"}, labelP0{*this, "LabelP0"};
     explicit UebersichtForm(forms::Application& app);
+
+private:
+    // A text box's name within the form.
+    static std::string feld(std::string_view name) { return std::string(steuerelemente::uebersicht::eigenerName(name)); }
 };
 
 // The main window as the calculation and the diagram see it.

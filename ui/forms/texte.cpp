@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/steuerelemente.hpp"
 #include "platform/forms/format.hpp"
 
 namespace vemora {
@@ -118,14 +119,14 @@ const std::array<forms::Colour, 16> textpalette = {
 const std::array<Menutext, 15> hauptmenue = {{
     {"mnuNH3", "&Projekt", "&Project"},
     {"mnuOeff", "Öffn&en", "&Open"},
-    {"mnuSpeiu", "&Speichern unter", "&Save as"},
+    {steuerelemente::menue::speichernUnter, "&Speichern unter", "&Save as"},
     {"mnuSpei", "-", "-"},
-    {"mnuDrucken", "&Drucken", "&Print"},
+    {steuerelemente::menue::drucken, "&Drucken", "&Print"},
     {"mnuDruck", "-", "-"},
     {"mnuEnde", "&Beenden", "&End"},
     {"mnuHaupt", "&Home", " &Home"},
-    {"mnuBild", "&Zeichnung", "Dra&wing"},
-    {"mnuBlatt", "&Datenblatt", "Data &sheet"},
+    {steuerelemente::menue::zeichnung, "&Zeichnung", "Dra&wing"},
+    {steuerelemente::menue::datenblatt, "&Datenblatt", "Data &sheet"},
     {"mnuAnzeige", "&Anzeige", "&Displaying"},
     {"mnuHotline", "&Hotline", "&Hotline"},
     {"mnuKurz", "A&nleitung", "I&ntroduction"},

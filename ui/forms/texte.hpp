@@ -70,6 +70,7 @@ std::string kurzanleitungTitel(const std::string& sprache);
 std::string kurzanleitungText(const std::string& sprache);
 std::string hotlineText();
 inline constexpr std::string_view warnungTitel = "Hinweis /  Note";
+// The warning when a bar would break the 10 K rule (`mindestabstandTcT0`).
 std::string zehnKelvinWarnung();
 
 }  // namespace vemora

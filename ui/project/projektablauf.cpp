@@ -42,7 +42,7 @@ void stelleWiederHer(Auswahlprogramm& p, const Projektdatensatz& satz) {
         setze(f.t0, satz.t0);
         if (f.t0.value() <= 0) f.textT0.setForeColor(hellblau);
     };
-    if (satz.t0 <= f.tc.value() - 20) {
+    if (satz.t0 <= f.tc.value() - mindestabstandTcT0) {
         setzeT0();
         setze(f.tc, satz.tc);
     } else {

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/forms/format.hpp"
 
@@ -151,5 +153,83 @@ TEST(NumberFormat, PlaceholderPatternsRoundTheDecimalText) {
         ASSERT_EQ(formatNumber(value, p.text, RegionalSettings::german()),
                   expectedText(value, p.intZeros, p.decimals, p.minDecimals, p.point))
             << p.text << " " << std::hexfloat << value;
+    }
+}
+
+namespace {
+
+struct LiteralCase {
+    double value;
+    std::string pattern, german, english;
+};
+
+// Patterns with characters other than placeholders (a ',' among them is one too), negative
+// values that round to zero, and patterns and texts longer than the fixed buffers.
+std::vector<LiteralCase> literalCases() {
+    std::vector<LiteralCase> table = {
+        // Characters other than placeholders keep their places; integer digits beyond the
+        // placeholders all go in front of the first one.
+        {1234567, "#,##0", "1234,567", "1234,567"},
+        {1234.5, "#,##0.00", "1,234,50", "1,234.50"},
+        {12, "#,##0", ",12", ",12"},
+        {0, "#,##0", ",0", ",0"},
+        {0.4, "#,###", ",", ","},
+        {-1234.5, "#,##0.0", "-1,234,5", "-1,234.5"},
+        {-0.04, "#,##0.0", ",0,0", ",0.0"},
+        {5, "(#0)", "(5)", "(5)"},
+        {123, "(#0)", "(123)", "(123)"},
+        {-3.25, "Wert: ##0.0 K", "-Wert: 3,3 K", "-Wert: 3.3 K"},
+        {7, "0-0-0", "0-0-7", "0-0-7"},
+        {123456, "0-0-0", "1234-5-6", "1234-5-6"},
+        {42, "##-##", "-42", "-42"},
+        {-0.0, "0.0", "0,0", "0.0"},
+        {-0.0, "x#0.0", "x0,0", "x0.0"},
+        // Literals without a placeholder: the rounded integer comes before them.
+        {12.5, "kW", "13kW", "13kW"},
+        {-12.5, "kW", "-13kW", "-13kW"},
+        {0, "kW", "kW", "kW"},
+        {12.5, "kW.0", "12kW,5", "12kW.5"},
+        {3.14159, "a.b#c#", "3a,b1c4", "3a.b1c4"},
+        {-0.001, "x.#", "x,", "x."},
+        // Literals in the decimals: a placeholder past the decimals shown leaves its place empty.
+        {1.5, "0.0#x#", "1,5x", "1.5x"},
+        {1.25, "0.#-#-#", "1,2-5-", "1.2-5-"},
+        {1, "0.#-#-#", "1,--", "1.--"},
+        {2.675, "0.0 0", "2,6 8", "2.6 8"},
+        {9.999, "0.0 0", "10,0 0", "10.0 0"},
+        {-9.995, "#0.0_0 kW", "-10,0_0 kW", "-10.0_0 kW"},
+        // A second point is an ordinary character.
+        {1.234, "0.0.0", "1,2.3", "1.2.3"},
+        {12.34, "#.#.#", "12,3.4", "12.3.4"},
+        // The smallest magnitudes, and a carry through the literal places.
+        {1e-300, "0.00", "0,00", "0.00"},
+        {5e-324, "0.0", "0,0", "0.0"},
+        {99.96, "#,#0.0", "1,00,0", "1,00.0"},
+        {999.95, "0-0-0.0", "10-0-0,0", "10-0-0.0"},
+        {0.95, "#.0", "1,0", "1.0"},
+        {-0.95, "x#.0", "-x1,0", "-x1.0"},
+    };
+    const std::string zeros66(66, '0'), dashes(56, '-');
+    const auto both = [](double value, std::string pattern, std::string german) {
+        std::string english = german;
+        std::replace(english.begin(), english.end(), ',', '.');
+        return LiteralCase{value, std::move(pattern), std::move(german), std::move(english)};
+    };
+    // More decimals and longer texts than the fixed buffers hold.
+    table.push_back(both(1.0 / 3, "0." + zeros66, "0,333333333333333" + std::string(51, '0')));
+    table.push_back(both(-2.0 / 3, "0." + std::string(60, '0') + "####x", "-0,666666666666667" + std::string(45, '0') + "x"));
+    table.push_back(both(1e70, "#0.00", "1" + std::string(70, '0') + ",00"));
+    table.push_back({-1.5e70, "#,##0.0 kW", "-15" + zeros66 + ",000,0 kW", "-15" + zeros66 + ",000.0 kW"});
+    table.push_back(both(123456789, "#0.00 " + dashes + " kW", "123456789,00 " + dashes + " kW"));
+    return table;
+}
+
+}  // namespace
+
+TEST(NumberFormat, LiteralCharactersAndLongTexts) {
+    for (const auto& f : literalCases()) {
+        SCOPED_TRACE(f.pattern + " " + std::to_string(f.value));
+        EXPECT_EQ(formatNumber(f.value, f.pattern, RegionalSettings::german()), f.german);
+        EXPECT_EQ(formatNumber(f.value, f.pattern, RegionalSettings::english()), f.english);
     }
 }
