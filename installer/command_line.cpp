@@ -27,23 +27,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const std::string first = n > 0 ? arguments[0] : std::string();
   if (n == 0) {
     line.Run = RunKind::Maintenance;
-    line.PageNo = kPageFinish;
   } else if (n == 2 && first == "ZORPFINST" && !arguments[1].empty()) {
     line.Run = RunKind::Install;
-    line.PageNo = kPageNone;
     line.SrcDir = FolderOf(arguments[1]);
   } else if (n == 2 && first == "ZORPFINISH" && !arguments[1].empty()) {
     line.Run = RunKind::Finish;
-    line.PageNo = kPageRestart;
     line.InstallDir = arguments[1];
   } else if (n == 1 && first == "ZORPREMOVE") {
     line.Run = RunKind::RemoveConfirm;
-    line.PageNo = kPageMaintenance;
   } else if (std::uint32_t id = 0; n == 3 && first == "ZORPREMOVE" && !arguments[1].empty() &&
                                    ParseProcessId(arguments[2], id)) {
     line.Run = RunKind::RemoveByCopy;
     line.ProcessId = id;
-    line.PageNo = kPageMaintenance;
     line.InstallDir = arguments[1];
   }
   return line;

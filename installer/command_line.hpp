@@ -11,7 +11,6 @@ namespace setup {
 
 struct CommandLine {
   RunKind Run = RunKind::Refused;
-  int PageNo = kPageNone;
   std::string SrcDir;           // install: folder of the package file
   std::string InstallDir;       // finish and remover copy
   std::uint32_t ProcessId = 0;  // remover copy: the process to wait for

@@ -11,7 +11,7 @@
 #include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/registration.hpp"
-#include "installer/services.hpp"
+#include "installer/ui/messages.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/settings.hpp"
@@ -33,7 +33,7 @@ std::string SetupTypeName(const CompanionLibrary& library, std::uint32_t number)
 }
 
 // The path checks; true when the folder can be used. Shows the refusals.
-bool CheckPath(SetupState& state, const std::string& path) {
+bool CheckPath(SetupUiState& state, const std::string& path) {
   // Only a full path names a file system; the installer's texts hold at most
   // kInstallDirLength bytes of it.
   bool usable = !path.empty() && path.front() == '/' && path.size() <= kInstallDirLength;
@@ -77,14 +77,14 @@ bool CheckPath(SetupState& state, const std::string& path) {
 }
 
 // A registry text, empty when the value is missing or no text.
-std::string RegistryText(const SetupState& state, platform::RootKey root, const std::string& key, const char* name) {
+std::string RegistryText(const SetupUiState& state, platform::RootKey root, const std::string& key, const char* name) {
   const auto value = state.Registry.value(root, key, name);
   return value ? platform::asString(*value).value_or(std::string()) : std::string();
 }
 
 // The folder of the installed SETUP.EXE: the program of the uninstall entry's command (empty
 // when there is none).
-std::string UninstallEntryFolder(const SetupState& state) {
+std::string UninstallEntryFolder(const SetupUiState& state) {
   const std::vector<std::string> command = platform::splitCommandLine(
       RegistryText(state, platform::RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString"));
   return command.empty() ? std::string() : std::filesystem::path(command.front()).parent_path().string();
@@ -92,7 +92,7 @@ std::string UninstallEntryFolder(const SetupState& state) {
 
 }  // namespace
 
-bool InitInstallDir(SetupState& state) {
+bool InitInstallDir(SetupUiState& state) {
   if (!state.InstallDir.empty()) return true;
   std::string folder = state.CompanionLib->StringOrEmpty(text::kDefaultInstallDir);
   if (auto ask = state.CompanionLib->ExportAs<ZorpGetInstallDirProc>("ZORPGetInstallDir")) {
@@ -120,7 +120,7 @@ std::string NormalFolderPath(const std::string& typed) {
   return path;
 }
 
-void ProposeEarlierInstallation(SetupState& state) {
+void ProposeEarlierInstallation(SetupUiState& state) {
   if (const std::string folder = UninstallEntryFolder(state); folder.starts_with('/')) state.InstallDir = folder;
   const std::string productKey = BuildProductKey(state);
   if (const std::string user = RegistryText(state, platform::RootKey::LocalMachine, productKey, "User"); !user.empty())
@@ -130,13 +130,13 @@ void ProposeEarlierInstallation(SetupState& state) {
     state.RegisteredCompany = company;
 }
 
-bool IsSameProduct(const SetupState& state, const CompanionLibrary& other) {
+bool IsSameProduct(const SetupUiState& state, const CompanionLibrary& other) {
   for (std::uint32_t id : {text::kProductName, text::kVersion, text::kCompany})
     if (state.CompanionLib->StringOrEmpty(id) != other.StringOrEmpty(id)) return false;
   return true;
 }
 
-bool ValidateInstallDir(SetupState& state, const std::string& typed, unsigned flags) {
+bool ValidateInstallDir(SetupUiState& state, const std::string& typed, unsigned flags) {
   if (!(flags & validate::kSkipPathChecks)) {
     const std::string path = NormalFolderPath(typed);
     if (!CheckPath(state, path)) return false;

@@ -13,11 +13,11 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   setup::platform::QtDialogs dialogs;
-  setup::SetupState state;
+  setup::SetupUiState state;
   state.Settings = setup::platform::Settings::fromEnvironment();
   state.Registry = setup::platform::Registry(state.Settings.registryFolder);
   state.Dialogs = &dialogs;
-  setup::InstallPageStages(state.Stages);
+  setup::InstallPageStages(state);
   setup::InstallRegistrationStages(state.Stages);
   setup::ShowEngineOnPages(state);
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -8,10 +8,10 @@
 #include "installer/command_line.hpp"
 #include "installer/companion/string_ids.hpp"
 #include "installer/install_dir.hpp"
-#include "installer/services.hpp"
 #include "installer/text_format.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/main_window.hpp"
+#include "installer/ui/messages.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
 
@@ -24,25 +24,25 @@ using platform::RootKey;
 constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::string RegistryText(const SetupState& state, RootKey root, const char* key, const char* name) {
+std::string RegistryText(const SetupUiState& state, RootKey root, const char* key, const char* name) {
   const auto value = state.Registry.value(root, key, name);
   return value ? platform::asString(*value).value_or(std::string()) : std::string();
 }
 
-int StartRemover(SetupState& state, bool copy) {
+int StartRemover(SetupUiState& state, bool copy) {
   return state.Stages.StartRemover ? state.Stages.StartRemover(state, copy) : 0;
 }
 
-void RunRemoval(SetupState& state, int kind) {
-  if (state.Stages.RunRemovalWithProgress) state.Stages.RunRemovalWithProgress(state, kind);
+void RunRemoval(SetupUiState& state, int kind) {
+  if (state.Pages.RunRemovalWithProgress) state.Pages.RunRemovalWithProgress(state, kind);
 }
 
-void LaunchSelectedPrograms(SetupState& state) {
-  if (state.Stages.LaunchSelectedPrograms) state.Stages.LaunchSelectedPrograms(state);
+void LaunchSelectedPrograms(SetupUiState& state) {
+  if (state.Pages.LaunchSelectedPrograms) state.Pages.LaunchSelectedPrograms(state);
 }
 
 // The confirmation of a removal started from the uninstall entry: true for Yes.
-bool ConfirmRemoval(SetupState& state) {
+bool ConfirmRemoval(SetupUiState& state) {
   const std::string question = state.CompanionLib->StringOrEmpty(text::kRemovalQuestion);
   const std::size_t bar = question.find('|');
   const std::string caption = bar == std::string::npos ? std::string(platform::kSetupCaption) : question.substr(0, bar);
@@ -51,7 +51,7 @@ bool ConfirmRemoval(SetupState& state) {
 }
 
 // What the last page decided, once the message loop has ended.
-void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
+void FinishRun(SetupUiState& state, std::unique_ptr<SetupMainWindow>& window) {
   const unsigned choice = state.FinishOptions & 3;
   if (state.PageNo == kPageRestart && (state.FinishOptions & 4)) {
     if (window) window->showMinimized();
@@ -76,7 +76,7 @@ void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
       state.PageNo = kPageProgramFolder;
     }
     state.ModifyRun = true;
-    if (state.Stages.NextDlg) state.Stages.NextDlg(state, window.get());
+    if (state.Pages.NextDlg) state.Pages.NextDlg(state, window.get());
     QApplication::exec();
     if (state.PageNo == kPageFinish && (state.FinishOptions & 3) != 0) LaunchSelectedPrograms(state);
   } else if (!state.SrcDir.empty()) {
@@ -86,7 +86,7 @@ void FinishRun(SetupState& state, std::unique_ptr<SetupMainWindow>& window) {
 
 }  // namespace
 
-void GatherFolders(SetupState& state) {
+void GatherFolders(SetupUiState& state) {
   const platform::SpecialFolders& folders = state.Settings.folders;
   state.WinDir = folders.windows;
   state.TempDir = folders.temp;
@@ -106,7 +106,7 @@ void GatherFolders(SetupState& state) {
 
 namespace {
 
-int RunSetupSteps(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
+int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
   // A store file that cannot be read is named once here; it is left as it is for the user
   // to look at (nothing is recorded in it). A removal names it itself, with the damaged line,
   // when it stops before taking anything away.
@@ -167,7 +167,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
     if (kind == 3) return 0;
     state.RemovalKind = kind;
   }
-  state.PageNo = line.PageNo;
+  state.PageNo = StartPage(line.Run);
   if (line.Run == RunKind::Finish) state.InstallDir = line.InstallDir;
 
   // 7. Pages are centred on the screen.
@@ -191,8 +191,8 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
   }
 
   // 9. The maintenance and removal runs show the second picture strip.
-  if ((line.Run == RunKind::Maintenance || removal) && state.Stages.LoadStatePictures)
-    state.Stages.LoadStatePictures(state, true);
+  if ((line.Run == RunKind::Maintenance || removal) && state.Pages.LoadStatePictures)
+    state.Pages.LoadStatePictures(state, true);
 
   // 10. Folders for the placeholders.
   GatherFolders(state);
@@ -205,7 +205,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
       ProposeEarlierInstallation(state);
       if (state.Stages.InitProgramFolder) state.Stages.InitProgramFolder(state);
       if (state.Stages.BuildComponentTable) state.Stages.BuildComponentTable(state);
-      if (state.Stages.LoadStatePictures) state.Stages.LoadStatePictures(state, false);
+      if (state.Pages.LoadStatePictures) state.Pages.LoadStatePictures(state, false);
       break;
     case RunKind::RemoveByCopy:
       state.InstallDir = line.InstallDir;
@@ -239,7 +239,7 @@ int RunSetupSteps(SetupState& state, const std::string& programPath, const std::
 
 }  // namespace
 
-int RunSetup(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
+int RunSetup(SetupUiState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
   try {
     return RunSetupSteps(state, programPath, arguments);
   } catch (const CompanionFormatError& e) {

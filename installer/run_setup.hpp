@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/state.hpp"
+#include "installer/ui/ui_state.hpp"
 
 namespace setup {
 
@@ -12,9 +12,9 @@ namespace setup {
 // words after the program name), gathers the folders, shows the main window and hands over
 // to the page machine; afterwards carries out what the last page decided. Needs a
 // QApplication. Returns the process's exit code.
-int RunSetup(SetupState& state, const std::string& programPath, const std::vector<std::string>& arguments);
+int RunSetup(SetupUiState& state, const std::string& programPath, const std::vector<std::string>& arguments);
 
 // Fills the folder placeholders from the system layer and the registry store.
-void GatherFolders(SetupState& state);
+void GatherFolders(SetupUiState& state);
 
 }  // namespace setup

@@ -1,23 +1,21 @@
 #pragma once
-// The installer's program-wide state: set up by RunSetup and read by every other part of the
-// installer by these names. One instance lives for the run; it is handed by reference.
+// The engine's part of the installer's program-wide state: set up by RunSetup and read by
+// every part of the installer by these names. The front end's part (its windows and the page
+// machine) is SetupUiState (installer/ui/ui_state.hpp), which holds this one; the program
+// keeps one for the run and hands it by reference. The engine sees only this part and knows
+// no window and no page: it tells and asks the user through Events and Questions.
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/companion/companion_library.hpp"
 #include "installer/components/component_item.hpp"
-#include "installer/page_numbers.hpp"
-#include "installer/progress_pages.hpp"
-#include "platform/installer/dialogs.hpp"
+#include "installer/engine/events.hpp"
 #include "platform/installer/registry.hpp"
 #include "platform/installer/settings.hpp"
-
-class QWidget;
 
 namespace setup {
 
@@ -33,36 +31,29 @@ enum class RunKind {
   Refused,        // a line that matches none of the forms
 };
 
-// The stages that later parts of the installer provide (page machine, component model,
-// extraction, registration, removal, install record). RunSetup and the folder check call
-// them through here; an empty entry means the stage is not part of this build and is skipped
-// with the neutral answer given beside it.
 // The answer of StartRemover when a removal cannot begin; the user has been told why.
 inline constexpr int kRemovalStopped = -1;
 
+// The engine's stages (component model, extraction, registration, removal, install record).
+// RunSetup, the page machine and the folder check call them through here; an empty entry
+// means the stage is not part of this build and is skipped with the neutral answer given
+// beside it. The front end's own stages are PageStages (installer/ui/ui_state.hpp).
 struct SetupStages {
-  std::function<void(SetupState&, QWidget* owner)> NextDlg;  // start the page machine
-  std::function<bool(SetupState&)> CheckPreviousInstall;     // true: go on
+  std::function<bool(SetupState&)> CheckPreviousInstall;  // true: go on
   std::function<void(SetupState&)> InitProgramFolder;
   std::function<void(SetupState&)> BuildComponentTable;
-  // The component list's state pictures; with `maintenanceStrip` also the second strip
-  // (companion bitmap 102) of the maintenance and removal runs.
-  std::function<void(SetupState&, bool maintenanceStrip)> LoadStatePictures;
   std::function<bool(SetupState&, unsigned flags)> ExtractPackage;  // true: accepted
   // remove 0 installs at `level` (1 re-registration, 2 add/remove, 3 full); else removes.
   std::function<void(SetupState&, int remove, int level)> RegisterInstallation;
   std::function<int(SetupState&, int kind)> ReadInstallRecord;     // -1: no record
   std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // bit 2: key read
   std::function<int(SetupState&, bool copy)> StartRemover;         // 3: remover started
-  std::function<void(SetupState&, int kind)> RunRemovalWithProgress;
-  std::function<void(SetupState&)> LaunchSelectedPrograms;
 };
 
 struct SetupState {
-  // The system services: folders and overrides, the registry store, message boxes.
+  // The system services: folders and overrides, the registry store.
   platform::Settings Settings;
   platform::Registry Registry{std::filesystem::path()};
-  platform::Dialogs* Dialogs = nullptr;
 
   std::optional<CompanionLibrary> CompanionLib;
   RunKind Run = RunKind::Maintenance;
@@ -86,19 +77,6 @@ struct SetupState {
   std::string DesktopDir;
   std::string ProgramsDir;
 
-  // Windows and the page machine.
-  QWidget* MainWindow = nullptr;
-  QWidget* PageDialog = nullptr;
-  QWidget* ProgressPage = nullptr;
-  int PageNo = kPageNone;
-  int FirstPage = kPageNone;
-  std::uint16_t WindowOptions = 0;
-  unsigned FinishOptions = 4;
-  bool ModifyRun = false;
-  int RemovalKind = 0;
-  int PageCentreX = 0;  // pages are centred on this point of the screen
-  int PageCentreY = 0;
-
   // Setup types and selection.
   std::uint16_t SetupType = 501;
   std::uint16_t SelectionMask = 3;
@@ -116,14 +94,12 @@ struct SetupState {
   bool LinkChoiceHidden = false;
   std::string RegisteredUser;
   std::string RegisteredCompany;
-  bool UserPageShown = false;  // the user page takes its defaults on its first opening only
 
   bool PreviousInstall = false;  // the product was registered before this run
 
   // Removal: folders that could not be removed so far, and whether anything was left behind.
   std::vector<std::string> DirsToRemove;
   bool RemovalIncomplete = false;
-  std::int64_t RemovalStageTime = 0;    // when the last removal stage began (steady clock, ms)
   std::size_t StoreFailuresBefore = 0;  // the store's failed changes when the removal began
 
   // The installation folder and its check.
@@ -140,13 +116,11 @@ struct SetupState {
 
   // The running program's full path (the Run value that finishes after a restart names it).
   std::string ProgramPath;
-  // The pictures of the component list (state strip and component strip), loaded per run.
-  std::shared_ptr<struct StatePictures> Pictures;
 
   SetupStages Stages;
-  // What registration and removal show on the pages (empty: nothing is shown).
-  RegistrationPages RegistrationPage;
-  RemovalPages RemovalPage;
+  // What the engine tells the user and asks them (empty: nothing is shown).
+  EngineEvents Events;
+  EngineQuestions Questions;
 };
 
 }  // namespace setup

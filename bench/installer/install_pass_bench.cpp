@@ -71,11 +71,9 @@ std::uintmax_t PackageBytes() { return fs::file_size(kPackageDir / "vemora.pkg")
 // with the install record, then every file of both components.
 void BM_InstallPassOfTheVemoraPackage(benchmark::State& state) {
   Scratch scratch("install-pass-bench");
-  setup::platform::ScriptedDialogs dialogs;
   setup::SetupState run;
   run.Settings = setup::platform::Settings::sandbox(scratch.root);
   run.Registry = setup::platform::Registry(run.Settings.registryFolder);
-  run.Dialogs = &dialogs;
   run.SupportDir = kPackageDir.string();
   run.InstallDir = (scratch.root / "Vemora").string();
   run.CompanionLib = setup::CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL");

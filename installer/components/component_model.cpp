@@ -12,7 +12,6 @@ namespace {
 namespace flag = component_flag;
 namespace st = component_state;
 
-constexpr int kComponentPageDialog = kPageDialogBase + kPageComponents;
 constexpr std::size_t kNameRowLength = 48;
 
 // The counted texts of the install project: a length byte, the characters and a NUL; and the
@@ -137,7 +136,7 @@ std::optional<SetupTypeTree> LoadSetupType(const SetupState& state) {
   const bool hasType3 = state.CompanionLib->HasResource(kSetupTypeResource, 3);
   tree.FixedSelection = !(state.SetupType == 503 ||
                           (state.SetupType == 501 && !hasType3 &&
-                           state.CompanionLib->HasResource(kDialogResource, kComponentPageDialog)));
+                           state.CompanionLib->HasResource(kDialogResource, kComponentChoiceDialog)));
   return tree;
 }
 

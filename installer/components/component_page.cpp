@@ -25,7 +25,7 @@ constexpr int kCountsItem = 720;
 // name, and the size right-aligned.
 class ComponentRowDelegate : public QStyledItemDelegate {
  public:
-  ComponentRowDelegate(SetupState& state, QObject* parent) : QStyledItemDelegate(parent), state_(state) {}
+  ComponentRowDelegate(SetupUiState& state, QObject* parent) : QStyledItemDelegate(parent), state_(state) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
     return {option.rect.width(), kComponentRowHeight};
@@ -60,10 +60,10 @@ class ComponentRowDelegate : public QStyledItemDelegate {
   }
 
  private:
-  SetupState& state_;
+  SetupUiState& state_;
 };
 
-QString ComponentName(SetupState& state, int node) { return FromCompanion(FormatComponentLine(state, node, false).Name); }
+QString ComponentName(SetupUiState& state, int node) { return FromCompanion(FormatComponentLine(state, node, false).Name); }
 
 }  // namespace
 

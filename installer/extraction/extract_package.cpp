@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "installer/companion/component_resource.hpp"
-#include "installer/companion/exports.h"
 #include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
@@ -13,7 +12,6 @@
 #include "installer/registration/registration.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/services.hpp"
-#include "installer/text_format.hpp"
 #include "platform/installer/cabinet/cabinet_loader.hpp"
 #include "platform/installer/restart.hpp"
 
@@ -177,13 +175,11 @@ ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem:
 // ---------------------------------------------------------------------------------------
 
 std::string PackageExtraction::Companion(std::uint32_t id, std::string_view argument) {
-  const std::string text = state_.CompanionLib ? state_.CompanionLib->StringOrEmpty(id) : std::string();
-  return argument.empty() ? text : FormatStringField(text, argument);
+  return CompanionText(state_, id, argument.empty() ? std::nullopt : std::optional(argument));
 }
 
-void PackageExtraction::Warn(const std::string& text) {
-  state_.Dialogs->messageBox(state_.MainWindow, text, platform::kSetupCaption, box::kIconWarning);
-}
+// A pass that fails ends its step: the message is about the run.
+void PackageExtraction::Warn(const std::string& text) { IfSet(state_.Events.RunMessage, text, box::kIconWarning); }
 
 void PackageExtraction::Fail(std::string text, bool shown) { throw Failure{std::move(text), shown}; }
 
@@ -310,9 +306,9 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       for (;;) {
         UpdateSpaceTotals(state_, -1);
         if (state_.Totals.RequiredTotal <= state_.FreeSpace) break;
-        const int answer = MessageFromTable(state_, text::kNotEnoughSpace, box::kAbortRetryIgnore | box::kIconQuestion);
+        const int answer = AskFromTable(state_, text::kNotEnoughSpace, box::kAbortRetryIgnore | box::kIconQuestion);
         if (answer == box::kIdAbort) {
-          if ((flags & extract::kAskCancel) == 0 || !Pages.ConfirmCancel || Pages.ConfirmCancel()) {
+          if ((flags & extract::kAskCancel) == 0 || !state_.Questions.ConfirmCancel || state_.Questions.ConfirmCancel()) {
             result = false;
             break;
           }
@@ -669,7 +665,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   const bool readOnly = exists && (attributes & platform::attribute::kReadOnly);
   if (readOnly && state_.AskReadOnly && !(node.Flags & file_flag::kOverwriteReadOnly)) {
     bool dontAskAgain = false;
-    const int answer = Pages.AskReadOnly ? Pages.AskReadOnly(target, dontAskAgain) : box::kIdYes;
+    const int answer = state_.Questions.AskReadOnly ? state_.Questions.AskReadOnly(target, dontAskAgain) : box::kIdYes;
     if (dontAskAgain) state_.AskReadOnly = false;
     if (answer != box::kIdYes) {
       CountFile(true);
@@ -688,7 +684,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     temporary.back() = temporary.back() == '_' ? '~' : '_';
     code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
     if (code != error::kSuccess) {
-      ShowSystemError(state_, state_.PageDialog, code, temporary);
+      Ask(state_, SystemErrorText(code, temporary), box::kIconInformation);
       return -1;
     }
     open.path = temporary;
@@ -700,19 +696,20 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
       // which list could not be written, and the stand-in goes again.
       open.file.close();
       platform::deleteFile(temporary);
-      ShowSystemError(state_, state_.PageDialog, code,
-                      nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string());
+      Ask(state_,
+          SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
+          box::kIconInformation);
       return -1;
     }
     state_.RestartNeeded = true;
   } else if (code != error::kSuccess) {
-    ShowSystemError(state_, state_.PageDialog, code, target);
+    Ask(state_, SystemErrorText(code, target), box::kIconInformation);
     return -1;
   }
   // The file's whole size is allocated before any of its data is written, so that a disk
   // that cannot hold it is reported now.
   while (open.file.reserve(0, record.size) != error::kSuccess) {
-    if (MessageFromTable(state_, text::kNotEnoughSpace, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
+    if (AskFromTable(state_, text::kNotEnoughSpace, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
       // A file made here and left empty would stay behind, known to no record.
       open.file.close();
       if (!exists) platform::deleteFile(open.path);
@@ -779,8 +776,7 @@ bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetEr
     const std::string source = JoinPath(state_.SrcDir + relative, nodeName);
     bool found = platform::fileExists(source);
     while (!found && !measuring_) {
-      auto prompt = state_.CompanionLib ? state_.CompanionLib->ExportAs<ZorpPromptSourceProc>("ZORPPromptSourceProc") : nullptr;
-      if (prompt == nullptr || prompt(state_.MainWindow, 0, 0) == 0) break;
+      if (!state_.Questions.PromptForSource || !state_.Questions.PromptForSource()) break;
       found = platform::fileExists(source);
     }
     if (!found) {

@@ -19,6 +19,7 @@
 #include "installer/extraction/package_trailer.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
+#include "installer/services.hpp"
 #include "installer/state.hpp"
 #include "platform/installer/cabinet/cabinet.h"
 #include "platform/installer/cabinet/cabinet_loader.hpp"
@@ -59,7 +60,8 @@ bool IsFileInstalled(std::size_t index, const std::vector<std::uint16_t>& bits);
 // below 3 or the table or a cabinet does not fit inside the file.
 std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& package);
 
-// The windows of a pass, all optional: without a progress page nothing is shown.
+// The progress of a pass, all optional: without a progress page nothing is shown (the pass's
+// messages and questions go through state.Events and state.Questions).
 struct ExtractionPages {
   std::function<void()> PrepareCopyProgress;  // shows the file-name line of the progress page
   std::function<bool()> OpenPreparation;      // measuring pass: the preparation dialog; true: shown
@@ -67,11 +69,6 @@ struct ExtractionPages {
   std::function<void(int percent)> SetBar;
   std::function<void(const std::string&)> SetCopyText;
   std::function<void()> ProcessEvents;
-  // The cancel confirmation; true: the user confirmed ending the installation.
-  std::function<bool()> ConfirmCancel;
-  // Overwrite a read-only file? Returns the answer (box::kIdYes ...); `dontAskAgain` set by a
-  // ticked check box.
-  std::function<int(const std::string& path, bool& dontAskAgain)> AskReadOnly;
 };
 
 class PackageExtraction {
@@ -131,7 +128,7 @@ class PackageExtraction {
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);
   void ProcessEvents();
-  bool ProgressShown() const { return Pages.SetBar && state_.ProgressPage != nullptr; }
+  bool ProgressShown() const { return Pages.SetBar && ::setup::ProgressShown(state_); }
 
   SetupState& state_;
   bool measuring_ = false;

@@ -2,15 +2,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QThread>
 #include <QWidget>
 
+#include "installer/companion/exports.h"
 #include "installer/pages/page.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "installer/ui/messages.hpp"
+#include "installer/ui/removal_page.hpp"
 
 namespace setup {
 namespace {
@@ -20,26 +21,22 @@ constexpr int kCopyText = 1450;
 constexpr int kPreparationText = 1425;
 constexpr int kPreparationDialog = kPageDialogBase + kPagePreparation;
 constexpr int kPlainPreparationDialog = 220;
-// The removal page's final texts and the bitmap of its stage pictures.
-constexpr int kAllRemovedText = 701;
-constexpr int kSomethingStayedText = 702;
-constexpr std::uint32_t kStagePicture = 102;
 
-QWidget* ProgressItem(SetupState& state, int id) {
+QWidget* ProgressItem(SetupUiState& state, int id) {
   return state.ProgressPage != nullptr ? FindDialogItem(state.ProgressPage, id) : nullptr;
 }
 
 void ProcessEvents() { QCoreApplication::processEvents(); }
 
-void SetBar(SetupState& state, int percent) {
+void SetBar(SetupUiState& state, int percent) {
   if (auto* bar = qobject_cast<QProgressBar*>(ProgressItem(state, item::kProgressBar))) bar->setValue(percent);
 }
 
-void SetCopyText(SetupState& state, const std::string& text) {
+void SetCopyText(SetupUiState& state, const std::string& text) {
   if (QWidget* control = ProgressItem(state, kCopyText)) SetItemText(control, FromCompanion(text));
 }
 
-void PrepareCopyProgress(SetupState& state) {
+void PrepareCopyProgress(SetupUiState& state) {
   if (state.ProgressPage == nullptr) return;
   for (int id : {kCopyGroup, kCopyText})
     if (QWidget* control = ProgressItem(state, id)) control->show();
@@ -56,13 +53,9 @@ void WaitWithEvents(int milliseconds) {
   }
 }
 
-QWidget* RemovalItem(SetupState& state, int id) {
-  return state.PageDialog != nullptr ? FindDialogItem(state.PageDialog, id) : nullptr;
-}
-
 }  // namespace
 
-ExtractionPages PageMachinePages(SetupState& state) {
+ExtractionPages PageMachinePages(SetupUiState& state) {
   ExtractionPages pages;
   pages.ProcessEvents = ProcessEvents;
   pages.PrepareCopyProgress = [&state] { PrepareCopyProgress(state); };
@@ -91,56 +84,38 @@ ExtractionPages PageMachinePages(SetupState& state) {
   };
   pages.SetBar = [&state](int percent) { SetBar(state, percent); };
   pages.SetCopyText = [&state](const std::string& text) { SetCopyText(state, text); };
-  pages.ConfirmCancel = [&state] {
+  return pages;
+}
+
+void ShowEngineOnPages(SetupUiState& state) {
+  EngineQuestions& questions = state.Questions;
+  // A message of the step the user is at belongs to its page.
+  questions.Message = [&state](const std::string& text, unsigned style) { return ShowMessage(state, text, style); };
+  questions.ProgressShown = [&state] { return state.ProgressPage != nullptr; };
+  questions.ConfirmCancel = [&state] {
     QWidget* owner = state.PageDialog != nullptr ? state.PageDialog->window() : state.MainWindow;
     return ConfirmDialog(state, kConfirmCancelDialog, owner) == 1;
   };
-  pages.AskReadOnly = [&state](const std::string& path, bool&) {
+  questions.AskReadOnly = [&state](const std::string& path, bool&) {
     // The dialog's check box clears AskReadOnly itself.
     return ConfirmDialog(state, kConfirmReadOnlyDialog, state.PageDialog, path);
   };
-  return pages;
-}
-
-RegistrationPages PageMachineRegistrationPages(SetupState& state) {
-  RegistrationPages pages;
-  pages.SetBar = [&state](int percent) { SetBar(state, percent); };
-  pages.SetCopyText = [&state](const std::string& text) { SetCopyText(state, text); };
-  pages.PrepareCopyProgress = [&state] { PrepareCopyProgress(state); };
-  pages.ProcessEvents = ProcessEvents;
-  pages.Wait = WaitWithEvents;
-  return pages;
-}
-
-RemovalPages PageMachineRemovalPages(SetupState& state) {
-  RemovalPages pages;
-  pages.ShowStage = [&state](int id) {
-    auto* label = qobject_cast<QLabel*>(RemovalItem(state, id));
-    if (label == nullptr || !state.CompanionLib) return;
-    label->setPixmap(QPixmap::fromImage(LoadCompanionBitmap(*state.CompanionLib, kStagePicture)));
-    label->show();
-    label->repaint();
+  questions.PromptForSource = [&state] {
+    auto prompt = state.CompanionLib ? state.CompanionLib->ExportAs<ZorpPromptSourceProc>("ZORPPromptSourceProc") : nullptr;
+    return prompt != nullptr && prompt(state.MainWindow, 0, 0) != 0;
   };
-  pages.ShowFinalText = [&state](bool somethingStayed) {
-    if (QWidget* text = RemovalItem(state, somethingStayed ? kSomethingStayedText : kAllRemovedText)) text->show();
-  };
-  pages.HandToUser = [&state] {
-    QWidget* page = state.PageDialog;
-    if (page == nullptr) return;
-    if (QWidget* ok = FindDialogItem(page, item::kNext)) {
-      ok->show();
-      ok->setEnabled(true);
-    }
-    page->setWindowFlag(Qt::WindowCloseButtonHint, true);
-    page->show();
-  };
-  pages.WaitUntilClosed = [] { QApplication::exec(); };
-  return pages;
-}
 
-void ShowEngineOnPages(SetupState& state) {
-  state.RegistrationPage = PageMachineRegistrationPages(state);
-  state.RemovalPage = PageMachineRemovalPages(state);
+  EngineEvents& events = state.Events;
+  // A message about the run as a whole belongs to the main window (none in a removal run).
+  events.RunMessage = [&state](const std::string& text, unsigned style) {
+    state.Dialogs->messageBox(state.MainWindow, text, platform::kSetupCaption, style);
+  };
+  events.SetBar = [&state](int percent) { SetBar(state, percent); };
+  events.SetCopyText = [&state](const std::string& text) { SetCopyText(state, text); };
+  events.PrepareCopyProgress = [&state] { PrepareCopyProgress(state); };
+  events.ProcessEvents = ProcessEvents;
+  events.Wait = WaitWithEvents;
+  ShowRemovalOnPage(state);
 }
 
 }  // namespace setup

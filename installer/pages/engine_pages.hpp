@@ -1,19 +1,19 @@
 #pragma once
-// The engine's windows in a real run: the preparation dialog of the measuring pass, the
-// progress page's bar and file line, the companion's confirmation dialogs, and the removal
-// page's stages and final text.
+// The front end's answers to the engine in a real run: its messages in boxes of the window
+// the front end chooses, its questions as the companion's confirmation dialogs, its progress
+// on the progress page (the preparation dialog of the measuring pass, the bar and the file
+// line), and the removal's on the removal page (removal_page.hpp).
 
 #include "installer/extraction/extract_package.hpp"
-#include "installer/progress_pages.hpp"
-#include "installer/state.hpp"
+#include "installer/ui/ui_state.hpp"
 
 namespace setup {
 
-ExtractionPages PageMachinePages(SetupState& state);
-RegistrationPages PageMachineRegistrationPages(SetupState& state);
-RemovalPages PageMachineRemovalPages(SetupState& state);
+// The install pass's progress on the pages.
+ExtractionPages PageMachinePages(SetupUiState& state);
 
-// Sets the state's registration and removal pages to the page machine's.
-void ShowEngineOnPages(SetupState& state);
+// Fills the engine's events and questions (state.Events, state.Questions) with the pages'
+// answers.
+void ShowEngineOnPages(SetupUiState& state);
 
 }  // namespace setup

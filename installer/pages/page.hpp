@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/state.hpp"
+#include "installer/ui/ui_state.hpp"
 
 namespace setup {
 
@@ -41,7 +41,7 @@ inline constexpr int kProgressBar = 1500;
 
 class PageController : public QObject {
  public:
-  PageController(SetupState& state, QWidget* page, int pageNo, QWidget* owner);
+  PageController(SetupUiState& state, QWidget* page, int pageNo, QWidget* owner);
 
   // Connects the controls and fills the page (the dialog's opening).
   void Open();
@@ -62,7 +62,7 @@ class PageController : public QObject {
   void CommonCommand(int id);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  SetupState& state_;
+  SetupUiState& state_;
   QWidget* page_;
   int pageNo_;
   QWidget* owner_;
@@ -79,11 +79,11 @@ class PageController : public QObject {
 
 // Replaces "%1" in the text of control `item` of `window` (the window's title for 0) by
 // `argument`, or by the product name when none is given. False when there is no such control.
-bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window);
+bool FormatItemText(SetupUiState& state, int item, std::optional<std::string_view> argument, QWidget* window);
 // Replaces "%1" by the product name in the caption of `window` and in the texts of all its
 // labels, buttons and group boxes, except the controls numbered in `except` (those that take
 // another argument). Fields the user fills are left alone.
-void FormatPageTexts(SetupState& state, QWidget* window, std::initializer_list<int> except = {});
+void FormatPageTexts(SetupUiState& state, QWidget* window, std::initializer_list<int> except = {});
 
 // Texts between the companion library and Qt.
 QString FromCompanion(std::string_view text);

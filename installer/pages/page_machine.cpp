@@ -17,9 +17,10 @@
 #include "installer/pages/page.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/registration/registration.hpp"
-#include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "installer/ui/messages.hpp"
 #include "installer/ui/picture_effects.hpp"
+#include "installer/ui/removal_page.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/shell.hpp"
@@ -33,16 +34,16 @@ constexpr std::size_t kSummaryBytes = 512;
 constexpr std::size_t kBrowseTitle = 47;
 constexpr std::size_t kProgramText = 255;
 
-bool HasDialog(const SetupState& state, int id) {
+bool HasDialog(const SetupUiState& state, int id) {
   return state.CompanionLib->HasResource(kDialogResource, static_cast<std::uint32_t>(id));
 }
 
 // Page 7 only for the setup types that let the user choose components.
-bool PageApplies(const SetupState& state, int pageNo) {
+bool PageApplies(const SetupUiState& state, int pageNo) {
   return pageNo != kPageComponents || ComponentPageApplies(state);
 }
 
-void DestroyPage(SetupState& state, QWidget* page) {
+void DestroyPage(SetupUiState& state, QWidget* page) {
   if (page == nullptr) return;
   if (state.ProgressPage == page) state.ProgressPage = nullptr;
   if (state.PageDialog == page) state.PageDialog = nullptr;
@@ -50,7 +51,7 @@ void DestroyPage(SetupState& state, QWidget* page) {
   page->deleteLater();  // the page may be in the middle of its own button's handling
 }
 
-QWidget* CreatePage(SetupState& state, QWidget* parent) {
+QWidget* CreatePage(SetupUiState& state, QWidget* parent) {
   QWidget* page = nullptr;
   try {
     page = LoadCompanionDialog(*state.CompanionLib, static_cast<std::uint32_t>(kPageDialogBase + state.PageNo), parent);
@@ -67,7 +68,7 @@ QWidget* CreatePage(SetupState& state, QWidget* parent) {
   return page;
 }
 
-void CallAfterInstall(SetupState& state, QWidget* parent) {
+void CallAfterInstall(SetupUiState& state, QWidget* parent) {
   if (auto after = state.CompanionLib->ExportAs<ZorpAfterInstallProc>("ZORPAfterInstallProc")) {
     if (after(parent, ExpandPlaceholdersForCompanion, &state) != 0) state.RestartNeeded = true;
   }
@@ -81,14 +82,14 @@ void PostQuit(int code) {
       Qt::QueuedConnection);
 }
 
-void CenterPage(SetupState& state, QWidget* page) {
+void CenterPage(SetupUiState& state, QWidget* page) {
   const QSize size = page->size();
   page->move(state.PageCentreX - size.width() / 2, state.PageCentreY - size.height() / 2);
   page->show();
   page->raise();
 }
 
-void NextDlg(SetupState& state, int direction, QWidget* parent) {
+void NextDlg(SetupUiState& state, int direction, QWidget* parent) {
   int old = state.PageNo;
   QWidget* previous = nullptr;
   do {
@@ -155,7 +156,7 @@ void NextDlg(SetupState& state, int direction, QWidget* parent) {
   }
 }
 
-int PerformStepTransition(SetupState& state, int from, int to) {
+int PerformStepTransition(SetupUiState& state, int from, int to) {
   if (to > kPageSetupType && from < kPageFolder) {
     // The folder pages were passed over: the folder is checked now.
     unsigned flags = (state.FirstPage >= kPageInformation && state.FirstPage <= kPageSetupType) ? 0 : validate::kAskCancel;
@@ -197,7 +198,7 @@ int PerformStepTransition(SetupState& state, int from, int to) {
   return 0;
 }
 
-int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::string> argument) {
+int ConfirmDialog(SetupUiState& state, int id, QWidget* owner, std::optional<std::string> argument) {
   QWidget* widget = nullptr;
   try {
     widget = LoadCompanionDialog(*state.CompanionLib, static_cast<std::uint32_t>(id), owner);
@@ -233,7 +234,7 @@ int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::
   return result <= 0 ? item::kCancel : result;
 }
 
-bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path) {
+bool BrowseForFolder(SetupUiState& state, QWidget* owner, std::string& path) {
   std::string title = state.CompanionLib->StringOrEmpty(text::kBrowseTitle);
   if (title.size() > kBrowseTitle) title.resize(kBrowseTitle);
   // The browser opens at the proposed folder, or where it does not exist yet at its nearest
@@ -246,7 +247,7 @@ bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path) {
   return true;
 }
 
-void LaunchSelectedPrograms(SetupState& state) {
+void LaunchSelectedPrograms(SetupUiState& state) {
   if (state.MainWindow != nullptr) state.MainWindow->hide();
   for (unsigned i = 1; i <= 2; ++i) {
     const auto program = state.CompanionLib->String(text::ProgramToStart(i));
@@ -256,7 +257,7 @@ void LaunchSelectedPrograms(SetupState& state) {
   }
 }
 
-std::string BuildSummaryText(SetupState& state) {
+std::string BuildSummaryText(SetupUiState& state) {
   const CompanionLibrary& library = *state.CompanionLib;
   std::string text;
   auto section = [&](std::uint32_t heading, const std::vector<std::string>& values) {
@@ -291,7 +292,7 @@ std::string BuildSummaryText(SetupState& state) {
   return text;
 }
 
-std::string FinishCommandLine(const SetupState& state) {
+std::string FinishCommandLine(const SetupUiState& state) {
   // The program is the installer's own copy in the installation, which stays there until the
   // removal (the one running now may be a download that is deleted before the next login);
   // a product that keeps no such copy names the running program.
@@ -305,13 +306,13 @@ std::string FinishCommandLine(const SetupState& state) {
          (folder.starts_with('"') ? folder : "\"" + folder + "\"");
 }
 
-std::string TextPageText(const SetupState& state, int number) {
+std::string TextPageText(const SetupUiState& state, int number) {
   const std::string* text = state.CompanionLib->Resource(kTextPageResource, static_cast<std::uint32_t>(number));
   if (text == nullptr) return {};
   return text->substr(0, text->find('\0'));
 }
 
-void LoadStatePictures(SetupState& state, bool maintenanceStrip) {
+void LoadStatePictures(SetupUiState& state, bool maintenanceStrip) {
   auto pictures = std::make_shared<StatePictures>();
   pictures->Strip1 = MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, 101));
   // The maintenance and removal runs keep their own strip, also when the colours change.
@@ -321,12 +322,13 @@ void LoadStatePictures(SetupState& state, bool maintenanceStrip) {
   state.Pictures = std::move(pictures);
 }
 
-void InstallPageStages(SetupStages& stages) {
-  stages.NextDlg = [](SetupState& state, QWidget* owner) { NextDlg(state, 1, owner); };
-  stages.BuildComponentTable = BuildComponentTable;
-  stages.InitProgramFolder = InitProgramFolder;
-  stages.LoadStatePictures = LoadStatePictures;
-  stages.LaunchSelectedPrograms = LaunchSelectedPrograms;
+void InstallPageStages(SetupUiState& state) {
+  state.Stages.BuildComponentTable = BuildComponentTable;
+  state.Stages.InitProgramFolder = InitProgramFolder;
+  state.Pages.NextDlg = [](SetupUiState& s, QWidget* owner) { NextDlg(s, 1, owner); };
+  state.Pages.LoadStatePictures = LoadStatePictures;
+  state.Pages.LaunchSelectedPrograms = LaunchSelectedPrograms;
+  state.Pages.RunRemovalWithProgress = RunRemovalWithProgress;
 }
 
 }  // namespace setup

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/state.hpp"
+#include "installer/ui/ui_state.hpp"
 
 namespace setup {
 
@@ -16,14 +16,14 @@ inline constexpr int kConfirmReadOnlyDialog = 101;
 
 // Moves `direction` (+1 or -1) to the next page that applies; `parent` owns the new page (the
 // main window; none in a removal run).
-void NextDlg(SetupState& state, int direction, QWidget* parent);
+void NextDlg(SetupUiState& state, int direction, QWidget* parent);
 
 // The work between page `from` and page `to` (255: the extraction while the preparation page
 // shows): 0 go on, 1 stay on the old page, 2 end the run.
-int PerformStepTransition(SetupState& state, int from, int to);
+int PerformStepTransition(SetupUiState& state, int from, int to);
 
 // Shows `page` centred on the remembered page centre, keeping its size.
-void CenterPage(SetupState& state, QWidget* page);
+void CenterPage(SetupUiState& state, QWidget* page);
 
 // Ends the message loop with `code` once control returns to it.
 void PostQuit(int code);
@@ -31,31 +31,32 @@ void PostQuit(int code);
 // Shows confirmation dialog 100 (cancel the installation?) or 101 (overwrite a read-only
 // file? `argument` is the file) modally, centred on the screen. Returns the number of the
 // button that ended it (2 for Esc or closing), or -1 when the library has no such dialog.
-int ConfirmDialog(SetupState& state, int id, QWidget* owner, std::optional<std::string> argument = std::nullopt);
+int ConfirmDialog(SetupUiState& state, int id, QWidget* owner, std::optional<std::string> argument = std::nullopt);
 
 // The folder browser titled by companion string 520; true when a folder was chosen (it
 // replaces `path`).
-bool BrowseForFolder(SetupState& state, QWidget* owner, std::string& path);
+bool BrowseForFolder(SetupUiState& state, QWidget* owner, std::string& path);
 
 // Starts the programs chosen on the finish page.
-void LaunchSelectedPrograms(SetupState& state);
+void LaunchSelectedPrograms(SetupUiState& state);
 
 // The text of the summary page.
-std::string BuildSummaryText(SetupState& state);
+std::string BuildSummaryText(SetupUiState& state);
 
 // The command line of the Run value that finishes the installation after a restart: the
 // installed SETUP.EXE (when the product keeps one), "ZORPFINISH" and the installation folder.
-std::string FinishCommandLine(const SetupState& state);
+std::string FinishCommandLine(const SetupUiState& state);
 
 // The text page's text: the type-110 resource up to its NUL.
-std::string TextPageText(const SetupState& state, int number);
+std::string TextPageText(const SetupUiState& state, int number);
 
 // Loads the component list's state pictures (strip 2 from bitmap 102 in the maintenance and
 // removal runs, else 103).
-void LoadStatePictures(SetupState& state, bool maintenanceStrip);
+void LoadStatePictures(SetupUiState& state, bool maintenanceStrip);
 
 // Fills the stages this part of the installer provides: the page machine, the component
-// table, the program-folder defaults, the state pictures and the start of the chosen programs.
-void InstallPageStages(SetupStages& stages);
+// table, the program-folder defaults, the state pictures, the start of the chosen programs and
+// the removal's page.
+void InstallPageStages(SetupUiState& state);
 
 }  // namespace setup

@@ -22,8 +22,8 @@
 #include "installer/pages/page.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/placeholders.hpp"
-#include "installer/services.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "installer/ui/messages.hpp"
 #include "installer/ui/picture_effects.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
@@ -43,7 +43,7 @@ std::string Clip(std::string text, std::size_t bytes) {
   return text;
 }
 
-std::string RegistryText(const SetupState& state, RootKey root, const char* key, const char* name, std::size_t bytes) {
+std::string RegistryText(const SetupUiState& state, RootKey root, const char* key, const char* name, std::size_t bytes) {
   const auto value = state.Registry.value(root, key, name);
   return Clip(value ? platform::asString(*value).value_or(std::string()) : std::string(), bytes);
 }
@@ -80,7 +80,7 @@ void SetItemText(QWidget* control, const QString& text) {
   else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
 }
 
-bool FormatItemText(SetupState& state, int item, std::optional<std::string_view> argument, QWidget* window) {
+bool FormatItemText(SetupUiState& state, int item, std::optional<std::string_view> argument, QWidget* window) {
   QWidget* control = FindDialogItem(window, item);
   if (control == nullptr) return false;
   const QString value = FromCompanion(argument ? *argument : std::string_view(state.ProductName));
@@ -94,7 +94,7 @@ bool FormatItemText(SetupState& state, int item, std::optional<std::string_view>
   return true;
 }
 
-void FormatPageTexts(SetupState& state, QWidget* window, std::initializer_list<int> except) {
+void FormatPageTexts(SetupUiState& state, QWidget* window, std::initializer_list<int> except) {
   const QString value = FromCompanion(state.ProductName);
   auto format = [&](QString text) { return text.replace(QStringLiteral("%1"), value); };
   window->setWindowTitle(format(window->windowTitle()));
@@ -124,7 +124,7 @@ std::vector<int> SetupTypeRowOffsets(int count, int distance) {
   }
 }
 
-PageController::PageController(SetupState& state, QWidget* page, int pageNo, QWidget* owner)
+PageController::PageController(SetupUiState& state, QWidget* page, int pageNo, QWidget* owner)
     : QObject(page), state_(state), page_(page), pageNo_(pageNo), owner_(owner) {}
 
 QWidget* PageController::Item(int id) const { return FindDialogItem(page_, id); }

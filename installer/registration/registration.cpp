@@ -7,7 +7,6 @@
 #include "installer/companion/string_ids.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/placeholders.hpp"
-#include "installer/removal/removal.hpp"
 #include "installer/services.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/shell.hpp"
@@ -18,7 +17,6 @@ namespace {
 using platform::RootKey;
 namespace box = platform::box;
 
-constexpr int kUserInfoDialog = kPageDialogBase + kPageUser;
 constexpr std::uint16_t kNoFilesFlag = 0x80;
 constexpr std::uint32_t kValueNodeFlag = 0x40;
 
@@ -58,10 +56,7 @@ std::string LastPart(const std::string& path) {
 bool IsFolderEmpty(const std::string& path) { return platform::listDirectory(path).empty(); }
 
 // A damaged entry table is skipped after saying so; registration goes on with the rest.
-void ReportDamage(SetupState& state, const CompanionFormatError& error) {
-  state.Dialogs->messageBox(state.PageDialog ? state.PageDialog : state.MainWindow, error.what(),
-                            platform::kSetupCaption, box::kIconWarning);
-}
+void ReportDamage(SetupState& state, const CompanionFormatError& error) { Ask(state, error.what(), box::kIconWarning); }
 
 // The registry trees: a value node writes or deletes one value.
 void ApplyValueNode(SetupState& state, RootKey root, const std::string& key, const EntryNode& node, bool remove) {
@@ -149,10 +144,10 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
       }
     }
     const auto done = static_cast<int>(i + 1);
-    IfSet(state.RegistrationPage.SetBar, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
-                                                                 : 90 + 10 * done / static_cast<int>(n));
+    IfSet(state.Events.SetBar, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
+                                                       : 90 + 10 * done / static_cast<int>(n));
   }
-  if (n == 0) IfSet(state.RegistrationPage.SetBar, level == kLevelRegistry ? 80 : 100);
+  if (n == 0) IfSet(state.Events.SetBar, level == kLevelRegistry ? 80 : 100);
 }
 
 void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
@@ -234,28 +229,6 @@ void WriteInstallKey(SetupState& state, int level) {
   state.Registry.setValue(RootKey::CurrentUser, key, "TYPE", platform::stringValue(RegistrationLevelName(level)));
   state.Registry.setValue(RootKey::CurrentUser, key, "SMFOLDER", platform::stringValue(state.ProgramFolder));
   state.Registry.setValue(RootKey::CurrentUser, key, "SMFILELINK", platform::dwordValue(links));
-}
-
-void FinishRemovalPage(SetupState& state) {
-  // An entry of the store that could not be taken back is left behind as a file would be.
-  if (state.Registry.failedChanges() > state.StoreFailuresBefore) state.RemovalIncomplete = true;
-  auto& dirs = state.DirsToRemove;
-  for (std::size_t i = 0; i < dirs.size();) {
-    if (platform::removeDirectory(dirs[i]) == platform::error::kSuccess || !platform::fileExists(dirs[i]))
-      dirs.erase(dirs.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
-  }
-  IfSet(state.RemovalPage.ShowFinalText, state.RemovalIncomplete || !dirs.empty());
-  ShowRemovalStage(state, 724);
-}
-
-// The end of a per-user registration or its removal: the bar fills in two short steps.
-void FinishPerUserProgress(SetupState& state, int level) {
-  if (state.ProgressPage == nullptr || level != kLevelRegistry) return;
-  IfSet(state.RegistrationPage.Wait, 200);
-  IfSet(state.RegistrationPage.SetBar, 100);
-  IfSet(state.RegistrationPage.Wait, 200);
 }
 
 }  // namespace
@@ -341,7 +314,7 @@ bool CheckPreviousInstall(SetupState& state) {
   if (!state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"))) return true;
   state.PreviousInstall = true;
   if (!state.CompanionLib->String(text::kRemoveChoice)) return true;
-  return MessageFromTable(state, text::kInstallAgain, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
+  return AskFromTable(state, text::kInstallAgain, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
 }
 
 void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& parentKey, const EntryNode& node,
@@ -364,27 +337,15 @@ void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& paren
   if (remove && mode >= 2 && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
 }
 
-void EndRemovalPage(SetupState& state, int level) {
-  FinishRemovalPage(state);
-  FinishPerUserProgress(state, level);
-  IfSet(state.RemovalPage.HandToUser);
-}
-
-void RegisterInstallation(SetupState& state, bool remove, int level) {
+bool RegisterInstallation(SetupState& state, bool remove, int level) {
   const auto found = SetupTypeComponents(state);
-  if (!found) {
-    if (remove) {
-      state.RemovalIncomplete = true;  // the registration cannot be taken back
-      EndRemovalPage(state, level);
-    }
-    return;
-  }
+  if (!found) return false;
   const std::vector<TypeComponent>& nodes = *found;
 
-  if (!remove && state.ProgressPage != nullptr) {
-    IfSet(state.RegistrationPage.SetCopyText, state.CompanionLib->StringOrEmpty(text::kRegistrationLine));
+  if (!remove && ProgressShown(state)) {
+    IfSet(state.Events.SetCopyText, state.CompanionLib->StringOrEmpty(text::kRegistrationLine));
     // The re-registration shows the file line of the progress page as a copy would.
-    if (level == kLevelRegistry) IfSet(state.RegistrationPage.PrepareCopyProgress);
+    if (level == kLevelRegistry) IfSet(state.Events.PrepareCopyProgress);
   }
 
   if (remove) {
@@ -403,7 +364,6 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
   if (!remove && state.PreviousInstall) RemovePreviousShortcuts(state, table, level);
   ApplyShortcuts(state, table, remove, level);
 
-  if (remove) ShowRemovalStage(state, 723);
   if (!remove || level != kLevelRegistry) ApplyAppPaths(state, table, remove);
 
   const bool userInfo = state.CompanionLib->HasResource(kDialogResource, kUserInfoDialog);
@@ -412,8 +372,7 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
       DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, BuildProductKey(state), 2);
       DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state), 2);
     }
-    EndRemovalPage(state, level);
-    return;
+    return true;
   }
 
   if (GetRemovalOptions(state) != 0) WriteInstallKey(state, level);
@@ -425,7 +384,8 @@ void RegisterInstallation(SetupState& state, bool remove, int level) {
     }
   }
   WriteUninstallEntry(state);
-  FinishPerUserProgress(state, level);
+  if (level == kLevelRegistry && ProgressShown(state)) ShowBarFilled(state);
+  return true;
 }
 
 void WriteUninstallEntry(SetupState& state) {

@@ -37,12 +37,9 @@ struct TypeComponent {
 std::optional<std::vector<TypeComponent>> SetupTypeComponents(SetupState& state);
 
 // Install (level 3 after a full install pass, 2 after an add/remove pass, 1 for the
-// re-registration of a maintenance run) or remove (the removal kind; ends the removal page).
-void RegisterInstallation(SetupState& state, bool remove, int level);
-// The end of every removal (`level` its kind): the folders left are tried once more, the
-// final text says whether anything stayed (702) or all is gone (701), and the page is the
-// user's to close.
-void EndRemovalPage(SetupState& state, int level);
+// re-registration of a maintenance run) or take back (`remove`, the removal kind). False when
+// the setup type's components cannot be read: nothing was registered or taken back.
+bool RegisterInstallation(SetupState& state, bool remove, int level);
 // The uninstall entry (when the product offers the removal).
 void WriteUninstallEntry(SetupState& state);
 // A removal that leaves installed files behind keeps the registration: it puts back the

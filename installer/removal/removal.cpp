@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <tuple>
 
 #include "installer/companion/component_resource.hpp"
@@ -38,11 +36,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 bool FileInstalled(const std::vector<std::uint16_t>& bits, std::size_t i) {
@@ -130,11 +123,30 @@ std::optional<std::string> DamagedStore(const SetupState& state) {
   return std::nullopt;
 }
 
-// Before a removal begins there is no page yet (the main window, when there is one, owns the
-// message); the remover has its removal page.
-void ReportRemovalStopped(SetupState& state, QWidget* owner, const std::string& reason) {
-  state.Dialogs->messageBox(owner, reason + "\n\nNothing was removed.", platform::kSetupCaption,
-                            platform::box::kIconError);
+// A removal that stops before it takes anything away says why. Before it begins the message
+// is about the run; once it runs, about its step.
+std::string StoppedText(const std::string& reason) { return reason + "\n\nNothing was removed."; }
+
+void ReportNotStarted(SetupState& state, const std::string& reason) {
+  IfSet(state.Events.RunMessage, StoppedText(reason), platform::box::kIconError);
+}
+
+// The end of every removal (`kind` its kind): an entry of the store that could not be taken
+// back is left behind as a file would be, the folders left are tried once more, the final
+// text says whether anything stayed, and the user ends the removal.
+void EndRemoval(SetupState& state, int kind) {
+  if (state.Registry.failedChanges() > state.StoreFailuresBefore) state.RemovalIncomplete = true;
+  auto& dirs = state.DirsToRemove;
+  for (std::size_t i = 0; i < dirs.size();) {
+    if (platform::removeDirectory(dirs[i]) == platform::error::kSuccess || !platform::fileExists(dirs[i]))
+      dirs.erase(dirs.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+  IfSet(state.Events.ShowFinalText, state.RemovalIncomplete || !dirs.empty());
+  IfSet(state.Events.RemovalStageReached, RemovalStage::Ended);
+  if (kind == kLevelRegistry && ProgressShown(state)) ShowBarFilled(state);
+  IfSet(state.Events.HandToUser);
 }
 
 // The temporary folder as the system gives it (before the folders are gathered, from the
@@ -187,7 +199,7 @@ int StartRemover(SetupState& state, bool copy) {
   // installed. Nothing is started then.
   if (!copy) return 0;
   if (const auto damaged = DamagedStore(state)) {
-    ReportRemovalStopped(state, state.MainWindow, *damaged);
+    ReportNotStarted(state, *damaged);
     return kRemovalStopped;
   }
   const int key = ReadInstallKey(state, false);
@@ -203,7 +215,7 @@ int StartRemover(SetupState& state, bool copy) {
   // itself goes once the removal has read the record.
   const auto installed = InstalledSetup(state);
   if (!installed) {
-    ReportRemovalStopped(state, state.MainWindow, "The record of the installation cannot be read:\n" + state.ProgramPath);
+    ReportNotStarted(state, "The record of the installation cannot be read:\n" + state.ProgramPath);
     return kRemovalStopped;
   }
   state.InstallDir = installed->parent_path().string();
@@ -226,7 +238,7 @@ int StartRemover(SetupState& state, bool copy) {
   }
   if (code != platform::error::kSuccess) {
     folder.remove({kRemoverName, kRemoverLibraryName});
-    ReportRemovalStopped(state, state.MainWindow, platform::systemErrorText(code) + "\n" + failed);
+    ReportNotStarted(state, platform::systemErrorText(code) + "\n" + failed);
     return kRemovalStopped;
   }
   const std::string remover = (folder.path() / kRemoverName).string();
@@ -239,7 +251,7 @@ int StartRemover(SetupState& state, bool copy) {
   if (started != platform::error::kSuccess) {
     // The installation stays as it is, its uninstall entry included.
     folder.remove({kRemoverName, kRemoverLibraryName});
-    ShowSystemError(state, nullptr, started);
+    IfSet(state.Events.RunMessage, SystemErrorText(started), platform::box::kIconInformation);
     return kLevelAdmin;
   }
   // The remover deletes its own files and folder when it is done; should it not get so far,
@@ -252,17 +264,6 @@ int StartRemover(SetupState& state, bool copy) {
     ScheduleInWininit(state, own, std::nullopt);
   }
   return kLevelAdmin;
-}
-
-void RunRemovalWithProgress(SetupState& state, int kind) {
-  // The page machine moves on from the maintenance choice to the removal page (none owns it).
-  state.PageNo = kPageMaintenance;
-  if (state.Stages.NextDlg) state.Stages.NextDlg(state, nullptr);
-  state.ProgressPage = state.PageDialog;
-  IfSet(state.RegistrationPage.ProcessEvents);
-  RunRemoval(state, kind);
-  if (state.PageDialog != nullptr) IfSet(state.RemovalPage.WaitUntilClosed);
-  if (kind == kLevelAdmin) RemoveOwnCopy(state);
 }
 
 void RemoveOwnCopy(SetupState& state) {
@@ -285,9 +286,9 @@ void RunRemoval(SetupState& state, int kind) {
     // Without the record nothing is known to be this installation's: nothing is removed, and
     // the page says so and is left to the user.
     const std::string record = kind == kLevelSystem ? state.InstallDir + "/SETUP.EXE" : state.ProgramPath;
-    ReportRemovalStopped(state, state.PageDialog, "The record of the installation cannot be read:\n" + record);
+    Ask(state, StoppedText("The record of the installation cannot be read:\n" + record), platform::box::kIconError);
     state.RemovalIncomplete = true;
-    EndRemovalPage(state, kind);
+    EndRemoval(state, kind);
     return;
   }
   // The record says what to remove: from here on the uninstall entry has done its part.
@@ -295,18 +296,20 @@ void RunRemoval(SetupState& state, int kind) {
   // A finish that waits for the restart would start the installed SETUP.EXE that is removed
   // now, or finish an installation that is gone: its Run value and autostart entry go too.
   platform::deleteRunEntry(state.Registry, state.Settings, state.ProductName + "-Setup");
-  ShowRemovalStage(state, 0);
+  IfSet(state.Events.RemovalStageReached, RemovalStage::Begun);
   RemoveCleanupEntries(state, kind);
   if (kind != kLevelRegistry && RemoveInstalledFiles(state, kind, levels)) {
     // Installed files stayed: the registration stays with them (the uninstall entry, which
     // was taken away above, comes back), so that the user can try again.
     state.RemovalIncomplete = true;
     KeepRegistration(state);
-    IfSet(state.RegistrationPage.SetBar, 100);
-    EndRemovalPage(state, kind);
+    IfSet(state.Events.SetBar, 100);
+    EndRemoval(state, kind);
     return;
   }
-  RegisterInstallation(state, true, kind);
+  if (RegisterInstallation(state, true, kind)) IfSet(state.Events.RemovalStageReached, RemovalStage::RegistrationGone);
+  else state.RemovalIncomplete = true;  // the registration cannot be taken back
+  EndRemoval(state, kind);
 }
 
 void RemoveCleanupEntries(SetupState& state, int kind) {
@@ -336,7 +339,7 @@ void RemoveCleanupEntries(SetupState& state, int kind) {
       else if (platform::deleteFile(path) != platform::error::kSuccess) state.RemovalIncomplete = true;
     }
   }
-  IfSet(state.RegistrationPage.SetBar, 10);
+  IfSet(state.Events.SetBar, 10);
 }
 
 void RemoveListedFiles(SetupState& state, const std::string& subKey) {
@@ -387,7 +390,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
       if (platform::fileExists(path) && !platform::isDirectory(path)) filesLeft = true;
     }
   };
-  IfSet(state.RegistrationPage.ProcessEvents);
+  IfSet(state.Events.ProcessEvents);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const TypeComponent& node = *it;
     const TComponentItem& item = *node.Item;
@@ -421,8 +424,8 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
     }
     done += item.Size;
     const int bar = chosenBytes > 0 ? static_cast<int>(10 + 80 * done / chosenBytes) : 90;
-    IfSet(state.RegistrationPage.SetBar, std::min(bar, 90));
-    if (kind == kLevelAdmin && bar >= 70) ShowRemovalStage(state, 721);
+    IfSet(state.Events.SetBar, std::min(bar, 90));
+    if (kind == kLevelAdmin && bar >= 70) IfSet(state.Events.RemovalStageReached, RemovalStage::FilesMostlyGone);
   }
   if (kind == kLevelAdmin) {
     // New copies that an install pass had not yet put in place when it was cut short.
@@ -437,7 +440,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
         state.RemovalIncomplete = wasIncomplete;
     }
   }
-  ShowRemovalStage(state, 722);
+  IfSet(state.Events.RemovalStageReached, RemovalStage::FilesDone);
   return filesLeft;
 }
 
@@ -491,17 +494,6 @@ void ForgetDirectory(SetupState& state, const std::string& path) {
   if (it != dirs.end()) dirs.erase(it);
 }
 
-void ShowRemovalStage(SetupState& state, int item) {
-  const std::int64_t now = NowMs();
-  if (item != 0 && state.PageDialog != nullptr) {
-    const std::int64_t wait = state.RemovalStageTime + 500 - now;
-    if (wait > 0) IfSet(state.RegistrationPage.Wait, static_cast<int>(wait));
-    IfSet(state.RemovalPage.ShowStage, item);
-    IfSet(state.RegistrationPage.ProcessEvents);
-  }
-  state.RemovalStageTime = item != 0 && state.PageDialog != nullptr ? std::max(now, state.RemovalStageTime + 500) : now;
-}
-
 long AdjustSharedDllCount(SetupState& state, const std::string& path, long delta) {
   if (state.Registry.createKey(RootKey::LocalMachine, kSharedDllsKey) != platform::error::kSuccess) return 1;
   // Read and written under one lock: another installer counting the same file at the same
@@ -524,7 +516,6 @@ void InstallRegistrationStages(SetupStages& stages) {
   stages.ReadInstallKey = ReadInstallKey;
   stages.CheckPreviousInstall = CheckPreviousInstall;
   stages.StartRemover = StartRemover;
-  stages.RunRemovalWithProgress = RunRemovalWithProgress;
 }
 
 }  // namespace setup

@@ -41,14 +41,15 @@ int StartRemover(SetupState& state, bool copy);
 // a deletion of the file that the restart finds there already is not added again.
 std::string AddRemoverRenames(std::string_view ini, std::string_view exe, std::optional<std::string_view> dll);
 
-// Shows the removal page and runs the removal under it, then leaves the page to the user;
-// the remover copy deletes its own files once the user has closed it.
-void RunRemovalWithProgress(SetupState& state, int kind);
 // Deletes the running program's files and their folder when it is the remover copy, and the
 // deletions scheduled for them at the restart.
 void RemoveOwnCopy(SetupState& state);
 
-// The removal itself: nothing happens when the install record cannot be read.
+// The removal of kind `kind` (1 per-user, 2 add/remove, 3 full), from the start to its end:
+// the record is read (without it nothing is removed), the uninstall entry and the finish
+// after a restart go, then the clean-up entries, the installed files and the registration;
+// while installed files stay, the registration stays with them. Its stages, its bar and its
+// final text are reported through state.Events; the removal ends by handing over to the user.
 void RunRemoval(SetupState& state, int kind);
 void RemoveCleanupEntries(SetupState& state, int kind);
 void RemoveListedFiles(SetupState& state, const std::string& subKey);
@@ -63,9 +64,6 @@ int RemoveDirectoryLevels(SetupState& state, std::string path, std::uint32_t cou
 void RemoveDirectoryTree(SetupState& state, const std::string& path);
 void RememberDirectory(SetupState& state, const std::string& path);
 void ForgetDirectory(SetupState& state, const std::string& path);
-// Shows the stage picture in item 721..724 of the removal page, at least 500 ms after the
-// previous stage; item 0 only starts the spacing.
-void ShowRemovalStage(SetupState& state, int item);
 
 // The SharedDLLs count of `path` changed by `delta`; the new count (1 when the counts cannot
 // be kept, so nothing is taken for unused).

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   int result = 0;
   try {
     setup::platform::ScriptedDialogs dialogs;
-    setup::SetupState state;
+    setup::SetupUiState state;
     state.Settings = setup::platform::Settings::sandbox(sandbox);
     state.Settings.freeSpaceOverride = 2'500'000'000ULL;
     state.Registry = setup::platform::Registry(state.Settings.registryFolder);

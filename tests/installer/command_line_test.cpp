@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/command_line.hpp"
+#include "installer/ui/page_numbers.hpp"
 
 namespace setup {
 namespace {
@@ -40,7 +41,7 @@ TEST(CommandLine, SelectsTheRunByItsForm) {
     std::string shown;
     for (const auto& a : c.arguments) shown += "[" + a + "]";
     EXPECT_EQ(line.Run, c.run) << shown;
-    EXPECT_EQ(line.PageNo, c.pageNo) << shown;
+    EXPECT_EQ(StartPage(line.Run), c.pageNo) << shown;  // the page the front end starts from
     EXPECT_EQ(line.SrcDir, c.srcDir) << shown;
     EXPECT_EQ(line.InstallDir, c.installDir) << shown;
     EXPECT_EQ(line.ProcessId, c.processId) << shown;

@@ -172,7 +172,7 @@ QRect BoundsOf(const QImage& image, const QColor& colour) {
 }
 
 TEST_F(MainWindowTest, TextTitleWithShadowAndGradientBackground) {
-  SetupState state;
+  SetupUiState state;
   state.CompanionLib = testing::MakeCompanion({{{kStringResource, 8}, "\x01"}, {{kStringResource, 9}, "Demo$"}});
   SetupMainWindow window(state);
   window.resize(400, 512);
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, PlacementAndStartDissolveOfTheDemoLibraries) {
       {"demo-plain.DLL", {800 - 10 - 96, 10}, true, {10, 10}, true, 8},
   };
   for (const auto& c : cases) {
-    SetupState state;
+    SetupUiState state;
     state.CompanionLib = CompanionLibrary::LoadAsData(fs::path(VEMORA_BIN_DIR) / c.library);
     SetupMainWindow window(state);
     window.resize(800, 600);
@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, PlacementAndStartDissolveOfTheDemoLibraries) {
       shownLogoPixels.push_back(shown);
     });
     int pagesStarted = 0;
-    state.Stages.NextDlg = [&](SetupState&, QWidget* owner) {
+    state.Pages.NextDlg = [&](SetupUiState&, QWidget* owner) {
       EXPECT_EQ(owner, &window);
       ++pagesStarted;
     };
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, WindowOptionsGiveTheFrame) {
     bool onTop;
   } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, false}};
   for (const auto& c : cases) {
-    SetupState state;
+    SetupUiState state;
     state.CompanionLib = testing::MakeCompanion({});
     state.WindowOptions = c.options;
     SetupMainWindow window(state);
@@ -280,18 +280,18 @@ TEST_F(MainWindowTest, FirstTickAsksForAPreviousInstallationExceptInFinishAndMai
     int started;
   } cases[] = {{-2, true, 1, 1}, {-2, false, 1, 0}, {12, false, 0, 1}, {13, false, 0, 1}};
   for (const auto& c : cases) {
-    SetupState state;
+    SetupUiState state;
     state.CompanionLib = testing::MakeCompanion({});
     state.PageNo = c.pageNo;
     SetupMainWindow window(state);
     int asked = 0;
     int started = 0;
-    state.Stages.CheckPreviousInstall = [&](SetupState& s) {
-      EXPECT_EQ(s.PageDialog, &window);
+    state.Stages.CheckPreviousInstall = [&](SetupState&) {
+      EXPECT_EQ(state.PageDialog, &window);
       ++asked;
       return c.answer;
     };
-    state.Stages.NextDlg = [&](SetupState&, QWidget*) { ++started; };
+    state.Pages.NextDlg = [&](SetupUiState&, QWidget*) { ++started; };
     window.FirstTick();
     EXPECT_EQ(asked, c.asked) << c.pageNo;
     EXPECT_EQ(started, c.started) << c.pageNo;

@@ -21,10 +21,10 @@ const fs::path kBin = VEMORA_BIN_DIR;
 class RunSetupTest : public testing::WindowSandbox {
  protected:
   void SetUp() override {
-    SetupSandbox::SetUp();
+    WindowSandbox::SetUp();
     program = (root / "setup").string();
     // Every stage records its call; the page machine ends the loop on the page the test gives.
-    state.Stages.NextDlg = [this](SetupState& s, QWidget* owner) {
+    state.Pages.NextDlg = [this](SetupUiState& s, QWidget* owner) {
       calls.push_back("NextDlg " + std::to_string(s.PageNo));
       EXPECT_EQ(owner, s.MainWindow);
       s.PageNo = endPage;
@@ -37,17 +37,17 @@ class RunSetupTest : public testing::WindowSandbox {
     };
     state.Stages.InitProgramFolder = [this](SetupState&) { calls.push_back("InitProgramFolder"); };
     state.Stages.BuildComponentTable = [this](SetupState&) { calls.push_back("BuildComponentTable"); };
-    state.Stages.LoadStatePictures = [this](SetupState&, bool strip) {
+    state.Pages.LoadStatePictures = [this](SetupUiState&, bool strip) {
       calls.push_back(strip ? "LoadStatePictures strip" : "LoadStatePictures");
     };
     state.Stages.StartRemover = [this](SetupState&, bool copy) {
       calls.push_back(copy ? "StartRemover copy" : "StartRemover");
       return removerResult;
     };
-    state.Stages.RunRemovalWithProgress = [this](SetupState& s, int kind) {
+    state.Pages.RunRemovalWithProgress = [this](SetupUiState& s, int kind) {
       calls.push_back("RunRemoval " + std::to_string(kind) + " " + s.InstallDir);
     };
-    state.Stages.LaunchSelectedPrograms = [this](SetupState&) { calls.push_back("LaunchSelectedPrograms"); };
+    state.Pages.LaunchSelectedPrograms = [this](SetupUiState&) { calls.push_back("LaunchSelectedPrograms"); };
   }
 
   // The pages end the message loop once it runs (a page is closed from within the loop).
@@ -262,14 +262,15 @@ TEST_F(RunSetupTest, MaintenanceRunEndsByTheChoiceOnItsLastPage) {
     endPage = c.endPage;
     endOptions = c.options;
     removerResult = c.removerResult;
-    SetupState run;
+    SetupUiState run;
     run.Settings = state.Settings;
     run.Registry = state.Registry;
     run.Dialogs = &dialogs;
     run.Stages = state.Stages;
+    run.Pages = state.Pages;
     if (c.options == 1) {
       // The modified run ends on the finish page with a program to start.
-      run.Stages.NextDlg = [this, &run](SetupState& s, QWidget*) {
+      run.Pages.NextDlg = [this, &run](SetupUiState& s, QWidget*) {
         calls.push_back("NextDlg " + std::to_string(s.PageNo));
         EXPECT_EQ(s.ModifyRun, s.PageNo == 7);
         s.PageNo = s.ModifyRun ? 13 : 14;

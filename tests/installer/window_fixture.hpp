@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "installer/ui/ui_state.hpp"
 #include "tests/installer/setup_fixture.hpp"
 
 namespace setup::testing {
@@ -15,7 +16,7 @@ inline void EnsureApplication() {
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
 }
 
-class WindowSandbox : public SetupSandbox {
+class WindowSandbox : public StateSandbox<SetupUiState> {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
 };

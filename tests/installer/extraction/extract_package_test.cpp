@@ -179,16 +179,16 @@ TEST_F(Extraction, SpaceQuestionAnswers) {
   };
   for (const Case& c : cases) {
     platform::ScriptedDialogs script;
-    state.Dialogs = &script;
+    AnswerWith(state, script);
     for (int answer : c.answers) script.answer(answer);
     int confirmations = 0;
-    extraction.Pages.ConfirmCancel = [&] { return c.confirm || ++confirmations > 1; };
+    state.Questions.ConfirmCancel = [&] { return c.confirm || ++confirmations > 1; };
     EXPECT_FALSE(extraction.ExtractPackage(extract::kMeasuringPass | c.flags)) << c.what;
     ASSERT_EQ(script.shown().size(), c.questions) << c.what;
     EXPECT_EQ(script.shown()[0].text, "There is not enough free space.");
     EXPECT_EQ(script.shown()[0].style, box::kAbortRetryIgnore | box::kIconQuestion);
   }
-  state.Dialogs = &dialogs;
+  AnswerWith(state, dialogs);
   EXPECT_FALSE(std::filesystem::exists(state.InstallDir));
 }
 
@@ -357,7 +357,7 @@ TEST_F(Extraction, ReadOnlyFilesAskFirst) {
   AddComponent("<InstallDir>", 9, {{"A.TXT", kAlways}, {"B.TXT", kAlways}, {"C.TXT", file_flag::kOverwriteReadOnly}});
   std::vector<std::string> asked;
   std::vector<int> answers = {box::kIdNo, box::kIdYes};
-  extraction.Pages.AskReadOnly = [&](const std::string& path, bool& dontAskAgain) {
+  state.Questions.AskReadOnly = [&](const std::string& path, bool& dontAskAgain) {
     asked.push_back(std::filesystem::path(path).filename().string());
     dontAskAgain = asked.size() == 2;
     return answers[asked.size() - 1];
@@ -469,7 +469,7 @@ TEST_F(Extraction, DamagedPackagesAndCabinetsAreRefused) {
     ClearComponents();
     std::filesystem::remove_all(state.InstallDir);
     platform::ScriptedDialogs script;
-    state.Dialogs = &script;
+    AnswerWith(state, script);
     WriteFile(extraction.PackagePath, std::string(bytes.begin(), bytes.end()));
     AddComponent("<InstallDir>", 50001, {{"A.TXT", kAlways}, {"B.TXT", kAlways}});
     EXPECT_FALSE(extraction.ExtractPackage(0)) << what;
@@ -483,11 +483,11 @@ TEST_F(Extraction, DamagedPackagesAndCabinetsAreRefused) {
   beyond[beyond.size() - 7] = 0xFF;
   WriteFile(extraction.PackagePath, std::string(beyond.begin(), beyond.end()));
   platform::ScriptedDialogs script;
-  state.Dialogs = &script;
+  AnswerWith(state, script);
   EXPECT_FALSE(extraction.ExtractPackage(extract::kMeasuringPass));
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_NE(script.shown()[0].text.find("damaged"), std::string::npos);
-  state.Dialogs = &dialogs;
+  AnswerWith(state, dialogs);
 }
 
 // Every file below `dir` with its contents.
@@ -534,7 +534,7 @@ TEST_F(Extraction, ADamagedCabinetIsFoundBeforeAnyFileIsReplaced) {
       AddComponent("<InstallDir>/more", 40000, {{"C.TXT", kAlways}});  // its folder is not there yet
       const auto before = Tree(root);
       platform::ScriptedDialogs script;
-      state.Dialogs = &script;
+      AnswerWith(state, script);
       PackageExtraction fresh(state);
       fresh.PackagePath = extraction.PackagePath;
       EXPECT_FALSE(fresh.ExtractPackage(flags));
@@ -543,7 +543,7 @@ TEST_F(Extraction, ADamagedCabinetIsFoundBeforeAnyFileIsReplaced) {
       EXPECT_EQ(Tree(root), before);
     }
   }
-  state.Dialogs = &dialogs;
+  AnswerWith(state, dialogs);
 
   // The whole package, measured and installed.
   WriteFile(extraction.PackagePath, std::string(good.begin(), good.end()));
@@ -566,14 +566,13 @@ TEST_F(Extraction, TheInstallPassBarMovesOverTheWholeCabinet) {
                {{"TEXT.TXT", kAlways}, {"NOISE.BIN", kAlways}, {"LAST.TXT", kAlways}});
   ASSERT_TRUE(extraction.ExtractPackage(extract::kMeasuringPass));
 
-  int page = 0;
-  state.ProgressPage = reinterpret_cast<QWidget*>(&page);
+  state.Questions.ProgressShown = [] { return true; };  // a progress page is shown
   std::vector<int> bars;
   std::vector<std::size_t> fileStarts;  // the number of bar settings when each file began
   extraction.Pages.SetBar = [&](int percent) { bars.push_back(percent); };
   extraction.Pages.SetCopyText = [&](const std::string&) { fileStarts.push_back(bars.size()); };
   const bool installed = extraction.ExtractPackage(0);
-  state.ProgressPage = nullptr;
+  state.Questions.ProgressShown = nullptr;
   ASSERT_TRUE(installed);
   ASSERT_EQ(fileStarts.size(), 3u);
   ASSERT_FALSE(bars.empty());
@@ -624,7 +623,7 @@ TEST_F(Extraction, AReplacementAtTheRestartIsScheduledOrReported) {
       place = state.Registry.folder().string();
     }
     platform::ScriptedDialogs script;
-    state.Dialogs = &script;
+    AnswerWith(state, script);
     bool installed = false;
     {
       platform::BusyFile app(Installed("APP.DLL"));
@@ -645,7 +644,7 @@ TEST_F(Extraction, AReplacementAtTheRestartIsScheduledOrReported) {
     }
     std::filesystem::remove_all(state.Settings.folders.windows);
   }
-  state.Dialogs = &dialogs;
+  AnswerWith(state, dialogs);
   std::filesystem::create_directories(state.Settings.folders.windows);
 }
 

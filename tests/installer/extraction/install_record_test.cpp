@@ -103,7 +103,7 @@ TEST_F(InstallRecord, ADiskFullAtEachFileInTurnLeavesARecordOfTheWholeFiles) {
     AddComponent("<InstallDir>", 100000, list);
     platform::ScriptedDialogs boxes;
     if (full < kFiles) boxes.answer(platform::box::kIdCancel);
-    state.Dialogs = &boxes;
+    AnswerWith(state, boxes);
     EXPECT_EQ(extraction.ExtractPackage(0), full == kFiles);
     if (full < kFiles) {
       ASSERT_EQ(boxes.shown().size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(InstallRecord, ADiskFullAtEachFileInTurnLeavesARecordOfTheWholeFiles) {
     }
     // Nothing else is left in the folder: the file that did not fit is not there.
     EXPECT_EQ(platform::listDirectory(state.InstallDir).size(), full + 2);  // and SETUP.EXE, SETUP.DLL
-    state.Dialogs = &dialogs;
+    AnswerWith(state, dialogs);
     if (full < kFiles) before += contents[full].size();
   }
 }

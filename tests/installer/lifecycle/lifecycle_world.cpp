@@ -406,19 +406,19 @@ void World::Perform(Op op) {
 // ----------------------------------------------------------------------------------------
 // Runs of the installer.
 
-void World::PrepareRun(SetupState& run) {
+void World::PrepareRun(SetupUiState& run) {
   run.Settings = settings_;
   run.Registry = platform::Registry(settings_.registryFolder);
-  InstallPageStages(run.Stages);
+  InstallPageStages(run);
   InstallRegistrationStages(run.Stages);
   ShowEngineOnPages(run);
-  run.Stages.LaunchSelectedPrograms = [](SetupState&) {};
+  run.Pages.LaunchSelectedPrograms = [](SetupUiState&) {};
 }
 
 World::RunOutcome World::Install(const InstallPlan& plan) {
   RunOutcome outcome;
   AnsweringDialogs dialogs;
-  SetupState run;
+  SetupUiState run;
   PrepareRun(run);
   run.Dialogs = &dialogs;
   if (plan.freeSpace) run.Settings.freeSpaceOverride = plan.freeSpace;
@@ -578,7 +578,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
   const std::set<fs::path> before = RemoverFolders();
   ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
   {
-    SetupState run;
+    SetupUiState run;
     PrepareRun(run);
     run.Dialogs = &dialogs;
     page = &run.PageDialog;
@@ -602,7 +602,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     const fs::path remover = written.at(1);
     fs::remove(remover);  // the stand-in may not have ended yet
     fs::copy_file(installed, remover);
-    SetupState run;
+    SetupUiState run;
     PrepareRun(run);
     run.Dialogs = &dialogs;
     // This process stands in for the copy's own file, which holds the install record.
@@ -697,7 +697,7 @@ void World::Restart() {
   }
   RunOutcome outcome;
   AnsweringDialogs dialogs;
-  SetupState run;
+  SetupUiState run;
   PrepareRun(run);
   run.Dialogs = &dialogs;
   WizardUser user({{213, [](QWidget* page) {

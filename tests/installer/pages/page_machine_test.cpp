@@ -32,7 +32,7 @@ using testing::Type;
 class PageMachineTest : public testing::WindowSandbox {
  protected:
   void Use(const ResourceMap& resources) {
-    SetupState fresh;
+    SetupUiState fresh;
     fresh.Settings = state.Settings;
     fresh.Registry = state.Registry;
     fresh.Dialogs = &dialogs;
@@ -43,7 +43,7 @@ class PageMachineTest : public testing::WindowSandbox {
     fs::create_directories(state.InstallDir);
     platform::publishSpecialFolders(state.Registry, state.Settings);
     GatherFolders(state);
-    InstallPageStages(state.Stages);
+    InstallPageStages(state);
     state.Stages.ExtractPackage = [this](SetupState&, unsigned flags) {
       calls.push_back("Extract " + std::to_string(flags));
       return true;
@@ -57,7 +57,7 @@ class PageMachineTest : public testing::WindowSandbox {
   void TearDown() override {
     // Pages left over are deleted while this test's state still lives.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetupSandbox::TearDown();
+    WindowSandbox::TearDown();
   }
   void ClosePage() {
     delete state.PageDialog;

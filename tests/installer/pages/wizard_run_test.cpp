@@ -28,10 +28,10 @@ const fs::path kBin = VEMORA_BIN_DIR;
 class WizardRunTest : public testing::WindowSandbox {
  protected:
   void SetUp() override {
-    SetupSandbox::SetUp();
+    WindowSandbox::SetUp();
     program = (root / "setup").string();
     CopyFile(kBin / "demo-setup.DLL", root / "setup.DLL");
-    InstallPageStages(state.Stages);
+    InstallPageStages(state);
     state.Stages.ExtractPackage = [this](SetupState& s, unsigned flags) {
       calls.push_back("Extract " + std::to_string(flags) + " mask " + std::to_string(s.SelectionMask));
       return true;
@@ -51,14 +51,14 @@ class WizardRunTest : public testing::WindowSandbox {
       calls.push_back(copy ? "StartRemover copy" : "StartRemover");
       return 3;
     };
-    state.Stages.LaunchSelectedPrograms = [this](SetupState& s) {
+    state.Pages.LaunchSelectedPrograms = [this](SetupUiState& s) {
       calls.push_back("Launch " + std::to_string(s.FinishOptions & 3));
     };
   }
 
   void TearDown() override {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetupSandbox::TearDown();
+    WindowSandbox::TearDown();
   }
 
   std::uint16_t ChoiceOf(const char* name) {
@@ -218,11 +218,12 @@ TEST_F(WizardRunTest, MaintenanceRunModifiesOrRemoves) {
   };
   for (const Case& c : cases) {
     calls.clear();
-    SetupState run;
+    SetupUiState run;
     run.Settings = state.Settings;
     run.Registry = state.Registry;
     run.Dialogs = &dialogs;
     run.Stages = state.Stages;
+    run.Pages = state.Pages;
     PageScript script;
     script.Then(214, [&](QWidget* page) {
       EXPECT_EQ(Text(page, 522), "&Remove Demo");

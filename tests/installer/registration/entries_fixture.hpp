@@ -73,10 +73,17 @@ inline std::string ShortcutTableResource(std::int32_t mask, const std::vector<Li
   return out;
 }
 
-class EntriesSandbox : public SetupSandbox {
+// `State` as StateSandbox takes it.
+template <class State>
+class BasicEntriesSandbox : public StateSandbox<State> {
  protected:
+  using StateSandbox<State>::root;
+  using StateSandbox<State>::state;
+  using StateSandbox<State>::CopyFile;
+  using StateSandbox<State>::WriteFile;
+
   void SetUp() override {
-    SetupSandbox::SetUp();
+    StateSandbox<State>::SetUp();
     platform::publishSpecialFolders(state.Registry, state.Settings);
     state.ProductName = "Demo";
     state.VersionSuffix = " 1.0";
@@ -139,5 +146,7 @@ class EntriesSandbox : public SetupSandbox {
   std::string Programs() const { return state.Settings.folders.programs; }
   std::string Desktop() const { return state.Settings.folders.desktop; }
 };
+
+using EntriesSandbox = BasicEntriesSandbox<SetupState>;
 
 }  // namespace setup::testing

@@ -296,23 +296,22 @@ TEST_F(RegistrationTest, ReRegistrationWithoutPerUserFoldersOnlyRenewsExistingLi
   EXPECT_EQ(Get(RootKey::CurrentUser, kInstallKey, "TYPE"), Sz("REGISTRY"));
 }
 
-// The engine shows its progress through the state's page callbacks alone; the progress page
-// is only looked at, never touched, so a stand-in pointer marks that there is one.
+// The engine shows its progress through the state's event callbacks alone; the front end
+// only says that a page shows it.
 TEST_F(RegistrationTest, ProgressIsReportedThroughThePageCallbacks) {
   for (const int level : {kLevelRegistry, kLevelAdmin}) {
     SCOPED_TRACE(level);
     UseFullCompanion();
-    int page = 0;
-    state.ProgressPage = reinterpret_cast<QWidget*>(&page);
+    state.Questions.ProgressShown = [] { return true; };  // a progress page is shown
     std::vector<int> bars;
     std::vector<std::string> texts;
     int copyLines = 0, waits = 0;
-    state.RegistrationPage.SetBar = [&](int percent) { bars.push_back(percent); };
-    state.RegistrationPage.SetCopyText = [&](const std::string& text) { texts.push_back(text); };
-    state.RegistrationPage.PrepareCopyProgress = [&] { ++copyLines; };
-    state.RegistrationPage.Wait = [&](int) { ++waits; };
+    state.Events.SetBar = [&](int percent) { bars.push_back(percent); };
+    state.Events.SetCopyText = [&](const std::string& text) { texts.push_back(text); };
+    state.Events.PrepareCopyProgress = [&] { ++copyLines; };
+    state.Events.Wait = [&](int) { ++waits; };
     RegisterInstallation(state, false, level);
-    state.ProgressPage = nullptr;
+    state.Questions.ProgressShown = nullptr;
     EXPECT_EQ(texts, std::vector<std::string>{state.CompanionLib->StringOrEmpty(525)});
     // Only the re-registration shows the file line, and it lets the full bar be seen.
     EXPECT_EQ(copyLines, level == kLevelRegistry ? 1 : 0);

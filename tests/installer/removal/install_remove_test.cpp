@@ -188,9 +188,8 @@ TEST_F(InstallThenRemove, WhatAnyPassCreatedGoesWithTheRemoval) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int page = 0;
     AddResources({});
-    state.ProgressPage = reinterpret_cast<QWidget*>(&page);
+    state.Questions.ProgressShown = [] { return true; };  // a progress page is shown
     extraction.Pages.SetBar = [](int) {};
     extraction.Pages.SetCopyText = [](const std::string& line) {
       if (line.find("DATA.BIN") != std::string::npos) ::raise(SIGKILL);

@@ -14,6 +14,7 @@
 #include "installer/pages/page_machine.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "installer/ui/removal_page.hpp"
 #include "tests/installer/registration/entries_fixture.hpp"
 #include "tests/installer/window_fixture.hpp"
 
@@ -26,7 +27,7 @@ using platform::RootKey;
 constexpr const char* kInstallKey = "Software\\Example Works\\Demo\\1.0\\.INSTALL";
 
 // A removal run on the page machine's removal page.
-class RemovalPageTest : public testing::EntriesSandbox {
+class RemovalPageTest : public testing::BasicEntriesSandbox<SetupUiState> {
  protected:
   static void SetUpTestSuite() { testing::EnsureApplication(); }
 
@@ -76,7 +77,7 @@ TEST_F(RemovalPageTest, RemovalPageEndsWithItsFinalTextAndWaitsForTheUser) {
     }
     state.Registry.setValue(RootKey::CurrentUser, kInstallKey, "TYPE", platform::stringValue("REGISTRY"));
     UseRecord(0);
-    InstallPageStages(state.Stages);
+    InstallPageStages(state);
     ShowEngineOnPages(state);
     std::map<int, bool> seen;
     QTimer poll;

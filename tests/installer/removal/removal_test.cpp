@@ -95,7 +95,7 @@ TEST_F(RemovalTest, FullRemovalDeletesExactlyTheRecordedFilesAndFolders) {
   ASSERT_TRUE(fs::exists(Programs() + "/Demo/Demo.desktop"));
 
   UseRecord(2);
-  RunRemovalWithProgress(state, 3);
+  RunRemoval(state, 3);
 
   EXPECT_FALSE(fs::exists(root / "opt" / "Vendor"));
   EXPECT_TRUE(fs::exists(root / "opt"));

@@ -78,7 +78,7 @@ class RemoverAttackTest : public testing::EntriesSandbox {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root: the removal runs as root against another user";
-    EntriesSandbox::SetUp();
+    testing::EntriesSandbox::SetUp();
     // The other user may pass through the sandbox, and write into its temporary folder only.
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(state.TempDir, fs::perms::all | fs::perms::sticky_bit);

@@ -2,6 +2,9 @@
 // The wizard's page numbers (`PageNo`). Page n is companion dialog kPageDialogBase + n; the
 // page machine walks them in this order and passes over those a run does not show.
 
+#include "installer/companion/component_resource.hpp"
+#include "installer/state.hpp"
+
 namespace setup {
 
 inline constexpr int kPageNone = -2;  // before the first page of an install run
@@ -28,5 +31,20 @@ inline constexpr int kPageRemoval = 15;
 inline constexpr int kPageExtraction = 255;
 
 inline constexpr int kPageDialogBase = 200;
+
+// The engine asks for these pages' templates by their dialog numbers.
+static_assert(kPageDialogBase + kPageUser == kUserInfoDialog);
+static_assert(kPageDialogBase + kPageComponents == kComponentChoiceDialog);
+
+// The page each run starts from (the page machine moves on from it).
+constexpr int StartPage(RunKind run) {
+  switch (run) {
+    case RunKind::Maintenance: return kPageFinish;
+    case RunKind::Finish: return kPageRestart;
+    case RunKind::RemoveConfirm:
+    case RunKind::RemoveByCopy: return kPageMaintenance;
+    default: return kPageNone;  // an install run and a refused line
+  }
+}
 
 }  // namespace setup
