@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
   setup::ShowEngineOnPages(state);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const auto extraction =
-      setup::InstallExtractionStages(state, setup::PackageArgument(arguments), setup::PageMachinePages(state));
+      setup::InstallExtractionStages(state, setup::PackageArgument(arguments), setup::PageMachineProgress(state));
   return setup::RunSetup(state, setup::platform::ownExecutablePath(), arguments);
 }

@@ -44,7 +44,7 @@ struct EngineEvents {
   // A message about the run as a whole (a pass that failed, a removal that cannot begin).
   std::function<void(const std::string& text, unsigned style)> RunMessage;
   // The progress of the registration and the removal (the install pass has its own:
-  // ExtractionPages).
+  // ExtractionProgress).
   std::function<void(int percent)> SetBar;
   std::function<void(const std::string& text)> SetCopyText;  // the file line's text
   std::function<void()> PrepareCopyProgress;                 // shows the file line

@@ -197,7 +197,7 @@ void PackageExtraction::CopyOwnFile(const std::string& source, const std::string
 }
 
 void PackageExtraction::ProcessEvents() {
-  if (Pages.ProcessEvents) Pages.ProcessEvents();
+  if (Progress.ProcessEvents) Progress.ProcessEvents();
 }
 
 void PackageExtraction::AddProgress(std::uint64_t bytes, bool cabinetOnly) {
@@ -230,7 +230,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   platform::CabinetLibrary& library = library_;
   try {
     if (library.load(CabinetLibraryPath) != error::kSuccess) Fail(library.errorText());
-    if (!measuring_ && Pages.PrepareCopyProgress) Pages.PrepareCopyProgress();
+    if (!measuring_ && Progress.PrepareCopyProgress) Progress.PrepareCopyProgress();
     if (!measuring_) copyText_ = Companion(text::kCopyLine).substr(0, 41);
     if (const ErrorCode code = package.open(PackagePath, platform::Access::Read, platform::Disposition::OpenExisting);
         code != error::kSuccess)
@@ -253,11 +253,11 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     return false;
   }
 
-  const bool preparation = measuring_ && Pages.OpenPreparation && Pages.OpenPreparation();
+  const bool preparation = measuring_ && Progress.OpenPreparation && Progress.OpenPreparation();
   if (preparation) {
     ProcessEvents();
     for (const int percent : {10, 20}) {
-      if (ProgressShown()) Pages.SetBar(percent);
+      if (ProgressShown()) Progress.SetBar(percent);
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
   }
@@ -341,7 +341,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   }
   if (!pendingCopies_.empty() && !PlacePendingCopies(result) && result) result = false;
   if (measuring_) {
-    if (preparation && Pages.ClosePreparation) Pages.ClosePreparation();
+    if (preparation && Progress.ClosePreparation) Progress.ClosePreparation();
     state_.MeasureResult = result;
   } else {
     copyText_.clear();
@@ -543,7 +543,7 @@ void PackageExtraction::CheckCabinets() {
 void PackageExtraction::ShowCopyProgress() {
   if (!ProgressShown() || state_.Totals.ProgressSum <= 0) return;
   const auto sum = static_cast<std::uint64_t>(state_.Totals.ProgressSum);
-  Pages.SetBar(static_cast<int>(std::min<std::uint64_t>(90 * ProgressDone / sum, 90)));
+  Progress.SetBar(static_cast<int>(std::min<std::uint64_t>(90 * ProgressDone / sum, 90)));
 }
 
 void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
@@ -612,11 +612,11 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   if (ProgressShown()) {
     if (measuring_) {
       const auto chosen = static_cast<std::uint64_t>(std::max<std::int64_t>(state_.Totals.ChosenBytes, 0));
-      Pages.SetBar(static_cast<int>(20 + (chosen ? 80 * ProgressDone / chosen : 0)));
+      Progress.SetBar(static_cast<int>(20 + (chosen ? 80 * ProgressDone / chosen : 0)));
       ProgressDone += record.size;
       componentProgress_ += record.size;
     } else {
-      if (Pages.SetCopyText && (!modify_ || (node.Flags & file_flag::kModify))) Pages.SetCopyText(copyText_ + *name);
+      if (Progress.SetCopyText && (!modify_ || (node.Flags & file_flag::kModify))) Progress.SetCopyText(copyText_ + *name);
       AddProgress(name->size() + 17, false);
     }
     ProcessEvents();

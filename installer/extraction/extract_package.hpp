@@ -62,7 +62,7 @@ std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& pack
 
 // The progress of a pass, all optional: without a progress page nothing is shown (the pass's
 // messages and questions go through state.Events and state.Questions).
-struct ExtractionPages {
+struct ExtractionProgress {
   std::function<void()> PrepareCopyProgress;  // shows the file-name line of the progress page
   std::function<bool()> OpenPreparation;      // measuring pass: the preparation dialog; true: shown
   std::function<void()> ClosePreparation;
@@ -77,7 +77,7 @@ class PackageExtraction {
 
   std::filesystem::path PackagePath;
   std::filesystem::path CabinetLibraryPath;  // empty: loaded by name
-  ExtractionPages Pages;
+  ExtractionProgress Progress;
 
   // flags: extract::k...; true when the pass succeeded (measuring: the space suffices).
   bool ExtractPackage(unsigned flags);
@@ -128,7 +128,7 @@ class PackageExtraction {
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);
   void ProcessEvents();
-  bool ProgressShown() const { return Pages.SetBar && ::setup::ProgressShown(state_); }
+  bool ProgressShown() const { return Progress.SetBar && ::setup::ProgressShown(state_); }
 
   SetupState& state_;
   bool measuring_ = false;

@@ -9,10 +9,10 @@ std::string PackageArgument(const std::vector<std::string>& arguments) {
 }
 
 std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath,
-                                                           ExtractionPages pages) {
+                                                           ExtractionProgress progress) {
   auto extraction = std::make_shared<PackageExtraction>(state);
   extraction->PackagePath = packagePath;
-  extraction->Pages = std::move(pages);
+  extraction->Progress = std::move(progress);
   state.Stages.ExtractPackage = [extraction](SetupState&, unsigned flags) { return extraction->ExtractPackage(flags); };
   state.Stages.ReadInstallRecord = [](SetupState& s, int kind) { return ReadInstallRecord(s, kind); };
   return extraction;

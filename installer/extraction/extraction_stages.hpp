@@ -14,8 +14,8 @@ namespace setup {
 std::string PackageArgument(const std::vector<std::string>& arguments);
 
 // Sets state.Stages.ExtractPackage and ReadInstallRecord; the stages keep the run alive. The
-// extraction shows its work on `pages` (none: nothing is shown).
+// extraction shows its progress on `progress` (none: nothing is shown).
 std::shared_ptr<PackageExtraction> InstallExtractionStages(SetupState& state, const std::string& packagePath,
-                                                           ExtractionPages pages = {});
+                                                           ExtractionProgress progress = {});
 
 }  // namespace setup

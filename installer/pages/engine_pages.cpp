@@ -55,8 +55,8 @@ void WaitWithEvents(int milliseconds) {
 
 }  // namespace
 
-ExtractionPages PageMachinePages(SetupUiState& state) {
-  ExtractionPages pages;
+ExtractionProgress PageMachineProgress(SetupUiState& state) {
+  ExtractionProgress pages;
   pages.ProcessEvents = ProcessEvents;
   pages.PrepareCopyProgress = [&state] { PrepareCopyProgress(state); };
   pages.OpenPreparation = [&state] {

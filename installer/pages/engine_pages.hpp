@@ -10,7 +10,7 @@
 namespace setup {
 
 // The install pass's progress on the pages.
-ExtractionPages PageMachinePages(SetupUiState& state);
+ExtractionProgress PageMachineProgress(SetupUiState& state);
 
 // Fills the engine's events and questions (state.Events, state.Questions) with the pages'
 // answers.

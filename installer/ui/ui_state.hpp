@@ -42,7 +42,7 @@ struct SetupUiState : SetupState {
   int RemovalKind = 0;
   int PageCentreX = 0;  // pages are centred on this point of the screen
   int PageCentreY = 0;
-  bool UserPageShown = false;        // the user page takes its defaults on its first opening only
+  bool UserPageShown = false;         // the user page takes its defaults on its first opening only
   std::int64_t RemovalStageTime = 0;  // when the removal page showed its last stage (steady clock, ms)
 
   // The pictures of the component list (state strip and component strip), loaded per run.

@@ -569,8 +569,8 @@ TEST_F(Extraction, TheInstallPassBarMovesOverTheWholeCabinet) {
   state.Questions.ProgressShown = [] { return true; };  // a progress page is shown
   std::vector<int> bars;
   std::vector<std::size_t> fileStarts;  // the number of bar settings when each file began
-  extraction.Pages.SetBar = [&](int percent) { bars.push_back(percent); };
-  extraction.Pages.SetCopyText = [&](const std::string&) { fileStarts.push_back(bars.size()); };
+  extraction.Progress.SetBar = [&](int percent) { bars.push_back(percent); };
+  extraction.Progress.SetCopyText = [&](const std::string&) { fileStarts.push_back(bars.size()); };
   const bool installed = extraction.ExtractPackage(0);
   state.Questions.ProgressShown = nullptr;
   ASSERT_TRUE(installed);

@@ -422,7 +422,7 @@ World::RunOutcome World::Install(const InstallPlan& plan) {
   PrepareRun(run);
   run.Dialogs = &dialogs;
   if (plan.freeSpace) run.Settings.freeSpaceOverride = plan.freeSpace;
-  ExtractionPages pages = PageMachinePages(run);
+  ExtractionProgress pages = PageMachineProgress(run);
   const auto setBar = pages.SetBar;
   pages.SetBar = [&outcome, setBar](int percent) {
     if (outcome.filesCopied > 0) outcome.bar.emplace_back(outcome.filesCopied, percent);

@@ -131,7 +131,7 @@ class VemoraPackageTest : public testing::WindowSandbox {
     InstallPageStages(run);
     InstallRegistrationStages(run.Stages);
     ShowEngineOnPages(run);
-    auto extraction = InstallExtractionStages(run, package, PageMachinePages(run));
+    auto extraction = InstallExtractionStages(run, package, PageMachineProgress(run));
     run.Pages.LaunchSelectedPrograms = [this](SetupUiState& s) { launched.push_back(s.FinishOptions & 3); };
     return extraction;
   }

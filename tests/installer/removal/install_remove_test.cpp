@@ -190,8 +190,8 @@ TEST_F(InstallThenRemove, WhatAnyPassCreatedGoesWithTheRemoval) {
   if (child == 0) {
     AddResources({});
     state.Questions.ProgressShown = [] { return true; };  // a progress page is shown
-    extraction.Pages.SetBar = [](int) {};
-    extraction.Pages.SetCopyText = [](const std::string& line) {
+    extraction.Progress.SetBar = [](int) {};
+    extraction.Progress.SetCopyText = [](const std::string& line) {
       if (line.find("DATA.BIN") != std::string::npos) ::raise(SIGKILL);
     };
     extraction.ExtractPackage(0);
