@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.InstallDir = root.string();
   for (const int kind : {2, 3}) {
     state.Components.clear();
-    state.SetupType = 501;
+    state.SetupType = kSetupTypeFirst;
     ReadInstallRecord(state, kind, exe);
   }
   state.Components.assign(2, TComponentItem{});
-  state.SetupType = 504;
+  state.SetupType = kSetupTypeModify;
   ReadInstallRecord(state, 2, exe);
   return 0;
 }

@@ -23,7 +23,7 @@ namespace box = platform::box;
 
 constexpr std::size_t kInstallDirBuffer = 512;
 
-// The name of setup type 4 (companion type 100, number 4): a length byte at offset 5, then the name.
+// The name of setup type `number` (companion type 100): a length byte at offset 5, then the name.
 std::string SetupTypeName(const CompanionLibrary& library, std::uint32_t number) {
   const std::string* resource = library.Resource(kSetupTypeResource, number);
   if (resource == nullptr || resource->size() < 6) return {};
@@ -157,9 +157,10 @@ bool ValidateInstallDir(SetupUiState& state, const std::string& typed, unsigned 
     state.FreeSpace = free ? static_cast<std::int64_t>(std::min<std::uint64_t>(*free, INT64_MAX)) : -1;
   }
 
-  const bool modify = state.SetupType == 504;
-  const bool hasType4 = state.CompanionLib->HasResource(kSetupTypeResource, 4);
-  if ((state.SetupTypeChanged && state.PageNo >= kPageSetupType && modify) || (!(flags & validate::kNoMeasuring) && hasType4)) {
+  const bool modify = state.SetupType == kSetupTypeModify;
+  const std::uint32_t modifyNumber = SetupTypeNumber(kSetupTypeModify);
+  const bool hasModify = state.CompanionLib->HasResource(kSetupTypeResource, modifyNumber);
+  if ((state.SetupTypeChanged && state.PageNo >= kPageSetupType && modify) || (!(flags & validate::kNoMeasuring) && hasModify)) {
     std::optional<CompanionLibrary> installed;
     try {
       installed = CompanionLibrary::LoadAsData(std::filesystem::path(state.InstallDir) /
@@ -169,13 +170,13 @@ bool ValidateInstallDir(SetupUiState& state, const std::string& typed, unsigned 
     }
     if (installed && IsSameProduct(state, *installed)) {
       if (!modify && MessageFromTable(state, text::kReplaceInstallation, box::kYesNoCancel | box::kIconQuestion,
-                                      SetupTypeName(*state.CompanionLib, 4)) != box::kIdNo)
+                                      SetupTypeName(*state.CompanionLib, modifyNumber)) != box::kIdNo)
         return false;
     } else if (modify) {
       MessageFromTable(state, text::kNotThisProduct, box::kIconError);
       return false;
     }
-    if (modify && state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, 2);
+    if (modify && state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, kLevelSystem);
   }
 
   state.SetupTypeChanged = false;
@@ -185,12 +186,12 @@ bool ValidateInstallDir(SetupUiState& state, const std::string& typed, unsigned 
     flags = 0;
   }
   if (modify) {
-    state.SelectionMask = 4;
+    state.SelectionMask = component_state::kInstalled;
     flags |= validate::kModifyPass;
   }
   const bool result = !state.Stages.ExtractPackage || state.Stages.ExtractPackage(state, flags | validate::kMeasuringPass);
   state.MeasureResult = result;
-  state.SelectionMask = 3;
+  state.SelectionMask = component_state::kChoiceMask;
   return result;
 }
 

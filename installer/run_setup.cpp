@@ -4,10 +4,12 @@
 #include <QScreen>
 
 #include <memory>
+#include <optional>
 
 #include "installer/command_line.hpp"
 #include "installer/companion/string_ids.hpp"
 #include "installer/install_dir.hpp"
+#include "installer/registration/registration.hpp"
 #include "installer/text_format.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/main_window.hpp"
@@ -52,25 +54,25 @@ bool ConfirmRemoval(SetupUiState& state) {
 
 // What the last page decided, once the message loop has ended.
 void FinishRun(SetupUiState& state, std::unique_ptr<SetupMainWindow>& window) {
-  const unsigned choice = state.FinishOptions & 3;
-  if (state.PageNo == kPageRestart && (state.FinishOptions & 4)) {
+  const unsigned choice = state.FinishOptions & kFinishChoiceMask;
+  if (state.PageNo == kPageRestart && (state.FinishOptions & kFinishRestartNow)) {
     if (window) window->showMinimized();
     platform::requestRestart(state.Registry, *state.Dialogs, window.get());
   } else if (state.PageNo == kPageFinish && choice != 0) {
     LaunchSelectedPrograms(state);
     if (!state.SrcDir.empty()) StartRemover(state, false);
-  } else if (state.PageNo == kPageMaintenance && choice == 2) {
+  } else if (state.PageNo == kPageMaintenance && choice == kFinishRemove) {
     const int kind = StartRemover(state, true);
-    if (kind != 3 && kind != kRemovalStopped) {
+    if (kind != kLevelAdmin && kind != kRemovalStopped) {
       window.reset();
       state.MainWindow = nullptr;
       state.PageDialog = nullptr;
       RunRemoval(state, kind);
     }
-  } else if (state.PageNo == kPageMaintenance && choice == 1) {
-    if (state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, 1);
+  } else if (state.PageNo == kPageMaintenance && choice == kFinishModify) {
+    if (state.Stages.ReadInstallRecord) state.Stages.ReadInstallRecord(state, kLevelRegistry);
     if (state.CompanionLib->HasResource(kDialogResource, kPageDialogBase + kPageProgramFolder)) {
-      const bool keyRead = state.Stages.ReadInstallKey && (state.Stages.ReadInstallKey(state, true) & 4);
+      const bool keyRead = state.Stages.ReadInstallKey && (state.Stages.ReadInstallKey(state, true) & kInstallKeyRead);
       state.PageNo = keyRead || state.ProgramsDir.empty() ? kPageProgramFolder : kPageComponents;
     } else {
       state.PageNo = kPageProgramFolder;
@@ -78,7 +80,7 @@ void FinishRun(SetupUiState& state, std::unique_ptr<SetupMainWindow>& window) {
     state.ModifyRun = true;
     if (state.Pages.NextDlg) state.Pages.NextDlg(state, window.get());
     QApplication::exec();
-    if (state.PageNo == kPageFinish && (state.FinishOptions & 3) != 0) LaunchSelectedPrograms(state);
+    if (state.PageNo == kPageFinish && (state.FinishOptions & kFinishChoiceMask) != 0) LaunchSelectedPrograms(state);
   } else if (!state.SrcDir.empty()) {
     StartRemover(state, false);
   }
@@ -106,17 +108,16 @@ void GatherFolders(SetupUiState& state) {
 
 namespace {
 
-int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
-  // A store file that cannot be read is named once here; it is left as it is for the user
-  // to look at (nothing is recorded in it). A removal names it itself, with the damaged line,
-  // when it stops before taking anything away.
-  const bool removalRun = !arguments.empty() && arguments[0] == "ZORPREMOVE";
-  // A store that cannot be used (its lock held by another program past the wait, or its
-  // folder not this user's) stops the run before anything is read from it or changed.
+// A store that cannot be used (its lock held by another program past the wait, or its folder
+// not this user's) stops the run before anything is read from it or changed: false. A store
+// file that cannot be read is named once here; it is left as it is for the user to look at
+// (nothing is recorded in it). A removal names it itself, with the damaged line, when it stops
+// before taking anything away.
+bool PrepareRegistryStore(SetupUiState& state, const std::string& programPath, bool removalRun) {
   if (const platform::ErrorCode access = state.Registry.checkAccess()) {
     state.Dialogs->messageBox(nullptr, platform::systemErrorText(access) + "\n" + state.Registry.folder().string(),
                               platform::kSetupCaption, box::kIconError);
-    return 1;
+    return false;
   }
   for (const RootKey root : {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users,
                              RootKey::CurrentConfig, RootKey::DynData}) {
@@ -129,8 +130,12 @@ int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std
   // folders the system would hold there.
   platform::applyRestartWork(state.Registry, state.Settings, {programPath, CompanionPathFor(programPath)});
   platform::publishSpecialFolders(state.Registry, state.Settings);
+  return true;
+}
 
-  // 1. The companion library beside the program.
+// 1. The companion library beside the program, and 2. the product texts; false when the
+// library cannot be loaded (the user has been told).
+bool LoadProduct(SetupUiState& state, const std::string& programPath) {
   state.ProgramPath = programPath;
   state.SupportDir = std::filesystem::path(programPath).parent_path().string();
   const std::filesystem::path libraryPath = CompanionPathFor(programPath);
@@ -141,17 +146,17 @@ int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std
     else state.Dialogs->messageBox(nullptr, e.what(), platform::kSetupCaption, box::kIconError);
     state.Dialogs->messageBox(nullptr, libraryPath.string(), {}, box::kOk);
     StartRemover(state, false);
-    return 1;
+    return false;
   }
-
-  // 2. Product texts.
   state.RestartNeeded = state.CompanionLib->String(text::kRestartAlways).has_value();
   state.ProductName = state.CompanionLib->StringOrEmpty(text::kProductName);
   state.VersionSuffix = " " + state.CompanionLib->StringOrEmpty(text::kVersion);
+  return true;
+}
 
-  // 3. and 4. The run.
-  const CommandLine line = ParseCommandLine(arguments);
-  state.Run = line.Run;
+// 3. and 4. A line that is refused, and the confirmation of a removal started from the
+// uninstall entry: the exit code when the run ends here.
+std::optional<int> RefuseOrConfirm(SetupUiState& state, const CommandLine& line, const std::vector<std::string>& arguments) {
   if (line.Run == RunKind::Refused) {
     std::string shown;
     for (const std::string& argument : arguments) shown += (shown.empty() ? "" : " ") + argument;
@@ -164,9 +169,67 @@ int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std
     if (!ConfirmRemoval(state)) return 0;
     const int kind = StartRemover(state, true);
     if (kind == kRemovalStopped) return 1;
-    if (kind == 3) return 0;
+    if (kind == kLevelAdmin) return 0;
     state.RemovalKind = kind;
   }
+  return std::nullopt;
+}
+
+// 8. The main window, shown (not in a removal run).
+std::unique_ptr<SetupMainWindow> OpenMainWindow(SetupUiState& state) {
+  const auto options = state.CompanionLib->String(text::kWindowOptions);
+  state.WindowOptions =
+      options && !options->empty() ? static_cast<std::uint16_t>(static_cast<unsigned char>(options->front()) - 1) : 0;
+  auto window = std::make_unique<SetupMainWindow>(state);
+  state.MainWindow = window.get();
+  if (state.WindowOptions & kWindowMaximised) window->showMaximized();
+  else window->show();
+  QApplication::processEvents();
+  return window;
+}
+
+// 11. What each run does before the page machine starts: the exit code when the run ends
+// here (a removal runs to its end).
+std::optional<int> StartRun(SetupUiState& state, const CommandLine& line) {
+  switch (line.Run) {
+    case RunKind::Install:
+      state.SrcDir = line.SrcDir;
+      if (!InitInstallDir(state)) return 0;
+      ProposeEarlierInstallation(state);
+      if (state.Stages.InitProgramFolder) state.Stages.InitProgramFolder(state);
+      if (state.Stages.BuildComponentTable) state.Stages.BuildComponentTable(state);
+      if (state.Pages.LoadStatePictures) state.Pages.LoadStatePictures(state, false);
+      return std::nullopt;
+    case RunKind::RemoveByCopy:
+      state.InstallDir = line.InstallDir;
+      platform::waitForProcess(static_cast<platform::ProcessId>(line.ProcessId));
+      RunRemoval(state, kLevelAdmin);
+      return 0;
+    case RunKind::RemoveConfirm:
+      // The removal's folder is the installed installer's (StartRemover found it).
+      if (state.InstallDir.empty()) state.InstallDir = state.SupportDir;
+      RunRemoval(state, state.RemovalKind);
+      return 0;
+    case RunKind::Maintenance:
+      state.InstallDir = state.SupportDir;
+      return std::nullopt;
+    case RunKind::Finish:
+      platform::deleteRunEntry(state.Registry, state.Settings, state.ProductName + "-Setup");
+      return std::nullopt;
+    case RunKind::Refused:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std::vector<std::string>& arguments) {
+  const bool removalRun = !arguments.empty() && arguments[0] == "ZORPREMOVE";
+  if (!PrepareRegistryStore(state, programPath, removalRun)) return 1;
+  if (!LoadProduct(state, programPath)) return 1;
+
+  const CommandLine line = ParseCommandLine(arguments);
+  state.Run = line.Run;
+  if (const auto ended = RefuseOrConfirm(state, line, arguments)) return *ended;
   state.PageNo = StartPage(line.Run);
   if (line.Run == RunKind::Finish) state.InstallDir = line.InstallDir;
 
@@ -176,19 +239,9 @@ int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std
     state.PageCentreY = screen->geometry().height() / 2;
   }
 
-  // 8. The main window (not in a removal run).
   const bool removal = line.Run == RunKind::RemoveConfirm || line.Run == RunKind::RemoveByCopy;
   std::unique_ptr<SetupMainWindow> window;
-  if (!removal) {
-    const auto options = state.CompanionLib->String(text::kWindowOptions);
-    state.WindowOptions =
-        options && !options->empty() ? static_cast<std::uint16_t>(static_cast<unsigned char>(options->front()) - 1) : 0;
-    window = std::make_unique<SetupMainWindow>(state);
-    state.MainWindow = window.get();
-    if (state.WindowOptions & 1) window->showMaximized();
-    else window->show();
-    QApplication::processEvents();
-  }
+  if (!removal) window = OpenMainWindow(state);
 
   // 9. The maintenance and removal runs show the second picture strip.
   if ((line.Run == RunKind::Maintenance || removal) && state.Pages.LoadStatePictures)
@@ -197,35 +250,7 @@ int RunSetupSteps(SetupUiState& state, const std::string& programPath, const std
   // 10. Folders for the placeholders.
   GatherFolders(state);
 
-  // 11. By run.
-  switch (line.Run) {
-    case RunKind::Install:
-      state.SrcDir = line.SrcDir;
-      if (!InitInstallDir(state)) return 0;
-      ProposeEarlierInstallation(state);
-      if (state.Stages.InitProgramFolder) state.Stages.InitProgramFolder(state);
-      if (state.Stages.BuildComponentTable) state.Stages.BuildComponentTable(state);
-      if (state.Pages.LoadStatePictures) state.Pages.LoadStatePictures(state, false);
-      break;
-    case RunKind::RemoveByCopy:
-      state.InstallDir = line.InstallDir;
-      platform::waitForProcess(static_cast<platform::ProcessId>(line.ProcessId));
-      RunRemoval(state, 3);
-      return 0;
-    case RunKind::RemoveConfirm:
-      // The removal's folder is the installed installer's (StartRemover found it).
-      if (state.InstallDir.empty()) state.InstallDir = state.SupportDir;
-      RunRemoval(state, state.RemovalKind);
-      return 0;
-    case RunKind::Maintenance:
-      state.InstallDir = state.SupportDir;
-      break;
-    case RunKind::Finish:
-      platform::deleteRunEntry(state.Registry, state.Settings, state.ProductName + "-Setup");
-      break;
-    case RunKind::Refused:
-      break;
-  }
+  if (const auto ended = StartRun(state, line)) return *ended;
 
   // 12. The start timer's first tick starts the page machine.
   window->StartTimer();

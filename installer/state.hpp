@@ -46,8 +46,8 @@ struct SetupStages {
   // remove 0 installs at `level` (1 re-registration, 2 add/remove, 3 full); else removes.
   std::function<void(SetupState&, int remove, int level)> RegisterInstallation;
   std::function<int(SetupState&, int kind)> ReadInstallRecord;     // -1: no record
-  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // bit 2: key read
-  std::function<int(SetupState&, bool copy)> StartRemover;         // 3: remover started
+  std::function<int(SetupState&, bool withLinks)> ReadInstallKey;  // kInstallKeyRead: key read
+  std::function<int(SetupState&, bool copy)> StartRemover;         // 3 (kLevelAdmin): the remover took over
 };
 
 struct SetupState {
@@ -78,8 +78,10 @@ struct SetupState {
   std::string ProgramsDir;
 
   // Setup types and selection.
-  std::uint16_t SetupType = 501;
-  std::uint16_t SelectionMask = 3;
+  std::uint16_t SetupType = kSetupTypeFirst;
+  // The component states that count as chosen: chosen or partly chosen, or installed while
+  // an add/remove pass runs.
+  std::uint16_t SelectionMask = component_state::kChoiceMask;
   std::uint16_t InstalledSetupType = 0;    // the setup type an install record names (add/remove run)
   std::vector<TComponentItem> Components;  // install run; ComponentCount = Components.size()
   SetupTypeTree TypeTree;                  // the tree LevelStack refers to

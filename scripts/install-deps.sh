@@ -13,7 +13,7 @@ packages=(
   locales qt6-translations-l10n
   desktop-file-utils
   libxcb1-dev
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 python3
 )
 
 missing=()

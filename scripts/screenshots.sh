@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
 cmake --preset default >/dev/null
-cmake --build --preset default --target vemora_sitzung vemora_dokumente_erzeugen >/dev/null
+cmake --build --preset default --target vemora_sitzung vemora_document_files >/dev/null
 mkdir -p "$out"
 # The session stores its display settings in a folder of its own, never the user's.
 settings=$(mktemp -d)

@@ -12,9 +12,12 @@
 
 namespace setup {
 
+// The install project's own resource types: its setup types, components, shortcut table and
+// text pages.
 inline constexpr std::uint32_t kSetupTypeResource = 100;
 inline constexpr std::uint32_t kComponentResource = 101;
 inline constexpr std::uint32_t kShortcutResource = 102;
+inline constexpr std::uint32_t kShortcutTableNumber = 1;  // the one shortcut table of type kShortcutResource
 inline constexpr std::uint32_t kTextPageResource = 110;
 // Dialog templates whose presence tells the engine what the product asks of the user: the
 // user's name and company (then registered with the product), and a choice of components.

@@ -19,7 +19,7 @@
 
 namespace setup {
 
-// Resource types; the custom types of the install project (100, 101, 102, 110) are used by number.
+// Resource types; the custom types of the install project are in component_resource.hpp.
 inline constexpr std::uint32_t kBitmapResource = 2;
 inline constexpr std::uint32_t kDialogResource = 5;
 inline constexpr std::uint32_t kStringResource = 6;

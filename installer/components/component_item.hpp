@@ -9,6 +9,19 @@
 
 namespace setup {
 
+// The setup types (`SetupType`): setup-type resource n (companion type 100, n = 1..4) is setup
+// type kSetupTypeBase + n, and the setup-type page's radio button of that number chooses it.
+inline constexpr int kSetupTypeBase = 500;
+inline constexpr int kMaxSetupTypes = 4;
+inline constexpr std::uint16_t kSetupTypeFirst = 501;  // chosen at the start of a run
+inline constexpr std::uint16_t kSetupTypeSecond = 502;
+inline constexpr std::uint16_t kSetupTypeCustom = 503;  // the user chooses the components
+// Adds or removes components of an installation (the type that its install record names);
+// an install record names one of the types before it.
+inline constexpr std::uint16_t kSetupTypeModify = 504;
+// The number of setup type `setupType`'s resource: 1 for kSetupTypeFirst ... 4 for kSetupTypeModify.
+constexpr int SetupTypeNumber(int setupType) { return setupType - kSetupTypeBase; }
+
 namespace component_flag {
 inline constexpr std::uint16_t kUnlisted = 0x04;   // not on the component page, not counted there
 inline constexpr std::uint16_t kExclusive = 0x08;  // behaves like a radio button among its siblings

@@ -123,19 +123,21 @@ SetupTypeTree ParseSetupType(std::string_view resource, int number) {
 
 int CountSetupTypes(const CompanionLibrary& library) {
   int count = 0;
-  for (std::uint32_t number = 1; number <= 4; ++number) count += library.HasResource(kSetupTypeResource, number);
+  for (int number = 1; number <= kMaxSetupTypes; ++number)
+    count += library.HasResource(kSetupTypeResource, static_cast<std::uint32_t>(number));
   return count;
 }
 
 std::optional<SetupTypeTree> LoadSetupType(const SetupState& state) {
-  const int number = state.SetupType == 504 ? state.InstalledSetupType - 500 : state.SetupType - 500;
-  if (number < 1 || number > 4) return std::nullopt;
+  const int number =
+      SetupTypeNumber(state.SetupType == kSetupTypeModify ? state.InstalledSetupType : state.SetupType);
+  if (number < 1 || number > kMaxSetupTypes) return std::nullopt;
   const std::string* resource = state.CompanionLib->Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
   if (resource == nullptr) return std::nullopt;
   SetupTypeTree tree = ParseSetupType(*resource, number);
-  const bool hasType3 = state.CompanionLib->HasResource(kSetupTypeResource, 3);
-  tree.FixedSelection = !(state.SetupType == 503 ||
-                          (state.SetupType == 501 && !hasType3 &&
+  const bool hasCustom = state.CompanionLib->HasResource(kSetupTypeResource, SetupTypeNumber(kSetupTypeCustom));
+  tree.FixedSelection = !(state.SetupType == kSetupTypeCustom ||
+                          (state.SetupType == kSetupTypeFirst && !hasCustom &&
                            state.CompanionLib->HasResource(kDialogResource, kComponentChoiceDialog)));
   return tree;
 }
@@ -148,8 +150,9 @@ bool SelectSetupTypeTree(SetupState& state) {
 }
 
 bool ComponentPageApplies(const SetupState& state) {
-  return state.SetupType == 503 ||
-         (state.SetupType == 501 && !state.CompanionLib->HasResource(kSetupTypeResource, 3));
+  return state.SetupType == kSetupTypeCustom ||
+         (state.SetupType == kSetupTypeFirst &&
+          !state.CompanionLib->HasResource(kSetupTypeResource, SetupTypeNumber(kSetupTypeCustom)));
 }
 
 void BuildComponentTable(SetupState& state) {
@@ -171,7 +174,7 @@ void BuildComponentTable(SetupState& state) {
     if (item.Size > 0 && !(item.Flags & (flag::kLoose | flag::kNoFiles))) item.CabinetIndex = cabinet++;
     state.Components.push_back(std::move(item));
   }
-  for (int number = 1; number <= 4; ++number) {
+  for (int number = 1; number <= kMaxSetupTypes; ++number) {
     const std::string* resource = state.CompanionLib->Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
     if (resource == nullptr) continue;
     const SetupTypeTree tree = ParseSetupType(*resource, number);
@@ -203,12 +206,12 @@ std::optional<std::string> GetShortcutName(std::string_view table, bool second, 
 }
 
 std::optional<std::string> GetShortcutName(const SetupState& state, bool second, int n) {
-  const std::string* table = state.CompanionLib->Resource(kShortcutResource, 1);
+  const std::string* table = state.CompanionLib->Resource(kShortcutResource, kShortcutTableNumber);
   return table ? GetShortcutName(*table, second, n) : std::nullopt;
 }
 
 void InitProgramFolder(SetupState& state) {
-  const std::string* table = state.CompanionLib->Resource(kShortcutResource, 1);
+  const std::string* table = state.CompanionLib->Resource(kShortcutResource, kShortcutTableNumber);
   std::optional<std::string> folder = state.CompanionLib->String(text::kProgramFolder);
   if (folder && folder->size() > 255) folder->resize(255);
   bool negativeMask = false;

@@ -22,8 +22,9 @@ SetupTypeTree ParseSetupType(std::string_view resource, int number);
 // The number of setup types (companion type 100, names 1..4) the library has.
 int CountSetupTypes(const CompanionLibrary& library);
 
-// The tree of setup type SetupType - 500 (for 504 the type an install record named), with the
-// fixed-selection flag; nothing when the resource is missing (or, for 504, no record was read).
+// The tree of setup type SetupType (for kSetupTypeModify the type an install record named),
+// with the fixed-selection flag; nothing when the resource is missing (or, for
+// kSetupTypeModify, no record was read).
 std::optional<SetupTypeTree> LoadSetupType(const SetupState& state);
 
 // Loads that tree into TypeTree and puts its root into entry 0 of LevelStack; an empty tree

@@ -43,10 +43,13 @@ bool IsPlainName(std::string_view name) {
          name.find('\\') == std::string_view::npos;
 }
 
+// The hexadecimal digits of the version in front of a by-version file's stored name.
+constexpr std::size_t kVersionDigits = 16;
+
 std::optional<std::uint64_t> ParseVersionPrefix(std::string_view name) {
-  if (name.size() <= 16) return std::nullopt;
+  if (name.size() <= kVersionDigits) return std::nullopt;
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < kVersionDigits; ++i) {
     const char c = name[i];
     int digit = -1;
     if (c >= '0' && c <= '9') digit = c - '0';
@@ -487,7 +490,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
     return;
   }
 
-  sourceVersion_ = ~std::uint64_t{0};
+  sourceVersion_ = kVersionFromName;
   TCabinetError error{};
   if (loose) {
     if (!CopySourceFiles(directory, error) || pending_) RaiseCabinetError(error);
@@ -565,10 +568,10 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
 
 std::optional<std::string> PackageExtraction::TargetName(const TCabinetNotification& record, std::uint32_t flags) {
   std::string_view name = record.name != nullptr ? std::string_view(record.name) : std::string_view();
-  if ((flags & file_flag::kModeMask) == 2 && sourceVersion_ == ~std::uint64_t{0}) {
+  if ((flags & file_flag::kModeMask) == overwrite::kByVersion && sourceVersion_ == kVersionFromName) {
     const auto version = ParseVersionPrefix(name);
     if (!version) return std::nullopt;
-    name.remove_prefix(16);
+    name.remove_prefix(kVersionDigits);
   }
   return std::string(name);
 }
@@ -597,30 +600,11 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     return -1;
   }
   const EntryNode& node = files_[currentNode_];
-  const std::uint32_t mode = node.Flags & file_flag::kModeMask;
-  const auto name = TargetName(record, node.Flags);
-  if (!name) {
-    pending_ = Failure{"The version in front of the name is not a hexadecimal number: " + stored};
-    return -1;
-  }
-  if (!IsPlainName(*name)) {
-    pending_ = Failure{Companion(text::kCorruptCabinet)};
-    return -1;
-  }
+  const auto name = CheckedTargetName(record, node.Flags, stored);
+  if (!name) return -1;
   const std::string target = JoinPath(record.directory != nullptr ? record.directory : "", *name);
 
-  if (ProgressShown()) {
-    if (measuring_) {
-      const auto chosen = static_cast<std::uint64_t>(std::max<std::int64_t>(state_.Totals.ChosenBytes, 0));
-      Progress.SetBar(static_cast<int>(20 + (chosen ? 80 * ProgressDone / chosen : 0)));
-      ProgressDone += record.size;
-      componentProgress_ += record.size;
-    } else {
-      if (Progress.SetCopyText && (!modify_ || (node.Flags & file_flag::kModify))) Progress.SetCopyText(copyText_ + *name);
-      AddProgress(name->size() + 17, false);
-    }
-    ProcessEvents();
-  }
+  ShowFileProgress(record, node.Flags, *name);
   if (modify_ && !(node.Flags & file_flag::kModify)) {
     CountFile(false);
     return 0;
@@ -629,28 +613,7 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   const std::uint32_t attributes = platform::getAttributes(target);
   const bool exists = attributes != platform::attribute::kInvalid;
   const std::uint64_t existingSize = exists ? platform::fileSize(target).value_or(0) : 0;
-  bool blocked = false;
-  if (exists) {
-    switch (mode) {
-      case overwrite::kByDate: {
-        // The system keeps no creation time: the last write time is the file's own date.
-        const auto newTime = platform::dosDateTimeToFileTime(record.date, record.time);
-        const auto oldTime = platform::lastWriteTime(target);
-        blocked = newTime && oldTime && *newTime < *oldTime;
-        break;
-      }
-      case overwrite::kByVersion: {
-        if (const auto existing = platform::getFileVersion(target)) {
-          const std::uint64_t version =
-              sourceVersion_ != ~std::uint64_t{0} ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
-          blocked = version < existing->combined();
-        }
-        break;
-      }
-      case overwrite::kNever: blocked = true; break;
-      default: break;
-    }
-  }
+  const bool blocked = exists && KeepsExistingFile(node.Flags & file_flag::kModeMask, record, target, stored);
   if (!measuring_ && (node.Flags & file_flag::kShared) && !state_.PreviousInstall)
     AdjustSharedDllCount(state_, target, +1);
   if (blocked) {
@@ -663,45 +626,78 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     return 0;
   }
   const bool readOnly = exists && (attributes & platform::attribute::kReadOnly);
-  if (readOnly && state_.AskReadOnly && !(node.Flags & file_flag::kOverwriteReadOnly)) {
-    bool dontAskAgain = false;
-    const int answer = state_.Questions.AskReadOnly ? state_.Questions.AskReadOnly(target, dontAskAgain) : box::kIdYes;
-    if (dontAskAgain) state_.AskReadOnly = false;
-    if (answer != box::kIdYes) {
-      CountFile(true);
-      return 0;
-    }
+  if (readOnly && !MayReplaceReadOnly(target, node.Flags)) {
+    CountFile(true);
+    return 0;
   }
   if (readOnly) platform::setAttributes(target, platform::attribute::kNormal);
+  return OpenTargetFile(record, target, exists);
+}
 
+std::optional<std::string> PackageExtraction::CheckedTargetName(const TCabinetNotification& record, std::uint32_t flags,
+                                                                const std::string& stored) {
+  const auto name = TargetName(record, flags);
+  if (!name) {
+    pending_ = Failure{"The version in front of the name is not a hexadecimal number: " + stored};
+    return std::nullopt;
+  }
+  if (!IsPlainName(*name)) {
+    pending_ = Failure{Companion(text::kCorruptCabinet)};
+    return std::nullopt;
+  }
+  return name;
+}
+
+void PackageExtraction::ShowFileProgress(const TCabinetNotification& record, std::uint32_t flags, const std::string& name) {
+  if (!ProgressShown()) return;
+  if (measuring_) {
+    const auto chosen = static_cast<std::uint64_t>(std::max<std::int64_t>(state_.Totals.ChosenBytes, 0));
+    Progress.SetBar(static_cast<int>(20 + (chosen ? 80 * ProgressDone / chosen : 0)));
+    ProgressDone += record.size;
+    componentProgress_ += record.size;
+  } else {
+    if (Progress.SetCopyText && (!modify_ || (flags & file_flag::kModify))) Progress.SetCopyText(copyText_ + name);
+    AddProgress(name.size() + 17, false);
+  }
+  ProcessEvents();
+}
+
+bool PackageExtraction::KeepsExistingFile(std::uint32_t mode, const TCabinetNotification& record,
+                                          const std::string& target, const std::string& stored) const {
+  switch (mode) {
+    case overwrite::kByDate: {
+      // The system keeps no creation time: the last write time is the file's own date.
+      const auto newTime = platform::dosDateTimeToFileTime(record.date, record.time);
+      const auto oldTime = platform::lastWriteTime(target);
+      return newTime && oldTime && *newTime < *oldTime;
+    }
+    case overwrite::kByVersion: {
+      const auto existing = platform::getFileVersion(target);
+      if (!existing) return false;
+      const std::uint64_t version =
+          sourceVersion_ != kVersionFromName ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
+      return version < existing->combined();
+    }
+    case overwrite::kNever: return true;
+    default: return false;
+  }
+}
+
+bool PackageExtraction::MayReplaceReadOnly(const std::string& target, std::uint32_t flags) {
+  if (!state_.AskReadOnly || (flags & file_flag::kOverwriteReadOnly)) return true;
+  bool dontAskAgain = false;
+  const int answer = state_.Questions.AskReadOnly ? state_.Questions.AskReadOnly(target, dontAskAgain) : box::kIdYes;
+  if (dontAskAgain) state_.AskReadOnly = false;
+  return answer == box::kIdYes;
+}
+
+intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, const std::string& target, bool exists) {
   OpenTarget open;
   open.path = target;
   const std::uint32_t newAttributes = record.attributes == 0 ? platform::attribute::kNormal : record.attributes;
-  ErrorCode code = open.file.open(target, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
+  const ErrorCode code = open.file.open(target, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
   if (code == error::kAccessDenied) {
-    // In use: write beside it and replace it at the restart.
-    std::string temporary = target;
-    temporary.back() = temporary.back() == '_' ? '~' : '_';
-    code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
-    if (code != error::kSuccess) {
-      Ask(state_, SystemErrorText(code, temporary), box::kIconInformation);
-      return -1;
-    }
-    open.path = temporary;
-    const bool nine = state_.Settings.family == platform::Family::Win9x;
-    code = nine ? platform::moveFileAtRestartWininit(state_.Settings, temporary, target)
-                : platform::moveFileAtRestart(state_.Registry, temporary, target);
-    if (code != error::kSuccess) {
-      // Unscheduled, the new file would never take the old one's place: the user is told
-      // which list could not be written, and the stand-in goes again.
-      open.file.close();
-      platform::deleteFile(temporary);
-      Ask(state_,
-          SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
-          box::kIconInformation);
-      return -1;
-    }
-    state_.RestartNeeded = true;
+    if (!OpenBesideFileInUse(open, target, newAttributes)) return -1;
   } else if (code != error::kSuccess) {
     Ask(state_, SystemErrorText(code, target), box::kIconInformation);
     return -1;
@@ -722,6 +718,33 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
   const intptr_t handle = open.file.descriptor();
   targets_[handle] = std::move(open);
   return handle;
+}
+
+bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string& target, std::uint32_t attributes) {
+  // In use: write beside it and replace it at the restart.
+  std::string temporary = target;
+  temporary.back() = temporary.back() == '_' ? '~' : '_';
+  ErrorCode code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, attributes);
+  if (code != error::kSuccess) {
+    Ask(state_, SystemErrorText(code, temporary), box::kIconInformation);
+    return false;
+  }
+  open.path = temporary;
+  const bool nine = state_.Settings.family == platform::Family::Win9x;
+  code = nine ? platform::moveFileAtRestartWininit(state_.Settings, temporary, target)
+              : platform::moveFileAtRestart(state_.Registry, temporary, target);
+  if (code != error::kSuccess) {
+    // Unscheduled, the new file would never take the old one's place: the user is told
+    // which list could not be written, and the stand-in goes again.
+    open.file.close();
+    platform::deleteFile(temporary);
+    Ask(state_,
+        SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
+        box::kIconInformation);
+    return false;
+  }
+  state_.RestartNeeded = true;
+  return true;
 }
 
 intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
@@ -794,7 +817,7 @@ bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetEr
     record.time = time;
     record.attributes = static_cast<std::uint16_t>(platform::getAttributes(source) & ~platform::attribute::kReadOnly &
                                                    ~platform::attribute::kDirectory & ~platform::attribute::kNormal);
-    if ((node.Flags & file_flag::kModeMask) == 2)
+    if ((node.Flags & file_flag::kModeMask) == overwrite::kByVersion)
       sourceVersion_ = platform::getFileVersion(source).value_or(platform::FileVersion{}).combined();
     const intptr_t handle = CabinetNotify(kCabinetNotifyCopy, record);
     if (handle == -1) {

@@ -119,7 +119,23 @@ class PackageExtraction {
   void SkipCountedOnly();
   void CountFile(bool installed);
   std::optional<std::string> TargetName(const TCabinetNotification& record, std::uint32_t flags);
+  // The copy notification of one file: where it goes, whether it is written (its overwrite
+  // mode, a read-only file's question), and the open file the library writes it to.
   intptr_t CopyNotification(TCabinetNotification& record);
+  // TargetName, with a failure set for a name that is not a plain file name.
+  std::optional<std::string> CheckedTargetName(const TCabinetNotification& record, std::uint32_t flags,
+                                               const std::string& stored);
+  void ShowFileProgress(const TCabinetNotification& record, std::uint32_t flags, const std::string& name);
+  // True when overwrite mode `mode` keeps the existing file `target`.
+  bool KeepsExistingFile(std::uint32_t mode, const TCabinetNotification& record, const std::string& target,
+                         const std::string& stored) const;
+  // Whether the read-only file `target` may be replaced (the user is asked unless told not to).
+  bool MayReplaceReadOnly(const std::string& target, std::uint32_t flags);
+  // Opens `target` for the library to write; -1 when it cannot be opened or reserved.
+  intptr_t OpenTargetFile(const TCabinetNotification& record, const std::string& target, bool exists);
+  // Opens a stand-in beside the file in use `target` and schedules it to replace the file at
+  // the restart; false (the user was told) when either fails.
+  bool OpenBesideFileInUse(OpenTarget& open, const std::string& target, std::uint32_t attributes);
   intptr_t CloseNotification(TCabinetNotification& record);
   [[noreturn]] void Fail(std::string text, bool shown = false);
   // The system's text of `code` and the file it concerns.
@@ -138,7 +154,10 @@ class PackageExtraction {
   TComponentItem* current_ = nullptr;
   std::vector<EntryNode> files_;  // the file entries of the current component
   std::size_t currentNode_ = 0;
-  std::uint64_t sourceVersion_ = ~std::uint64_t{0};
+  // The version of a loose by-version file; for a file from a cabinet the digits in front of
+  // its stored name give it.
+  static constexpr std::uint64_t kVersionFromName = ~std::uint64_t{0};
+  std::uint64_t sourceVersion_ = kVersionFromName;
   std::string copyText_;
   std::string writing_;             // the file being written, named when writing it fails
   std::optional<Failure> pending_;  // a failure met inside a callback, raised after it

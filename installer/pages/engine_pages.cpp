@@ -94,7 +94,7 @@ void ShowEngineOnPages(SetupUiState& state) {
   questions.ProgressShown = [&state] { return state.ProgressPage != nullptr; };
   questions.ConfirmCancel = [&state] {
     QWidget* owner = state.PageDialog != nullptr ? state.PageDialog->window() : state.MainWindow;
-    return ConfirmDialog(state, kConfirmCancelDialog, owner) == 1;
+    return ConfirmDialog(state, kConfirmCancelDialog, owner) == item::kNext;
   };
   questions.AskReadOnly = [&state](const std::string& path, bool&) {
     // The dialog's check box clears AskReadOnly itself.

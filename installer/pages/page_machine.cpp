@@ -104,12 +104,12 @@ void NextDlg(SetupUiState& state, int direction, QWidget* parent) {
     if (state.PageNo <= kPageFinish) {
       if (state.FirstPage < kPageOpening) state.FirstPage = state.PageNo;
       const int step = PerformStepTransition(state, old, state.PageNo);
-      if (step == 1) {
+      if (step == kStepStay) {
         state.PageNo = old;
         state.PageDialog = previous;
         return;
       }
-      if (step == 2) {
+      if (step == kStepEndRun) {
         PostQuit(1);
         return;
       }
@@ -138,7 +138,7 @@ void NextDlg(SetupUiState& state, int direction, QWidget* parent) {
     } else {
       state.ProgressPage = nullptr;
     }
-    if (PerformStepTransition(state, kPageSummary, kPageExtraction) != 0) {
+    if (PerformStepTransition(state, kPageSummary, kPageExtraction) != kStepGoOn) {
       PostQuit(1);
       return;
     }
@@ -162,7 +162,7 @@ int PerformStepTransition(SetupUiState& state, int from, int to) {
     unsigned flags = (state.FirstPage >= kPageInformation && state.FirstPage <= kPageSetupType) ? 0 : validate::kAskCancel;
     if (state.InstallDirAccepted) flags |= validate::kSkipPathChecks;
     if (state.MeasureResult) flags |= validate::kNoMeasuring;
-    if (!ValidateInstallDir(state, state.InstallDir, flags)) return 1;
+    if (!ValidateInstallDir(state, state.InstallDir, flags)) return kStepStay;
   }
   if (to > (state.ModifyRun ? kPagePreparation : kPageAfterExtraction) &&
       !(from >= kPagePreparation && from <= kPageFinish)) {
@@ -171,18 +171,19 @@ int PerformStepTransition(SetupUiState& state, int from, int to) {
       state.PageDialog = nullptr;
     }
     if (state.ModifyRun) {
-      if (state.Stages.RegisterInstallation) state.Stages.RegisterInstallation(state, 0, 1);
+      if (state.Stages.RegisterInstallation) state.Stages.RegisterInstallation(state, 0, kLevelRegistry);
     } else {
-      const bool modify = state.SetupType == 504;
-      if (modify) state.SelectionMask = 4;
+      const bool modify = state.SetupType == kSetupTypeModify;
+      if (modify) state.SelectionMask = component_state::kInstalled;
       const bool extracted =
           !state.Stages.ExtractPackage || state.Stages.ExtractPackage(state, modify ? validate::kModifyPass : 0);
       if (!extracted) {
-        state.SelectionMask = 3;
-        return 2;
+        state.SelectionMask = component_state::kChoiceMask;
+        return kStepEndRun;
       }
       const std::size_t storeFailures = state.Registry.failedChanges();
-      if (state.Stages.RegisterInstallation) state.Stages.RegisterInstallation(state, 0, modify ? 2 : 3);
+      if (state.Stages.RegisterInstallation)
+        state.Stages.RegisterInstallation(state, 0, modify ? kLevelSystem : kLevelAdmin);
       if (state.Registry.failedChanges() > storeFailures) {
         // Registered in part: the finish page would report a success. The files stay, with
         // their record, for a removal.
@@ -190,12 +191,12 @@ int PerformStepTransition(SetupUiState& state, int from, int to) {
                                   platform::systemErrorText(state.Registry.lastFailedChange()) + "\n" +
                                       state.Registry.folder().string() + "\n\nThe installation could not be registered.",
                                   platform::kSetupCaption, box::kIconError);
-        return 2;
+        return kStepEndRun;
       }
     }
   }
-  state.SelectionMask = 3;
-  return 0;
+  state.SelectionMask = component_state::kChoiceMask;
+  return kStepGoOn;
 }
 
 int ConfirmDialog(SetupUiState& state, int id, QWidget* owner, std::optional<std::string> argument) {
@@ -211,17 +212,17 @@ int ConfirmDialog(SetupUiState& state, int id, QWidget* owner, std::optional<std
     return -1;
   }
   dialog->setProperty("dialogId", id);
-  if (argument) FormatItemText(state, 101, *argument, dialog);
-  else FormatItemText(state, 710, std::nullopt, dialog);
-  FormatPageTexts(state, dialog, {101});
+  if (argument) FormatItemText(state, item::kFileName, *argument, dialog);
+  else FormatItemText(state, item::kIntro, std::nullopt, dialog);
+  FormatPageTexts(state, dialog, {item::kFileName});
   for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
     const QVariant number = button->property(kControlIdProperty);
     if (!number.isValid()) continue;
     const int value = number.toInt();
-    if (value == 100) {
+    if (value == item::kDontAskAgain) {
       QObject::connect(button, &QAbstractButton::clicked, dialog,
                        [&state, button] { state.AskReadOnly = !button->isChecked(); });
-    } else if (value < 100) {
+    } else if (value < item::kDontAskAgain) {
       QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, value] { dialog->done(value); });
     }
   }
@@ -251,7 +252,7 @@ void LaunchSelectedPrograms(SetupUiState& state) {
   if (state.MainWindow != nullptr) state.MainWindow->hide();
   for (unsigned i = 1; i <= 2; ++i) {
     const auto program = state.CompanionLib->String(text::ProgramToStart(i));
-    if (!(state.FinishOptions & (1u << (i - 1))) || !program) continue;
+    if (!(state.FinishOptions & FinishProgramBit(i)) || !program) continue;
     const std::filesystem::path path = ExpandPlaceholders(state, program->substr(0, kProgramText));
     platform::shellOpen(path, path.parent_path());
   }
@@ -267,11 +268,12 @@ std::string BuildSummaryText(SetupUiState& state) {
   };
   if (!state.RegisteredUser.empty() && !state.RegisteredCompany.empty())
     section(text::kSummaryUser, {state.RegisteredUser, state.RegisteredCompany});
-  const std::string* type = library.Resource(kSetupTypeResource, static_cast<std::uint32_t>(state.SetupType - 500));
+  const int number = SetupTypeNumber(state.SetupType);
+  const std::string* type = library.Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
   std::string typeName;
   if (type != nullptr) {
     try {
-      typeName = ParseSetupType(*type, state.SetupType - 500).Name;
+      typeName = ParseSetupType(*type, number).Name;
     } catch (const CompanionFormatError&) {
     }
   }
@@ -314,11 +316,12 @@ std::string TextPageText(const SetupUiState& state, int number) {
 
 void LoadStatePictures(SetupUiState& state, bool maintenanceStrip) {
   auto pictures = std::make_shared<StatePictures>();
-  pictures->Strip1 = MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, 101));
+  pictures->Strip1 = MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, bitmap::kStateStrip));
   // The maintenance and removal runs keep their own strip, also when the colours change.
   const bool maintenance = maintenanceStrip || state.Run == RunKind::Maintenance ||
                            state.Run == RunKind::RemoveConfirm || state.Run == RunKind::RemoveByCopy;
-  pictures->Strip2 = MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, maintenance ? 102 : 103));
+  pictures->Strip2 =
+      MakeTransparent(LoadCompanionBitmap(*state.CompanionLib, maintenance ? bitmap::kMaintenanceStrip : bitmap::kComponentStrip));
   state.Pictures = std::move(pictures);
 }
 

@@ -10,7 +10,8 @@
 
 namespace setup {
 
-// Template numbers beside the pages.
+// Template numbers beside the pages: the confirmations of cancelling the installation and of
+// overwriting a read-only file.
 inline constexpr int kConfirmCancelDialog = 100;
 inline constexpr int kConfirmReadOnlyDialog = 101;
 
@@ -18,8 +19,11 @@ inline constexpr int kConfirmReadOnlyDialog = 101;
 // main window; none in a removal run).
 void NextDlg(SetupUiState& state, int direction, QWidget* parent);
 
-// The work between page `from` and page `to` (255: the extraction while the preparation page
-// shows): 0 go on, 1 stay on the old page, 2 end the run.
+// The work between page `from` and page `to` (kPageExtraction: the extraction while the
+// preparation page shows): one of the step results below.
+inline constexpr int kStepGoOn = 0;
+inline constexpr int kStepStay = 1;  // stay on the old page
+inline constexpr int kStepEndRun = 2;
 int PerformStepTransition(SetupUiState& state, int from, int to);
 
 // Shows `page` centred on the remembered page centre, keeping its size.
@@ -28,8 +32,8 @@ void CenterPage(SetupUiState& state, QWidget* page);
 // Ends the message loop with `code` once control returns to it.
 void PostQuit(int code);
 
-// Shows confirmation dialog 100 (cancel the installation?) or 101 (overwrite a read-only
-// file? `argument` is the file) modally, centred on the screen. Returns the number of the
+// Shows confirmation dialog kConfirmCancelDialog or kConfirmReadOnlyDialog (`argument` is the
+// file) modally, centred on the screen. Returns the number of the
 // button that ended it (2 for Esc or closing), or -1 when the library has no such dialog.
 int ConfirmDialog(SetupUiState& state, int id, QWidget* owner, std::optional<std::string> argument = std::nullopt);
 
@@ -50,8 +54,8 @@ std::string FinishCommandLine(const SetupUiState& state);
 // The text page's text: the type-110 resource up to its NUL.
 std::string TextPageText(const SetupUiState& state, int number);
 
-// Loads the component list's state pictures (strip 2 from bitmap 102 in the maintenance and
-// removal runs, else 103).
+// Loads the component list's state pictures (strip 2 from bitmap::kMaintenanceStrip in the
+// maintenance and removal runs, else bitmap::kComponentStrip).
 void LoadStatePictures(SetupUiState& state, bool maintenanceStrip);
 
 // Fills the stages this part of the installer provides: the page machine, the component

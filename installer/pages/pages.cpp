@@ -65,6 +65,9 @@ void SetVisible(QWidget* control, bool visible) {
   if (control != nullptr) control->setVisible(visible);
 }
 
+// The finish page's box for starting program `program` (1 or 2).
+int StartProgramBox(unsigned program) { return item::kStartProgram1 + static_cast<int>(program) - 1; }
+
 }  // namespace
 
 QString FromCompanion(std::string_view text) {
@@ -174,8 +177,8 @@ void PageController::Open() {
 void PageController::Init() {
   switch (pageNo_) {
     case kPageWelcome:
-      if (auto* picture = qobject_cast<QLabel*>(Item(1200)))
-        picture->setPixmap(QPixmap::fromImage(MakeTransparent(LoadCompanionBitmap(*state_.CompanionLib, 10))));
+      if (auto* picture = qobject_cast<QLabel*>(Item(item::kWelcomePicture)))
+        picture->setPixmap(QPixmap::fromImage(MakeTransparent(LoadCompanionBitmap(*state_.CompanionLib, bitmap::kWelcome))));
       break;
     case kPageFirstText:
     case kPageSecondText: {
@@ -195,14 +198,14 @@ void PageController::Init() {
         box->setPlainText(FromCompanion(BuildSummaryText(state_)));
       }
       break;
-    case kPageRestart: SetChecked(Item(512), true); break;
+    case kPageRestart: SetChecked(Item(item::kRestartNow), true); break;
     case kPageFinish: InitFinishPage(); break;
     case kPageMaintenance: InitMaintenancePage(); break;
     case kPageRemoval:
       page_->setWindowFlag(Qt::WindowCloseButtonHint, false);
       if (auto* bar = qobject_cast<QProgressBar*>(Item(item::kProgressBar))) bar->setRange(0, 100);
       FormatItemText(state_, 0, std::nullopt, page_);
-      FormatItemText(state_, 700, std::nullopt, page_);
+      FormatItemText(state_, item::kRemovalText, std::nullopt, page_);
       break;
     default: break;
   }
@@ -247,8 +250,8 @@ void PageController::InitProgramFolderPage() {
       if (list != nullptr) list->setGeometry(list->x(), list->y() - up, list->width(), list->height() + up);
     }
     if (state_.MenuLinks) {
-      SetVisible(Item(30), false);
-      SetVisible(Item(31), true);
+      SetVisible(Item(item::kGroupsChoiceCaption), false);
+      SetVisible(Item(item::kFixedFolderCaption), true);
       SetEnabled(list, false);
       if (auto* field = qobject_cast<QLineEdit*>(Item(item::kField1))) {
         field->setReadOnly(true);
@@ -271,53 +274,54 @@ void PageController::InitProgramFolderPage() {
 }
 
 void PageController::InitFinishPage() {
-  state_.FinishOptions &= ~3u;
+  state_.FinishOptions &= ~kFinishChoiceMask;
   for (unsigned i = 1; i <= 2; ++i) {
     const auto program = state_.CompanionLib->String(text::ProgramToStart(i));
     if (program && platform::hasAssociatedProgram(ExpandPlaceholders(state_, Clip(*program, 255))))
-      state_.FinishOptions |= 1u << (i - 1);
-    QWidget* box = Item(static_cast<int>(520 + i));
-    if (state_.FinishOptions & (1u << (i - 1))) SetChecked(box, true);
+      state_.FinishOptions |= FinishProgramBit(i);
+    QWidget* box = Item(StartProgramBox(i));
+    if (state_.FinishOptions & FinishProgramBit(i)) SetChecked(box, true);
     else SetVisible(box, false);
   }
-  if (const unsigned offered = state_.FinishOptions & 3; offered != 0)
-    SetItemText(Item(711), FromCompanion(state_.CompanionLib->StringOrEmpty(text::ProgramsOffered(offered))));
+  if (const unsigned offered = state_.FinishOptions & kFinishChoiceMask; offered != 0)
+    SetItemText(Item(item::kProgramsSentence),
+                FromCompanion(state_.CompanionLib->StringOrEmpty(text::ProgramsOffered(offered))));
   FormatItemText(state_, item::kIntro, std::nullopt, page_);
-  if (state_.FinishOptions & 2) {
-    FormatItemText(state_, 522, std::nullopt, page_);
-    if (state_.FinishOptions & 4) SetChecked(Item(522), true);
-    else SetEnabled(Item(522), false);
+  if (state_.FinishOptions & kFinishProgram2) {
+    FormatItemText(state_, item::kStartProgram2, std::nullopt, page_);
+    if (state_.FinishOptions & kFinishRestartNow) SetChecked(Item(item::kStartProgram2), true);
+    else SetEnabled(Item(item::kStartProgram2), false);
   }
 }
 
 void PageController::InitMaintenancePage() {
   FormatItemText(state_, item::kIntro, std::nullopt, page_);
   if (!state_.CompanionLib->String(text::kRemoveChoice)) {
-    SetVisible(Item(522), false);
-    SetChecked(Item(521), true);
+    SetVisible(Item(item::kRemove), false);
+    SetChecked(Item(item::kModify), true);
     return;
   }
-  FormatItemText(state_, 522, std::nullopt, page_);
+  FormatItemText(state_, item::kRemove, std::nullopt, page_);
   if (state_.CompanionLib->String(text::kModifyChoice)) {
-    SetChecked(Item(521), true);
+    SetChecked(Item(item::kModify), true);
   } else {
-    SetChecked(Item(522), true);
-    SetVisible(Item(521), false);
+    SetChecked(Item(item::kRemove), true);
+    SetVisible(Item(item::kModify), false);
   }
 }
 
 void PageController::LayoutSetupTypes() {
   const CompanionLibrary& library = *state_.CompanionLib;
   const int count = CountSetupTypes(library);
-  QWidget* first = Item(501);
-  QWidget* last = Item(504);
+  QWidget* first = Item(item::kFirstSetupTypeRadio);
+  QWidget* last = Item(item::kLastSetupTypeRadio);
   std::vector<int> offsets;
   if (first != nullptr && last != nullptr) offsets = SetupTypeRowOffsets(count, last->y() - first->y());
   const int top = first != nullptr ? first->y() : 0;
   std::size_t row = 0;
-  for (int type = 1; type <= 4; ++type) {
-    QWidget* radio = Item(500 + type);
-    QWidget* description = Item(700 + type);
+  for (int type = 1; type <= kMaxSetupTypes; ++type) {
+    QWidget* radio = Item(kSetupTypeBase + type);
+    QWidget* description = Item(item::kFirstSetupTypeDescription + type - 1);
     std::optional<SetupTypeTree> tree;
     if (const std::string* resource = library.Resource(kSetupTypeResource, static_cast<std::uint32_t>(type))) {
       try {
@@ -345,8 +349,8 @@ void PageController::LayoutSetupTypes() {
     if (tree->Default && radio != nullptr) {
       SetChecked(radio, true);
       radio->setFocus();
-      if (state_.SetupType != 500 + type) {
-        state_.SetupType = static_cast<std::uint16_t>(500 + type);
+      if (state_.SetupType != kSetupTypeBase + type) {
+        state_.SetupType = static_cast<std::uint16_t>(kSetupTypeBase + type);
         state_.SetupTypeChanged = true;
       }
     }
@@ -405,10 +409,10 @@ bool PageController::PageCommand(int id, bool) {
       return false;
     case kPageRestart:
       if (id == item::kNext || id == item::kCancel || id == item::kCancelLevel) {
-        if (!IsChecked(Item(512))) {
+        if (!IsChecked(Item(item::kRestartNow))) {
           state_.FinishOptions = 0;
         } else {
-          state_.FinishOptions |= 4;  // a restart chosen again after a cancelled cancel
+          state_.FinishOptions |= kFinishRestartNow;  // a restart chosen again after a cancelled cancel
           if (state_.CompanionLib->HasResource(kDialogResource, kPageDialogBase + kPageFinish))
             platform::setRunEntry(state_.Registry, state_.Settings, state_.ProductName + "-Setup",
                                   FinishCommandLine(state_));
@@ -419,21 +423,22 @@ bool PageController::PageCommand(int id, bool) {
       if (id == item::kCancel || id == item::kCancelLevel) {
         // The installation is complete: there is nothing left to cancel. Closing the page
         // (Esc, its close box or the main window's) ends the run without starting anything.
-        state_.FinishOptions &= ~3u;
+        state_.FinishOptions &= ~kFinishChoiceMask;
         PostQuit(0);
         return true;
       }
       if (id == item::kNext) {
-        state_.FinishOptions &= ~3u;
+        state_.FinishOptions &= ~kFinishChoiceMask;
         for (unsigned i = 1; i <= 2; ++i) {
-          QWidget* box = Item(static_cast<int>(520 + i));
-          if (box != nullptr && !box->isHidden() && IsChecked(box)) state_.FinishOptions |= 1u << (i - 1);
+          QWidget* box = Item(StartProgramBox(i));
+          if (box != nullptr && !box->isHidden() && IsChecked(box)) state_.FinishOptions |= FinishProgramBit(i);
         }
       }
       return false;
     case kPageMaintenance:
-      if (id == item::kNext) state_.FinishOptions = IsChecked(Item(521)) ? 5 : 6;
-      if (id == item::kCancel || id == item::kCancelLevel) state_.FinishOptions = 4;
+      if (id == item::kNext)
+        state_.FinishOptions = kFinishRestartNow | (IsChecked(Item(item::kModify)) ? kFinishModify : kFinishRemove);
+      if (id == item::kCancel || id == item::kCancelLevel) state_.FinishOptions = kFinishRestartNow;
       return false;
     case kPageRemoval:
       // No cancelling while the removal runs.
@@ -467,7 +472,7 @@ void PageController::CommonCommand(int id) {
     std::string path = ToCompanion(ItemText(Item(item::kFolder)));
     if (path.empty()) path = state_.InstallDir;
     if (BrowseForFolder(state_, page_, path)) SetItemText(Item(item::kFolder), FromCompanion(path));
-  } else if (id >= 501 && id <= 504) {
+  } else if (id >= item::kFirstSetupTypeRadio && id <= item::kLastSetupTypeRadio) {
     if (IsChecked(Item(id)) && state_.SetupType != id) {
       state_.SetupType = static_cast<std::uint16_t>(id);
       state_.SetupTypeChanged = true;

@@ -6,6 +6,7 @@
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/registration/entry_tables.hpp"
+#include "installer/registration/registration.hpp"
 #include "platform/installer/process.hpp"
 
 namespace setup {
@@ -154,7 +155,7 @@ std::optional<RecordTail> ReadRecordTail(platform::File& file) {
     return std::nullopt;
   RecordTail found{static_cast<std::uint16_t>(tail[0] | tail[1] << 8),
                    static_cast<std::uint16_t>(tail[2] | tail[3] << 8), U32At(tail + 4)};
-  if (found.type < 501 || found.type > 503) return std::nullopt;
+  if (found.type < kSetupTypeFirst || found.type > kSetupTypeCustom) return std::nullopt;
   // At least the levels field, link word and folder length in front of the last 8 bytes.
   if (found.length < 8 + 6 || found.length > size) return std::nullopt;
   return found;
@@ -228,7 +229,7 @@ CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::
     cursor.U16(levels);
     take(levels);
     try {
-      const int number = record->tail.type - 500;
+      const int number = SetupTypeNumber(record->tail.type);
       const std::string* resource = state.CompanionLib->Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
       const auto entries = resource ? ReadEntries(cursor, ParseSetupType(*resource, number)) : std::nullopt;
       for (const RecordEntry& entry : entries.value_or(std::vector<RecordEntry>())) {
@@ -293,12 +294,12 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
           item.Flags = component_flag::kNoFiles;
         } else if (value == kRecordNoFilesInstalled) {
           item.Flags = component_flag::kNoFiles;
-          item.State = 1;
+          item.State = component_state::kChosen;
         } else if (value >= 0) {
           item.DirsCreated = value;
-          item.State = 1;
+          item.State = component_state::kChosen;
           item.InstalledFiles = std::move(entry.words);
-          if (kind != 1) {
+          if (kind != kLevelRegistry) {
             const auto header = LoadComponentHeader(*state.CompanionLib, index + 1u);
             if (!header) return -1;
             item.Size = header->RemovalSize;
@@ -321,7 +322,7 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
 
 int ReadInstallRecord(SetupState& state, int kind) {
   const std::filesystem::path path =
-      kind == 2 ? std::filesystem::path(state.InstallDir) / "SETUP.EXE" : std::filesystem::path(platform::ownExecutablePath());
+      kind == kLevelSystem ? std::filesystem::path(state.InstallDir) / "SETUP.EXE" : std::filesystem::path(platform::ownExecutablePath());
   return ReadInstallRecord(state, kind, path);
 }
 

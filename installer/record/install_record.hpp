@@ -51,12 +51,13 @@ class InstallRecordWriter {
 
 // Reads the record of `file` into the component table (a fresh one of the record's size when
 // there is none; else only the installed mark of an add/remove run); returns the levels field
-// (0..65535) or -1 when there is no usable record: missing file, setup type outside 501..503,
+// (0..65535) or -1 when there is no usable record: missing file, setup type outside kSetupTypeFirst..kSetupTypeCustom,
 // a length or count that does not fit the file, an entry that runs past the record or a
 // record longer than its entries, a node naming a component beyond the count, a missing or
 // damaged setup type or component resource.
-// Kinds: 1 the running program's own file, component sizes not loaded; 2 InstallDir +
-// "/SETUP.EXE"; 3 the running program's own file (the remover copy).
+// Kinds (the registration levels): kLevelRegistry the running program's own file, component
+// sizes not loaded; kLevelSystem InstallDir + "/SETUP.EXE"; kLevelAdmin the running program's
+// own file (the remover copy).
 int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& file);
 
 // The most bytes the record of an install pass can take: every component's entry with a bit
@@ -78,7 +79,7 @@ struct CreatedLevels {
 CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::path& installed,
                                 const std::filesystem::path& begun, const std::filesystem::path& program);
 
-// True when `file` ends in a record's closing fields (a setup type of 501..503 and a length
+// True when `file` ends in a record's closing fields (a setup type of kSetupTypeFirst..kSetupTypeCustom and a length
 // that fits the file); the entries are not read and nothing is changed.
 bool CarriesInstallRecord(const std::filesystem::path& file);
 

@@ -101,7 +101,7 @@ ShortcutTable ParseShortcutTable(std::string_view resource) {
 }
 
 ShortcutTable LoadShortcutTable(const CompanionLibrary& library) {
-  const std::string* resource = library.Resource(kShortcutResource, 1);
+  const std::string* resource = library.Resource(kShortcutResource, kShortcutTableNumber);
   return resource == nullptr ? ShortcutTable{} : ParseShortcutTable(*resource);
 }
 

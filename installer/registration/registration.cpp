@@ -131,7 +131,7 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
   const std::size_t n = nodes.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TypeComponent& node = nodes[i];
-    if (node.Taken && (node.Item->Flags & kNoFilesFlag)) {
+    if (node.Taken && (node.Item->Flags & component_flag::kNoFiles)) {
       try {
         if (const auto tree = LoadComponentTree(*state.CompanionLib, node.Number)) {
           const int kind = RootKind(*tree);
@@ -195,7 +195,7 @@ void RemovePreviousShortcuts(SetupState& state, const ShortcutTable& table, int 
   const std::string folder = state.ProgramFolder;
   const bool menuLinks = state.MenuLinks;
   const bool desktopLinks = state.DesktopLinks;
-  if ((ReadInstallKey(state, true) & 4) != 0 &&
+  if ((ReadInstallKey(state, true) & kInstallKeyRead) != 0 &&
       (state.ProgramFolder != folder || state.MenuLinks != menuLinks || state.DesktopLinks != desktopLinks))
     ApplyShortcuts(state, table, true, level);
   state.ProgramFolder = folder;
@@ -222,7 +222,7 @@ void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
 
 void WriteInstallKey(SetupState& state, int level) {
   const std::string key = BuildProductKey(state, ".INSTALL");
-  const int stored = ReadInstallKey(state, false) & 3;
+  const int stored = ReadInstallKey(state, false) & kInstallKeyLevelMask;
   if (state.Registry.createKey(RootKey::CurrentUser, key) != platform::error::kSuccess) return;
   level = std::max(stored, level);
   const std::uint32_t links = (state.MenuLinks != 0 ? 1u : 0u) | (state.DesktopLinks && !state.LinkChoiceHidden ? 2u : 0u);
@@ -261,7 +261,7 @@ std::string_view RegistrationLevelName(int level) {
 unsigned GetRemovalOptions(const SetupState& state) {
   const CompanionLibrary& library = *state.CompanionLib;
   return (library.String(text::kModifyChoice) ? 1u : 0u) | (library.String(text::kRemoveChoice) ? 2u : 0u) |
-         (library.HasResource(kSetupTypeResource, 4) ? 4u : 0u);
+         (library.HasResource(kSetupTypeResource, SetupTypeNumber(kSetupTypeModify)) ? 4u : 0u);
 }
 
 std::string UninstallKeyPath(const SetupState& state) {
@@ -307,7 +307,7 @@ int ReadInstallKey(SetupState& state, bool withLinks) {
         state.DesktopLinks = (*bits & 2) != 0;
       }
   }
-  return level | 4;
+  return level | kInstallKeyRead;
 }
 
 bool CheckPreviousInstall(SetupState& state) {
@@ -401,7 +401,7 @@ void WriteUninstallEntry(SetupState& state) {
 void KeepRegistration(SetupState& state) {
   // Only a registered installation had an uninstall entry.
   const int key = ReadInstallKey(state, false);
-  if ((key & 4) != 0 && (key & 3) != kLevelRegistry) WriteUninstallEntry(state);
+  if ((key & kInstallKeyRead) != 0 && (key & kInstallKeyLevelMask) != kLevelRegistry) WriteUninstallEntry(state);
 }
 
 }  // namespace setup

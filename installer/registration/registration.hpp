@@ -47,9 +47,12 @@ void WriteUninstallEntry(SetupState& state);
 // with one).
 void KeepRegistration(SetupState& state);
 
-// Reads the product's ".INSTALL" key: bits 0-1 the level (1 when the key or its "TYPE"
-// cannot be read), bit 2 set when both were read. With `withLinks` also ProgramFolder,
-// MenuLinks and DesktopLinks from "SMFOLDER" and "SMFILELINK" (a missing value leaves them).
+// Reads the product's ".INSTALL" key: the level in kInstallKeyLevelMask (1 when the key or
+// its "TYPE" cannot be read), kInstallKeyRead set when both were read. With `withLinks` also
+// ProgramFolder, MenuLinks and DesktopLinks from "SMFOLDER" and "SMFILELINK" (a missing value
+// leaves them).
+inline constexpr int kInstallKeyLevelMask = 0x3;
+inline constexpr int kInstallKeyRead = 0x4;
 int ReadInstallKey(SetupState& state, bool withLinks);
 
 // True to go on with the installation. An existing registration sets PreviousInstall and,

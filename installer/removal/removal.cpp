@@ -8,6 +8,7 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/components/component_model.hpp"
+#include "installer/extraction/extract_package.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
@@ -23,10 +24,6 @@ namespace {
 using platform::RootKey;
 
 constexpr const char* kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-constexpr std::uint16_t kNoFilesFlag = 0x80;
-constexpr std::uint32_t kFileModifyFlag = 0x04;
-constexpr std::uint32_t kFileSharedFlag = 0x08;
-constexpr std::uint32_t kFileReadOnlyFlag = 0x20;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -203,10 +200,10 @@ int StartRemover(SetupState& state, bool copy) {
     return kRemovalStopped;
   }
   const int key = ReadInstallKey(state, false);
-  int level = key & 3;
+  int level = key & kInstallKeyLevelMask;
   // An install pass that failed registers nothing, but the record it wrote lists what it put
   // on the disk: that is removed as after a full installation.
-  if (!(key & 4) && CarriesInstallRecord(state.ProgramPath)) level = kLevelAdmin;
+  if (!(key & kInstallKeyRead) && CarriesInstallRecord(state.ProgramPath)) level = kLevelAdmin;
   if (level == kLevelRegistry) return level;
 
   // The removal goes by the record that the installed installer carries. Started from
@@ -315,7 +312,7 @@ void RunRemoval(SetupState& state, int kind) {
 void RemoveCleanupEntries(SetupState& state, int kind) {
   const auto nodes = SetupTypeComponents(state).value_or(std::vector<TypeComponent>());
   for (const TypeComponent& node : nodes) {
-    if (!node.Taken || !(node.Item->Flags & kNoFilesFlag)) continue;
+    if (!node.Taken || !(node.Item->Flags & component_flag::kNoFiles)) continue;
     std::optional<EntryNode> tree;
     try {
       tree = LoadComponentTree(*state.CompanionLib, node.Number);
@@ -394,7 +391,7 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const TypeComponent& node = *it;
     const TComponentItem& item = *node.Item;
-    if (node.Taken && !(item.Flags & kNoFilesFlag) && !item.InstalledFiles.empty()) {
+    if (node.Taken && !(item.Flags & component_flag::kNoFiles) && !item.InstalledFiles.empty()) {
       std::optional<EntryNode> tree;
       try {
         tree = LoadComponentTree(*state.CompanionLib, node.Number);
@@ -410,10 +407,11 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
           const EntryNode& file = tree->Children[i];
           const std::string path = directory + "/" + file.Name();
           bool remove = FileInstalled(item.InstalledFiles, i);
-          if (file.Flags & kFileSharedFlag) remove = AdjustSharedDllCount(state, path, -1) <= 0;
-          if (kind == kLevelSystem && !(file.Flags & kFileModifyFlag)) remove = false;
+          if (file.Flags & file_flag::kShared) remove = AdjustSharedDllCount(state, path, -1) <= 0;
+          if (kind == kLevelSystem && !(file.Flags & file_flag::kModify)) remove = false;
           if (!remove) continue;
-          if (file.Flags & kFileReadOnlyFlag) platform::setAttributes(path, platform::attribute::kNormal);
+          // A file whose node allows a read-only copy loses that attribute first.
+          if (file.Flags & file_flag::kOverwriteReadOnly) platform::setAttributes(path, platform::attribute::kNormal);
           files.push_back(path);
         }
         removeFiles(files);

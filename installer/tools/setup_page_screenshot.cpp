@@ -3,11 +3,11 @@
 //   setup-page-screenshot <companion library> <output folder> [page number...]
 // Without page numbers the setup-type page (6) and the component page (7) are written, as
 // page-6.png and page-7.png. Everything runs in a sandbox folder under the temporary folder.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) pages.push_back(std::atoi(argv[i]));
     if (pages.empty()) pages = {6, 7};
     for (int pageNo : pages) {
-      if (pageNo == 7) state.SetupType = 503;
+      if (pageNo == setup::kPageComponents) state.SetupType = setup::kSetupTypeCustom;
       state.PageNo = state.FirstPage = pageNo - 1;
       setup::NextDlg(state, 1, &window);
       QWidget* page = state.PageDialog;

@@ -30,21 +30,21 @@ int FirstCode(const std::optional<std::string>& text) {
 SetupMainWindow::SetupMainWindow(SetupUiState& state, QWidget* parent)
     : QWidget(parent), state_(state), frameWait_([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }) {
   setWindowTitle(QStringLiteral("Setup"));
-  // Without the option bit 1 the window has no maximise box and stays where it is put.
+  // Without kWindowMovable the window has no maximise box and stays where it is put.
   Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-  if (state_.WindowOptions & 2) flags |= Qt::WindowMaximizeButtonHint;
-  else if (state_.WindowOptions & 1) flags |= Qt::WindowStaysOnTopHint;
+  if (state_.WindowOptions & kWindowMovable) flags |= Qt::WindowMaximizeButtonHint;
+  else if (state_.WindowOptions & kWindowMaximised) flags |= Qt::WindowStaysOnTopHint;
   setWindowFlags(flags);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   const CompanionLibrary& library = *state_.CompanionLib;
   colours_ = BackgroundColoursFromCode(FirstCode(library.String(text::kBackgroundColour)));
-  backgroundPicture_ = LoadCompanionBitmap(library, 3);
+  backgroundPicture_ = LoadCompanionBitmap(library, bitmap::kBackground);
 
   const std::string title = library.StringOrEmpty(text::kTitle);
   if (title == "#") {
-    titlePicture_ = MakeTransparent(LoadCompanionBitmap(library, 1));
+    titlePicture_ = MakeTransparent(LoadCompanionBitmap(library, bitmap::kTitle));
     if (!titlePicture_.isNull()) titleRect_ = QRect(kTitleCorner, titlePicture_.size());
   } else if (!title.empty()) {
     // The last character is not drawn: its code is the font height.
@@ -57,10 +57,10 @@ SetupMainWindow::SetupMainWindow(SetupUiState& state, QWidget* parent)
     titleRect_ = QRect(kTitleCorner, QSize(metrics.horizontalAdvance(titleText_), metrics.height()));
   }
   if (library.StringOrEmpty(text::kLogo) == "#") {
-    logoPicture_ = MakeTransparent(LoadCompanionBitmap(library, 2));
+    logoPicture_ = MakeTransparent(LoadCompanionBitmap(library, bitmap::kLogo));
     if (!logoPicture_.isNull()) logoRect_ = QRect(QPoint(0, 0), logoPicture_.size());
   }
-  if (const std::string* dissolve = library.Resource(kBitmapResource, 104)) patterns_ = ReadDissolvePatterns(*dissolve);
+  if (const std::string* dissolve = library.Resource(kBitmapResource, bitmap::kDissolvePatterns)) patterns_ = ReadDissolvePatterns(*dissolve);
 
   if (const auto placement = library.String(text::kPlacement)) {
     placement_ = QByteArray(placement->data(), static_cast<qsizetype>(placement->size()));

@@ -15,14 +15,10 @@
 namespace setup {
 namespace {
 
-// The removal page's items: a picture for each stage, the final texts.
-constexpr int kStageItems[] = {0, 721, 722, 723, 724};  // by RemovalStage; Begun shows none
-constexpr int kAllRemovedText = 701;
-constexpr int kSomethingStayedText = 702;
-// The bitmap of the stage pictures.
-constexpr std::uint32_t kStagePicture = 102;
-// Each stage stays at least this long.
-constexpr std::int64_t kStageMs = 500;
+// The picture item of each RemovalStage; the removal's beginning shows none.
+constexpr int kNoPicture = 0;
+constexpr int kStageItems[] = {kNoPicture, kRemovalStageFiles, kRemovalStageFolders, kRemovalStageShortcuts,
+                               kRemovalStageEnd};
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -36,24 +32,25 @@ QWidget* RemovalItem(SetupUiState& state, int id) {
 void ShowStagePicture(SetupUiState& state, int id) {
   auto* label = qobject_cast<QLabel*>(RemovalItem(state, id));
   if (label == nullptr || !state.CompanionLib) return;
-  label->setPixmap(QPixmap::fromImage(LoadCompanionBitmap(*state.CompanionLib, kStagePicture)));
+  // The stage picture is the maintenance strip.
+  label->setPixmap(QPixmap::fromImage(LoadCompanionBitmap(*state.CompanionLib, bitmap::kMaintenanceStrip)));
   label->show();
   label->repaint();
 }
 
-// The stage's picture, at least kStageMs after the previous stage; the removal's beginning
-// only starts the spacing.
+// The stage's picture, at least kRemovalStageSpacingMs after the previous stage; the removal's
+// beginning only starts the spacing.
 void ShowStage(SetupUiState& state, RemovalStage stage) {
-  const int item = kStageItems[static_cast<int>(stage)];
+  const int picture = kStageItems[static_cast<int>(stage)];
   const std::int64_t now = NowMs();
-  const bool shown = item != 0 && state.PageDialog != nullptr;
+  const bool shown = picture != kNoPicture && state.PageDialog != nullptr;
   if (shown) {
-    const std::int64_t wait = state.RemovalStageTime + kStageMs - now;
+    const std::int64_t wait = state.RemovalStageTime + kRemovalStageSpacingMs - now;
     if (wait > 0) IfSet(state.Events.Wait, static_cast<int>(wait));
-    ShowStagePicture(state, item);
+    ShowStagePicture(state, picture);
     IfSet(state.Events.ProcessEvents);
   }
-  state.RemovalStageTime = shown ? std::max(now, state.RemovalStageTime + kStageMs) : now;
+  state.RemovalStageTime = shown ? std::max(now, state.RemovalStageTime + kRemovalStageSpacingMs) : now;
 }
 
 void HandToUser(SetupUiState& state) {
@@ -85,7 +82,7 @@ void ShowRemovalOnPage(SetupUiState& state) {
   EngineEvents& events = state.Events;
   events.RemovalStageReached = [&state](RemovalStage stage) { ShowStage(state, stage); };
   events.ShowFinalText = [&state](bool somethingStayed) {
-    if (QWidget* text = RemovalItem(state, somethingStayed ? kSomethingStayedText : kAllRemovedText)) text->show();
+    if (QWidget* text = RemovalItem(state, somethingStayed ? item::kSomethingStayedText : item::kAllRemovedText)) text->show();
   };
   events.HandToUser = [&state] { HandToUser(state); };
 }

@@ -323,24 +323,24 @@ ErrorCode publish(Registry& registry, RootKey root, std::string_view key, std::s
 }  // namespace
 
 ErrorCode publishSpecialFolders(Registry& registry, const Settings& settings) {
-    constexpr std::string_view currentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-    constexpr std::string_view shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-    constexpr std::string_view userShellFolders =
+    constexpr std::string_view kCurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
+    constexpr std::string_view kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    constexpr std::string_view kUserShellFolders =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     const auto& f = settings.folders;
     ErrorCode result = error::kSuccess;
     auto keep = [&](ErrorCode e) {
         if (e && !result) result = e;
     };
-    keep(publish(registry, RootKey::LocalMachine, currentVersion, "ProgramFilesDir", stringValue(f.programFiles)));
-    keep(publish(registry, RootKey::LocalMachine, currentVersion, "CommonFilesDir", stringValue(f.commonFiles)));
+    keep(publish(registry, RootKey::LocalMachine, kCurrentVersion, "ProgramFilesDir", stringValue(f.programFiles)));
+    keep(publish(registry, RootKey::LocalMachine, kCurrentVersion, "CommonFilesDir", stringValue(f.commonFiles)));
     const std::pair<const char*, const std::string*> folders[] = {
         {"Desktop", &f.desktop}, {"Programs", &f.programs}, {"Fonts", &f.fonts}};
     for (const auto& [name, path] : folders) {
-        keep(publish(registry, RootKey::CurrentUser, shellFolders, name, stringValue(*path)));
+        keep(publish(registry, RootKey::CurrentUser, kShellFolders, name, stringValue(*path)));
         // The per-user list exists on the NT family only.
         if (settings.family == Family::NT)
-            keep(publish(registry, RootKey::CurrentUser, userShellFolders, name, expandStringValue(*path)));
+            keep(publish(registry, RootKey::CurrentUser, kUserShellFolders, name, expandStringValue(*path)));
     }
     // The keys an installation adds its entries below: they belong to the system, so that
     // taking the entries back leaves the store as it was before.

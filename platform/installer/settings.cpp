@@ -21,9 +21,9 @@ std::optional<std::string> desktopFromUserDirs(const std::filesystem::path& file
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        constexpr std::string_view key = "XDG_DESKTOP_DIR=";
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = line.substr(key.size());
+        constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
+        if (line.rfind(kKey, 0) != 0) continue;
+        std::string value = line.substr(kKey.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         std::string out;
         for (std::size_t i = 0; i < value.size(); ++i) {

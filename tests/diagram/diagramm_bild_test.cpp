@@ -1,9 +1,9 @@
 // The diagram of every refrigerant drawn into a picture of the main window's size, as the
 // screen shows it. The pictures are kept in <build>/bin/diagramm-bilder for a look by eye; the
 // test checks the pixels on which the axes and the dome must lie.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/diagram/bildfenster.hpp"
 
@@ -14,7 +14,7 @@ using test::Bildfenster;
 
 bool schwarz(const QImage& bild, double x, double y) { return test::inFarbe(bild, x, y, 0); }
 
-TEST(DiagrammBild, JedesKaeltemittelAufDemHauptfenster) {
+TEST(DiagrammBild, EveryRefrigerantOnTheMainWindow) {
     const struct {
         int nr;
         const char* name;

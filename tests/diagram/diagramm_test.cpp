@@ -1,10 +1,10 @@
 // The diagram background as the recording window sees it: what is drawn for every refrigerant
 // selector, where labels and pictures go, and the special rows of the domes.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/state.hpp"
 #include "diagram/diagramm.hpp"
@@ -65,7 +65,7 @@ const std::vector<Fall>& faelle() {
     return f;
 }
 
-TEST(ZeichneDiagramm, ZeichnetAchsenSkalenBilderUndDomJedesKaeltemittels) {
+TEST(ZeichneDiagramm, DrawsAxesScalesPicturesAndDomeOfEveryRefrigerant) {
     for (const Fall& fall : faelle()) {
         SCOPED_TRACE("kaeltemittelNr " + std::to_string(fall.nr));
         RecordingWindow f;
@@ -145,7 +145,7 @@ TEST(ZeichneDiagramm, ZeichnetAchsenSkalenBilderUndDomJedesKaeltemittels) {
     }
 }
 
-TEST(ZeichneDiagramm, HalbhermetischeLinieGleichtDerOffenenDesselbenKaeltemittels) {
+TEST(ZeichneDiagramm, SemiHermeticLineEqualsTheOpenLineOfTheSameRefrigerant) {
     for (auto [offen, halbhermetisch] : {std::pair{1, 5}, {2, 6}, {3, 7}, {4, 8}, {9, 10}}) {
         SCOPED_TRACE(halbhermetisch);
         const auto a = gezeichnet(offen), b = gezeichnet(halbhermetisch);
@@ -163,7 +163,7 @@ TEST(ZeichneDiagramm, HalbhermetischeLinieGleichtDerOffenenDesselbenKaeltemittel
     }
 }
 
-TEST(ZeichneDiagramm, UnbekannterWertLaesstFlaecheUndBilderUnberuehrt) {
+TEST(ZeichneDiagramm, UnknownValueLeavesSurfaceAndPicturesAlone) {
     for (int nr : {-1, 11, 255}) {
         RecordingWindow f;
         f.surface.setForeColor(0x00FF00);
@@ -180,7 +180,7 @@ TEST(ZeichneDiagramm, UnbekannterWertLaesstFlaecheUndBilderUnberuehrt) {
     }
 }
 
-TEST(ZeichneDiagramm, ZweiterAufrufZeigtNurDasNeueDiagrammUndLaesstLinienelementeStehen) {
+TEST(ZeichneDiagramm, SecondCallShowsOnlyTheNewDiagramAndLeavesTheLineControls) {
     RecordingWindow f;
     zeichneDiagramm(1, f, deutsch);
     f.setzeLinie("Linie1", {100, 200, 300, 400});
@@ -195,7 +195,7 @@ TEST(ZeichneDiagramm, ZweiterAufrufZeigtNurDasNeueDiagrammUndLaesstLinienelement
     EXPECT_EQ(f.lines.at("Linie1").y2, 400.0f);
 }
 
-TEST(ZeichneDiagramm, BeschriftungenSitzenAnIhrenStrichen) {
+TEST(ZeichneDiagramm, LabelsSitAtTheirTicks) {
     // Fixed metric of the recording surface: 60 twips a character, 150 a line.
     struct Beschriftungsfall {
         int nr;
@@ -229,7 +229,7 @@ TEST(ZeichneDiagramm, BeschriftungenSitzenAnIhrenStrichen) {
     EXPECT_EQ(f.surface.currentY(), 4250);
 }
 
-TEST(ZeichneDiagramm, HalbBarBeschriftungFolgtDemDezimaltrennzeichen) {
+TEST(ZeichneDiagramm, HalfBarLabelFollowsTheDecimalSeparator) {
     for (int nr : {0, 2}) {
         const auto englisch = gezeichnet(nr, forms::RegionalSettings::english());
         EXPECT_EQ(englisch.surface.texts.front().text, "0.5");
@@ -238,7 +238,7 @@ TEST(ZeichneDiagramm, HalbBarBeschriftungFolgtDemDezimaltrennzeichen) {
     }
 }
 
-TEST(ZeichneDiagramm, SchriftIstDieDesFensters) {
+TEST(ZeichneDiagramm, FontIsTheWindowsFont) {
     RecordingWindow f;
     const forms::Font klein{"Arial", 6, false, false};
     f.surface.setFont(klein);
@@ -247,7 +247,7 @@ TEST(ZeichneDiagramm, SchriftIstDieDesFensters) {
     EXPECT_EQ(f.surface.font(), klein);
 }
 
-TEST(ZeichneDiagramm, NH3DomEndetVorDerLetztenZeileUndSchliesstEineZeileTiefer) {
+TEST(ZeichneDiagramm, NH3DomeEndsBeforeTheLastRowAndClosesOneRowLower) {
     const auto f = gezeichnet(0);
     const auto& t = saettigungstabelleNH3;
     const double y346 = diagrammY(rahmenNH3, t.zeile(346).p);
@@ -265,7 +265,7 @@ TEST(ZeichneDiagramm, NH3DomEndetVorDerLetztenZeileUndSchliesstEineZeileTiefer) 
     EXPECT_DOUBLE_EQ(schluss.y1, diagrammY(rahmenNH3, 111.94));
 }
 
-TEST(ZeichneDiagramm, R12KurvenTreffenSichOhneSchlusslinienlaenge) {
+TEST(ZeichneDiagramm, R12CurvesMeetWithoutAClosingLine) {
     const auto f = gezeichnet(4);
     const auto& schluss = f.surface.lines.back();
     EXPECT_EQ(schluss.x1, schluss.x2);
@@ -276,7 +276,7 @@ TEST(ZeichneDiagramm, R12KurvenTreffenSichOhneSchlusslinienlaenge) {
     EXPECT_EQ(letzterTau.y2, letzterSiede.y2);
 }
 
-TEST(ZeichneDiagramm, R507SiedelinieBeginntLinksDerDruckachse) {
+TEST(ZeichneDiagramm, R507BubbleLineStartsLeftOfThePressureAxis) {
     const auto f = gezeichnet(3);
     const std::size_t dom = 2 + 9 + 7;
     for (int k = 1; k <= 3; ++k) {
@@ -287,7 +287,7 @@ TEST(ZeichneDiagramm, R507SiedelinieBeginntLinksDerDruckachse) {
     EXPECT_GE(f.surface.lines[dom + 2 * 3 + 1].x2, 450);
 }
 
-TEST(ZeichneDiagramm, ZustandsfassungNimmtKaeltemittelUndGebietsschema) {
+TEST(ZeichneDiagramm, StateOverloadTakesRefrigerantAndRegionalSettings) {
     Programmzustand z;
     z.kaeltemittelNr = 6;
     z.gebietsschema = forms::RegionalSettings::english();

@@ -1,9 +1,9 @@
 // A computed cycle on the diagram, drawn as the main window shows it: the background from the
 // drawing routine, then the cycle's line controls and point labels where the calculation put
 // them. The picture is kept in <build>/bin/diagramm-bilder for a look by eye.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "calculation/cycle/kreisprozess.hpp"
 #include "common/state.hpp"
@@ -12,7 +12,7 @@
 namespace vemora {
 namespace {
 
-TEST(DiagrammBild, BerechneterKreisprozessLiegtAufDemDom) {
+TEST(DiagrammBild, ACalculatedCycleLiesOnTheDome) {
     test::Bildfenster f;
     Programmzustand z;
     z.kaeltemittelNr = 1;  // R134a

@@ -1,8 +1,8 @@
 // Every row of the temperature-indexed saturation tables that is not a fixed row agrees with
 // the saturation state the property routines give at its temperature.
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "diagram/saettigungstabellen.hpp"
 #include "diagram/werkzeug/saettigungsregel.hpp"
@@ -21,7 +21,7 @@ struct Schranke {
     }
 };
 
-TEST(Saettigungsregel, RegelzeilenStimmenMitDenStoffroutinenUeberein) {
+TEST(Saettigungsregel, RuleRowsAgreeWithThePropertyRoutines) {
     struct Regelfall {
         const char* name;
         const Saettigungstabelle& t;

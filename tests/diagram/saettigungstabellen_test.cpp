@@ -1,8 +1,8 @@
 // The saturation tables: sizes, the rows that stand as given and the shape of the R407C table.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "diagram/saettigungstabellen.hpp"
 
@@ -25,7 +25,7 @@ const Tabellenfall tabellen[] = {
     {"R407C", saettigungstabelleR407C, 274, NAN},
 };
 
-TEST(Saettigungstabellen, ZeilenzahlGitterUndSteigenderDruck) {
+TEST(Saettigungstabellen, RowCountGridAndRisingPressure) {
     for (const auto& t : tabellen) {
         SCOPED_TRACE(t.name);
         EXPECT_EQ(t.tabelle.anzahl(), t.anzahl);
@@ -43,7 +43,7 @@ TEST(Saettigungstabellen, ZeilenzahlGitterUndSteigenderDruck) {
     EXPECT_EQ(saettigungstabelleR12.tSaettigung(305), 112);
 }
 
-TEST(Saettigungstabellen, AnkerUndFesteZeilenStehenWieGegeben) {
+TEST(Saettigungstabellen, AnchorAndFixedRowsStandAsGiven) {
     struct Anker {
         const Saettigungstabelle& t;
         int zeile;
@@ -89,7 +89,7 @@ TEST(Saettigungstabellen, AnkerUndFesteZeilenStehenWieGegeben) {
     }
 }
 
-TEST(Saettigungstabellen, R407CRampeGipfelUndSchluss) {
+TEST(Saettigungstabellen, R407CRampPeakAndEnd) {
     const auto& t = saettigungstabelleR407C;
     // A straight dew-line ramp in rows 1 to 12 that meets row 13; the bubble line rises.
     for (int k = 1; k <= 12; ++k) EXPECT_NEAR(t.zeile(k).hDampf, 386.358 + 0.233 * (k - 1), 1e-9) << k;

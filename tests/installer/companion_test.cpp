@@ -2,11 +2,11 @@
 // the demo library built from a script (its resources and exports).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <zlib.h>
+
 #include <QApplication>
 #include <QLabel>
-
-#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>

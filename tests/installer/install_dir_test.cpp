@@ -1,6 +1,13 @@
 // The installation folder: its default, the same-product test and the folder check.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLabel>
+
+#include <cstdlib>
+
 #include "installer/companion/component_resource.hpp"
 #include "installer/install_dir.hpp"
 #include "installer/pages/page.hpp"
@@ -9,13 +16,6 @@
 #include "platform/installer/files.hpp"
 #include "tests/installer/companion_fixture.hpp"
 #include "tests/installer/window_fixture.hpp"
-
-#include <QLabel>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 namespace setup {
 namespace {
@@ -278,12 +278,12 @@ TEST_F(InstallDirTest, ExistingInstallationIsAskedAboutOrRequired) {
     std::vector<unsigned> extractions;
     std::vector<std::uint16_t> masks;
   } cases[] = {
-      {"installed", 501, box::kIdNo, true, {"Installed already. Use \"Change\"?"}, 0, {1}, {3}},
-      {"installed", 501, box::kIdYes, false, {"Installed already. Use \"Change\"?"}, 0, {}, {}},
-      {"installed", 501, box::kIdCancel, false, {"Installed already. Use \"Change\"?"}, 0, {}, {}},
-      {"empty", 501, 0, true, {}, 0, {1}, {3}},
-      {"installed", 504, 0, true, {}, 1, {0x21}, {4}},
-      {"empty", 504, 0, false, {"No installation here."}, 0, {}, {}},
+      {"installed", kSetupTypeFirst, box::kIdNo, true, {"Installed already. Use \"Change\"?"}, 0, {1}, {3}},
+      {"installed", kSetupTypeFirst, box::kIdYes, false, {"Installed already. Use \"Change\"?"}, 0, {}, {}},
+      {"installed", kSetupTypeFirst, box::kIdCancel, false, {"Installed already. Use \"Change\"?"}, 0, {}, {}},
+      {"empty", kSetupTypeFirst, 0, true, {}, 0, {1}, {3}},
+      {"installed", kSetupTypeModify, 0, true, {}, 1, {0x21}, {4}},
+      {"empty", kSetupTypeModify, 0, false, {"No installation here."}, 0, {}, {}},
   };
   for (const auto& c : cases) {
     platform::ScriptedDialogs scripted;

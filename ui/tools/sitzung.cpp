@@ -7,6 +7,7 @@
 //                               is shown with its first calculation done, then ends
 // Modal dialogs are answered by a timer that first takes their picture.
 #include <unistd.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>

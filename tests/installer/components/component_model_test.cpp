@@ -46,7 +46,7 @@ class ComponentModelTest : public ::testing::Test {
   void SetUp() override {
     state.CompanionLib = MakeCompanion(ModelResources());
     BuildComponentTable(state);
-    state.SetupType = 503;
+    state.SetupType = kSetupTypeCustom;
     ASSERT_TRUE(SelectSetupTypeTree(state));
   }
   std::uint16_t ChoiceOf(int node) { return ComponentOf(state, node)->State & component_state::kChoiceMask; }
@@ -71,16 +71,16 @@ TEST_F(ComponentModelTest, TableStartsWithTheResourceValues) {
 }
 
 TEST_F(ComponentModelTest, SetupTypeFixedSelectionAndComponentPage) {
-  state.SetupType = 501;
+  state.SetupType = kSetupTypeFirst;
   ASSERT_TRUE(SelectSetupTypeTree(state));
   EXPECT_TRUE(state.TypeTree.FixedSelection);  // a type 3 exists
   EXPECT_FALSE(ComponentPageApplies(state));
-  state.SetupType = 502;
+  state.SetupType = kSetupTypeSecond;
   EXPECT_FALSE(SelectSetupTypeTree(state));
   EXPECT_TRUE(state.TypeTree.Nodes.empty());
-  state.SetupType = 504;  // no install record read: no tree
+  state.SetupType = kSetupTypeModify;  // no install record read: no tree
   EXPECT_FALSE(SelectSetupTypeTree(state));
-  state.SetupType = 503;
+  state.SetupType = kSetupTypeCustom;
   EXPECT_TRUE(ComponentPageApplies(state));
 }
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
-#include "extraction_fixture.hpp"
 #include "installer/extraction/extract_package.hpp"
 #include "installer/removal/removal.hpp"
 #include "platform/installer/restart.hpp"
+#include "tests/installer/extraction/extraction_fixture.hpp"
 
 namespace setup::testing {
 namespace {
@@ -311,8 +311,8 @@ TEST_F(Extraction, ModifyPassHandlesOnlyItsFilesAndKeepsNoRecord) {
   std::filesystem::create_directories(state.InstallDir);
   WriteFile(Installed("KEEP.TXT"), "old");
   AddComponent("<InstallDir>", 6, {{"KEEP.TXT", kAlways}, {"MOD.TXT", file_flag::kModify}});
-  state.SetupType = 504;
-  state.InstalledSetupType = 503;
+  state.SetupType = kSetupTypeModify;
+  state.InstalledSetupType = kSetupTypeCustom;
   state.SelectionMask = component_state::kInstalled;
   state.Components[0].State = component_state::kInstalled;
   ASSERT_TRUE(extraction.ExtractPackage(extract::kModifyPass));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "extraction_fixture.hpp"
 #include "installer/components/component_model.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/removal/removal.hpp"
+#include "tests/installer/extraction/extraction_fixture.hpp"
 #include "tests/installer/small_disk.hpp"
 
 namespace setup::testing {
@@ -42,7 +42,7 @@ class InstallRecord : public ExtractionSandbox {
   // Reads the record as a removal run does: without a component table.
   int ReadBack(int kind = 2) {
     state.Components.clear();
-    state.SetupType = 501;
+    state.SetupType = kSetupTypeFirst;
     return ReadInstallRecord(state, kind);
   }
 };
@@ -57,7 +57,7 @@ TEST_F(InstallRecord, WrittenByTheInstallPassAndReadBack) {
 
   state.ProgramFolder.clear();
   ASSERT_EQ(ReadBack(), 0);
-  EXPECT_EQ(state.SetupType, 503);
+  EXPECT_EQ(state.SetupType, kSetupTypeCustom);
   ASSERT_EQ(state.Components.size(), 2u);
   EXPECT_EQ(state.Components[0].State, 1);
   EXPECT_EQ(state.Components[0].DirsCreated, 1);
@@ -70,9 +70,9 @@ TEST_F(InstallRecord, WrittenByTheInstallPassAndReadBack) {
 
   // An add/remove run only marks the installed components.
   state.Components.assign(2, TComponentItem{});
-  state.SetupType = 504;
+  state.SetupType = kSetupTypeModify;
   ASSERT_EQ(ReadInstallRecord(state, 2), 0);
-  EXPECT_EQ(state.InstalledSetupType, 503);
+  EXPECT_EQ(state.InstalledSetupType, kSetupTypeCustom);
   EXPECT_EQ(state.Components[0].State, component_state::kInstalled);
   EXPECT_EQ(state.Components[1].State, 0);
 }

@@ -1,13 +1,5 @@
 #include "tests/installer/lifecycle/lifecycle_world.hpp"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -15,6 +7,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +28,7 @@
 #include "installer/companion/string_ids.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/pages/engine_pages.hpp"
+#include "installer/pages/page.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/record/install_record.hpp"
 #include "installer/registration/entry_tables.hpp"
@@ -564,9 +565,10 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
   QObject::connect(&closer, &QTimer::timeout, [&] {
     QWidget* shown = page != nullptr ? *page : nullptr;
     auto* ok = shown ? qobject_cast<QAbstractButton*>(FindDialogItem(shown, 1)) : nullptr;
-    if (ok == nullptr || !ok->isEnabled() || FindDialogItem(shown, 701) == nullptr) return;
-    outcome.removalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702
-                                                                                                                  : -1;
+    if (ok == nullptr || !ok->isEnabled() || FindDialogItem(shown, item::kAllRemovedText) == nullptr) return;
+    if (FindDialogItem(shown, item::kAllRemovedText)->isVisible()) outcome.removalText = item::kAllRemovedText;
+    else if (FindDialogItem(shown, item::kSomethingStayedText)->isVisible()) outcome.removalText = item::kSomethingStayedText;
+    else outcome.removalText = -1;
     ok->click();
   });
   closer.start(20);
@@ -623,11 +625,11 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
 void World::RemovalStep(const RunOutcome& outcome, fs::path folder) {
   CheckMessages(outcome, "the removal of " + folder.string());
   const bool filesLeft = ProductFilesIn(folder);
-  if (outcome.removalText == 701) {
+  if (outcome.removalText == item::kAllRemovedText) {
     for (const std::string& path : created_[folder])
       if (fs::exists(fs::symlink_status(root_ / path)))
         Violation("everything was removed, they say, but " + path + " is still there");
-  } else if (outcome.removalText == 702 && !filesLeft) {
+  } else if (outcome.removalText == item::kSomethingStayedText && !filesLeft) {
     bool anything = false;
     for (const std::string& path : created_[folder]) anything = anything || fs::exists(root_ / path);
     if (!anything) Violation("the page says something stayed, but nothing of the installation is left");
@@ -877,7 +879,7 @@ void World::CheckMessages(const RunOutcome& outcome, const std::string& what) {
   const bool removal = outcome.removalText != 0;
   if (!outcome.finished && !removal && !cancelledByUser && outcome.boxes.empty())
     Violation(what + " ended without its finish page and without a word why");
-  if (removal && outcome.removalText == 701)
+  if (removal && outcome.removalText == item::kAllRemovedText)
     for (const auto& shown : outcome.boxes)
       if ((shown.style & 0xF0) == box::kIconError) Violation(what + " reported an error and then that everything was removed");
   if (options_.checkProgressBar) {

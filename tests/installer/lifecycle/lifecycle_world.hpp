@@ -95,8 +95,10 @@ class World {
   struct RunOutcome {
     std::vector<int> pages;  // templates shown: 200 + page number, or a dialog's number
     std::vector<platform::ScriptedDialogs::Shown> boxes;
-    bool finished = false;                 // the finish or restart page was reached
-    int removalText = 0;                   // 701 all removed, 702 something stayed, 0 no removal page closed
+    bool finished = false;  // the finish or restart page was reached
+    // The removal page's final text (item::kAllRemovedText or item::kSomethingStayedText), 0
+    // when no removal page was closed.
+    int removalText = 0;
     std::vector<std::pair<int, int>> bar;  // the install pass's progress: files begun, percent
     int filesCopied = 0;
     std::string proposedFolder;  // what the folder page proposed

@@ -102,7 +102,7 @@ TEST_F(PageMachineTest, ComponentPageOnlyForTypesThatLetTheUserChoose) {
     bool type3;
     std::uint16_t type;
     int page;
-  } cases[] = {{true, 502, 8}, {true, 501, 8}, {true, 503, 7}, {false, 501, 7}};
+  } cases[] = {{true, kSetupTypeSecond, 8}, {true, kSetupTypeFirst, 8}, {true, kSetupTypeCustom, 7}, {false, kSetupTypeFirst, 7}};
   for (const Case& c : cases) {
     ResourceMap resources = testing::DemoResources();
     if (!c.type3) resources.erase(ResourceKey{kSetupTypeResource, 3});
@@ -137,9 +137,9 @@ TEST_F(PageMachineTest, SetupTypeRowsAreSpreadBetweenTheFirstAndLastRow) {
   EXPECT_FALSE(testing::ItemOf(page, 501)->isVisibleTo(page));
   EXPECT_EQ(Text(page, 715), state.InstallDir);
   // No type is preselected: the choice is the user's.
-  EXPECT_EQ(state.SetupType, 501);
+  EXPECT_EQ(state.SetupType, kSetupTypeFirst);
   Click(page, 503);
-  EXPECT_EQ(state.SetupType, 503);
+  EXPECT_EQ(state.SetupType, kSetupTypeCustom);
   EXPECT_TRUE(state.SetupTypeChanged);
 }
 
@@ -501,7 +501,7 @@ TEST_F(PageMachineTest, ProgramFolderPageWithoutALinkChoice) {
   Use(resources);
   ASSERT_TRUE(state.LinkChoiceHidden);
   state.PageNo = state.FirstPage = 7;
-  state.SetupType = 502;
+  state.SetupType = kSetupTypeSecond;
   NextDlg(state, 1, nullptr);
   QWidget* page = state.PageDialog;
   ASSERT_EQ(ShownPage(), 8);
@@ -532,7 +532,7 @@ TEST_F(PageMachineTest, ComponentPageExclusiveGroupInASubLevel) {
   resources[{kSetupTypeResource, 3}] =
       testing::SetupTypeResource("Custom", "Choose", false, {{2, 0}, {2, 0}, {0, 1}, {0, 2}, {0, 3}});
   Use(resources);
-  state.SetupType = 503;
+  state.SetupType = kSetupTypeCustom;
   state.PageNo = state.FirstPage = 6;
   NextDlg(state, 1, nullptr);
   QWidget* page = state.PageDialog;
@@ -560,7 +560,7 @@ TEST_F(PageMachineTest, ComponentPageExclusiveGroupInASubLevel) {
 
 TEST_F(PageMachineTest, SummaryListsTheSectionsThatHaveValues) {
   Use(testing::DemoResources());
-  state.SetupType = 502;
+  state.SetupType = kSetupTypeSecond;
   state.ProgramFolder.clear();
   state.LinkChoiceHidden = true;
   EXPECT_EQ(BuildSummaryText(state), "Setup type:\n\tCompact\n\nInstallation folder:\n\t" + state.InstallDir);

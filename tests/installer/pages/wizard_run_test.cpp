@@ -123,7 +123,7 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
         EXPECT_EQ(Text(page, 503), "Custom");
         EXPECT_TRUE(qobject_cast<QRadioButton*>(testing::ItemOf(page, 501))->isChecked());
         EXPECT_FALSE(testing::ItemOf(page, 504)->isVisibleTo(page));
-        EXPECT_EQ(state.SetupType, 501);
+        EXPECT_EQ(state.SetupType, kSetupTypeFirst);
         Click(page, 503);
         Click(page, 1);
       })
@@ -192,7 +192,7 @@ TEST_F(WizardRunTest, InstallRunFromTheOpeningToTheFinishPage) {
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].text, "The folder does not exist. Create it?");
   EXPECT_EQ(state.InstallDir, target.string());
-  EXPECT_EQ(state.SetupType, 503);
+  EXPECT_EQ(state.SetupType, kSetupTypeCustom);
   EXPECT_EQ(state.RegisteredUser, "Ann");
   EXPECT_EQ(state.RegisteredCompany, "Acme");
   EXPECT_EQ(state.ProgramFolder, "Demo Suite");

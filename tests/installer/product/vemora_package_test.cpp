@@ -2,14 +2,14 @@
 // page to the finish page into a sandbox, then removed again by the remover from its record.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include "installer/extraction/extract_package.hpp"
 #include "installer/extraction/extraction_stages.hpp"
 #include "installer/pages/engine_pages.hpp"
+#include "installer/pages/page.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/placeholders.hpp"
 #include "installer/record/install_record.hpp"
@@ -237,8 +238,8 @@ class VemoraPackageTest : public testing::WindowSandbox {
   // the remover copy: a program that writes down its arguments stands in for the installed
   // installer (with the installed file's record at its end), and the copy then runs here with
   // the installed file's bytes, as that process would. Returns the final text of the removal
-  // page once the user can close it (701 all removed, 702 something left), 0 when no removal
-  // page could be closed. With `fromPackage` the removal is chosen instead on the maintenance
+  // page once the user can close it (item::kAllRemovedText or item::kSomethingStayedText), 0
+  // when no removal page could be closed. With `fromPackage` the removal is chosen instead on the maintenance
   // page of the downloaded package's installer, started without arguments.
   int RemoveFromEntry(const fs::path& target, bool fromPackage = false) {
     const fs::path installed = target / "SETUP.EXE";
@@ -255,8 +256,9 @@ class VemoraPackageTest : public testing::WindowSandbox {
       QWidget* shown = page != nullptr ? *page : nullptr;
       auto* ok = shown ? qobject_cast<QAbstractButton*>(FindDialogItem(shown, 1)) : nullptr;
       if (ok == nullptr || !ok->isEnabled()) return;
-      finalText = FindDialogItem(shown, 701)->isVisible() ? 701 : FindDialogItem(shown, 702)->isVisible() ? 702
-                                                                                                          : -1;
+      if (FindDialogItem(shown, item::kAllRemovedText)->isVisible()) finalText = item::kAllRemovedText;
+      else if (FindDialogItem(shown, item::kSomethingStayedText)->isVisible()) finalText = item::kSomethingStayedText;
+      else finalText = -1;
       ok->click();
     });
     closeWhenDone.start(20);
@@ -440,7 +442,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
     QWidget* page = removal.PageDialog;
     auto* ok = page ? qobject_cast<QAbstractButton*>(FindDialogItem(page, 1)) : nullptr;
     if (ok != nullptr && ok->isEnabled()) {
-      EXPECT_TRUE(FindDialogItem(page, 701)->isVisible());  // everything was removed
+      EXPECT_TRUE(FindDialogItem(page, item::kAllRemovedText)->isVisible());  // everything was removed
       ok->click();
     }
   });
@@ -614,7 +616,7 @@ TEST_F(VemoraPackageTest, ADamagedPackageLeavesTheEarlierInstallationAsItWas) {
   EXPECT_EQ(dialogs.shown()[1].text, kDamagedText);
   EXPECT_EQ(Snapshot(root, {media}), before);
 
-  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_EQ(RemoveFromEntry(target), item::kAllRemovedText);
   EXPECT_FALSE(fs::exists(target));
 }
 
@@ -667,7 +669,7 @@ TEST_F(VemoraPackageTest, AReinstallProposesTheInstalledFolderNameAndCompany) {
   EXPECT_FALSE(fs::exists(root / "opt" / "Vemora"));  // the default folder stays unused
 
   // The one uninstall entry removes the one installation.
-  EXPECT_EQ(RemoveFromEntry(first), 701);
+  EXPECT_EQ(RemoveFromEntry(first), item::kAllRemovedText);
   EXPECT_FALSE(fs::exists(first / "Vemora"));
   EXPECT_FALSE(fs::exists(first / "SETUP.EXE"));
 }
@@ -747,7 +749,7 @@ TEST_F(VemoraPackageTest, TheRemovalMakesTheTemporaryFolderItNeeds) {
   const fs::path target = root / "opt" / "Vemora";
   Install(target, media / "vemora.pkg", true);
   fs::remove_all(state.Settings.folders.temp);
-  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_EQ(RemoveFromEntry(target), item::kAllRemovedText);
   EXPECT_EQ(dialogs.shown().size(), 1u);
   EXPECT_FALSE(fs::exists(target));
 }
@@ -814,7 +816,7 @@ TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPag
   EXPECT_TRUE(fs::exists(target / "Vemora"));
 
   fs::remove(store / "filler");
-  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_EQ(RemoveFromEntry(target), item::kAllRemovedText);
   EXPECT_FALSE(fs::exists(target));
 }
 
@@ -826,7 +828,7 @@ TEST_F(VemoraPackageTest, RemovalFromTheDownloadedPackageRemovesAllOrNothing) {
   SetupUiState install;
   Install(install, target, media / "vemora.pkg", true);
   const std::string uninstall = UninstallKeyPath(install);
-  EXPECT_EQ(RemoveFromEntry(target, true), 701);
+  EXPECT_EQ(RemoveFromEntry(target, true), item::kAllRemovedText);
   EXPECT_TRUE(dialogs.shown().empty());
   EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(fs::path(state.Settings.folders.desktop) / "Vemora.desktop"));
@@ -856,7 +858,7 @@ TEST_F(VemoraPackageTest, ARemovalWithoutItsRecordEndsOnAPageTheUserCanClose) {
   bytes[bytes.size() - 8 - std::string("Vemora").size() - 2] += 1;
   WriteFile(target / "SETUP.EXE", bytes);
 
-  EXPECT_EQ(RemoveFromEntry(target), 702);
+  EXPECT_EQ(RemoveFromEntry(target), item::kSomethingStayedText);
   ASSERT_EQ(dialogs.shown().size(), 2u);
   EXPECT_NE(dialogs.shown()[1].text.find("cannot be read"), std::string::npos) << dialogs.shown()[1].text;
   EXPECT_TRUE(fs::exists(target / "Vemora"));
@@ -871,7 +873,7 @@ TEST_F(VemoraPackageTest, ACleanInstallAndRemovalLeaveNothingBehind) {
   const auto before = Snapshot(root, {media});
   const fs::path target = root / "opt" / "Vemora";
   Install(target, media / "vemora.pkg", true);
-  EXPECT_EQ(RemoveFromEntry(target), 701);
+  EXPECT_EQ(RemoveFromEntry(target), item::kAllRemovedText);
   EXPECT_EQ(Snapshot(root, {media}), before);
   // Besides the store's files only its lock file, which lives as long as the store.
   for (const std::string& name : platform::listDirectory(state.Settings.registryFolder))

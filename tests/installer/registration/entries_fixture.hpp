@@ -105,7 +105,7 @@ class BasicEntriesSandbox : public StateSandbox<State> {
     std::string type = Le(count + 1, 4) + '\0' + '\x06' + "Custom" + '\0' + '\0' + '\0' + Le(count, 2) + Le(0, 2) + Le(0, 4);
     for (std::uint32_t i = 0; i < count; ++i) type += Le(0, 2) + Le(i, 2) + Le(0, 4);
     resources[{kSetupTypeResource, 3}] = type;
-    state.SetupType = 503;
+    state.SetupType = kSetupTypeCustom;
     state.CompanionLib = MakeCompanion(resources);
   }
 

@@ -57,7 +57,7 @@ class InstallThenRemove : public ExtractionSandbox {
     const fs::path remover = root / kRemoverName;
     CopyFile(Installed("SETUP.EXE"), remover);
     state.Components.clear();
-    state.SetupType = 501;
+    state.SetupType = kSetupTypeFirst;
     state.ProgramFolder = "not read yet";
     state.RemovalIncomplete = false;
     state.DirsToRemove.clear();
@@ -112,7 +112,7 @@ TEST_F(InstallThenRemove, RemovalTakesBackExactlyWhatTheInstallationMade) {
   const fs::path remover = root / kRemoverName;
   CopyFile(Installed("SETUP.EXE"), remover);
   state.Components.clear();
-  state.SetupType = 501;
+  state.SetupType = kSetupTypeFirst;
   state.ProgramFolder = "not read yet";
   state.Stages.ReadInstallRecord = [&](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
   RunRemoval(state, 3);

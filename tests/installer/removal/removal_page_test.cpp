@@ -11,6 +11,7 @@
 #include <map>
 
 #include "installer/pages/engine_pages.hpp"
+#include "installer/pages/page.hpp"
 #include "installer/pages/page_machine.hpp"
 #include "installer/removal/removal.hpp"
 #include "installer/ui/companion_ui.hpp"
@@ -47,16 +48,17 @@ std::string RemovalPage() {
  <widget class="QDialog" name="Page215">
   <property name="windowTitle"><string>Removing %1</string></property>
   <layout class="QVBoxLayout" name="layout">)";
-  auto item = [&](const char* cls, int id, const char* extra) {
+  auto add = [&](const char* cls, int id, const char* extra) {
     ui += std::string("<item><widget class=\"") + cls + "\" name=\"i" + std::to_string(id) +
           "\"><property name=\"controlId\" stdset=\"0\"><number>" + std::to_string(id) + "</number></property>" +
           extra + "</widget></item>";
   };
-  item("QProgressBar", 1500, "");
-  for (int id : {721, 722, 723, 724}) item("QLabel", id, "");
-  item("QLabel", 701, "<property name=\"visible\"><bool>false</bool></property>");
-  item("QLabel", 702, "<property name=\"visible\"><bool>false</bool></property>");
-  item("QPushButton", 1, "");
+  add("QProgressBar", 1500, "");
+  for (int id : {kRemovalStageFiles, kRemovalStageFolders, kRemovalStageShortcuts, kRemovalStageEnd})
+    add("QLabel", id, "");
+  add("QLabel", item::kAllRemovedText, "<property name=\"visible\"><bool>false</bool></property>");
+  add("QLabel", item::kSomethingStayedText, "<property name=\"visible\"><bool>false</bool></property>");
+  add("QPushButton", 1, "");
   return ui + "</layout></widget></ui>";
 }
 
@@ -69,7 +71,7 @@ TEST_F(RemovalPageTest, RemovalPageEndsWithItsFinalTextAndWaitsForTheUser) {
   for (const bool leftBehind : {false, true}) {
     SCOPED_TRACE(leftBehind);
     UseCompanion({{{kDialogResource, 215}, RemovalPage()},
-                  {{kBitmapResource, 102}, std::string(bmp.constData(), static_cast<std::size_t>(bmp.size()))}});
+                  {{kBitmapResource, bitmap::kMaintenanceStrip}, std::string(bmp.constData(), static_cast<std::size_t>(bmp.size()))}});
     state.DirsToRemove.clear();
     if (leftBehind) {
       Touch(root / "stays" / "file");
@@ -85,15 +87,20 @@ TEST_F(RemovalPageTest, RemovalPageEndsWithItsFinalTextAndWaitsForTheUser) {
       QWidget* page = state.PageDialog;
       auto* ok = page ? qobject_cast<QPushButton*>(FindDialogItem(page, 1)) : nullptr;
       if (ok == nullptr || !ok->isEnabled()) return;
-      for (int id : {701, 702}) seen[id] = FindDialogItem(page, id)->isVisible();
-      for (int id : {723, 724}) seen[id] = !qobject_cast<QLabel*>(FindDialogItem(page, id))->pixmap().isNull();
+      for (int id : {item::kAllRemovedText, item::kSomethingStayedText}) seen[id] = FindDialogItem(page, id)->isVisible();
+      for (int id : {kRemovalStageShortcuts, kRemovalStageEnd}) seen[id] = !qobject_cast<QLabel*>(FindDialogItem(page, id))->pixmap().isNull();
       seen[1500] = qobject_cast<QProgressBar*>(FindDialogItem(page, 1500))->value() == 100;
       seen[0] = page->windowTitle() == "Removing Demo";
       ok->click();
     });
     poll.start(20);
     RunRemovalWithProgress(state, 1);
-    EXPECT_EQ(seen, (std::map<int, bool>{{0, true}, {701, !leftBehind}, {702, leftBehind}, {723, true}, {724, true}, {1500, true}}));
+    EXPECT_EQ(seen, (std::map<int, bool>{{0, true},
+                                         {item::kAllRemovedText, !leftBehind},
+                                         {item::kSomethingStayedText, leftBehind},
+                                         {kRemovalStageShortcuts, true},
+                                         {kRemovalStageEnd, true},
+                                         {1500, true}}));
     EXPECT_FALSE(state.Registry.keyExists(RootKey::CurrentUser, kInstallKey));
   }
 }

@@ -1,7 +1,6 @@
 // Other programs' windows on an X server of its own (Xvfb): found by title, asked to
 // minimise and to close, as a window manager and the windows' program receive it.
 #include "platform/desktop/x11_windows.hpp"
-#include "tests/support/eigener_xserver.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +14,8 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include "tests/support/eigener_xserver.hpp"
 
 extern char** environ;
 

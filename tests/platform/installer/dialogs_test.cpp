@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "platform/installer/qt/qt_dialogs.hpp"
-#include "sandbox.hpp"
+#include "tests/platform/installer/sandbox.hpp"
 
 namespace setup::platform {
 namespace {

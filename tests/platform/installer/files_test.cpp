@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "platform/installer/process.hpp"
-#include "sandbox.hpp"
+#include "tests/platform/installer/sandbox.hpp"
 
 namespace setup::platform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "sandbox.hpp"
+#include "tests/platform/installer/sandbox.hpp"
 
 namespace setup::platform {
 namespace {

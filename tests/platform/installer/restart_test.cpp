@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "desktop_entry.hpp"
 #include "platform/installer/files.hpp"
-#include "sandbox.hpp"
+#include "tests/platform/installer/desktop_entry.hpp"
+#include "tests/platform/installer/sandbox.hpp"
 
 namespace setup::platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/installer/errors.hpp"
 #include "platform/installer/files.hpp"
-#include "sandbox.hpp"
+#include "tests/platform/installer/sandbox.hpp"
 
 namespace setup::platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "desktop_entry.hpp"
-#include "sandbox.hpp"
+#include "tests/platform/installer/desktop_entry.hpp"
+#include "tests/platform/installer/sandbox.hpp"
 
 namespace setup::platform {
 namespace {

@@ -269,7 +269,7 @@ protected:
 
 // Every bar moves its value towards the end whose arrow, key, wheel turn or page key was used,
 // and its thumb moves the same way; a drag of the thumb to an end gives that end's value.
-TEST_F(EchteEingabe, JederBalkenBewegtWertUndDaumenZumBenutztenEnde) {
+TEST_F(EchteEingabe, EveryBarMovesValueAndThumbToTheEndUsed) {
     waehle(1);  // R134a, open type
     auto& f = programm->f;
     struct Fall {
@@ -355,7 +355,7 @@ TEST_F(EchteEingabe, JederBalkenBewegtWertUndDaumenZumBenutztenEnde) {
 
 // At the 10 K limit, every kind of input that lowers tc gives exactly one warning, which one
 // "OK" closes; tc is then back at the limit and the window still answers.
-TEST_F(EchteEingabe, ZehnKelvinWarnungEinmalJeEingabe) {
+TEST_F(EchteEingabe, TenKelvinWarningOncePerInput) {
     waehle(0);  // NH3
     auto& f = programm->f;
     treibe([&] {
@@ -411,7 +411,7 @@ TEST_F(EchteEingabe, ZehnKelvinWarnungEinmalJeEingabe) {
 // quotes (which Qt's dialog would read as a list of names, or as none), apostrophes, wildcards,
 // a backslash.
 // A name that is there already is replaced after the dialog's question.
-TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
+TEST_F(EchteEingabe, TheTypedNameIsTheSavedName) {
     vemora::test::TestOrdner ordner("vemora_eingabe_x11");
     waehle(2);  // R22, open type
     auto& f = programm->f;
@@ -458,7 +458,7 @@ TEST_F(EchteEingabe, DerGetippteNameIstDerGespeicherteName) {
 // A name typed into the open dialog that names no file reaches the program's open procedure:
 // its message 53, then its dialog again with the name cleared; cancelling that keeps the
 // project as it was.
-TEST_F(EchteEingabe, EinFehlenderNameImOeffnenDialogGibtDieMeldungDesProgramms) {
+TEST_F(EchteEingabe, AMissingNameInTheOpenDialogGivesTheProgramsMessage) {
     vemora::test::TestOrdner ordner("vemora_eingabe_x11");
     waehle(0);  // NH3
     auto& f = programm->f;

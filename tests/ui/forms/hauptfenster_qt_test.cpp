@@ -192,7 +192,7 @@ struct Hauptfenster : testing::Test, vemora::test::QtProgrammsitzung {
 
 // Every refrigerant and line in both languages, with all 15 quantities, the largest capacity
 // (four-digit values, a pair for the semi-hermetic lines) and hot cycles (the cooling note).
-TEST_F(Hauptfenster, BeiGroesstemInhaltUeberdecktNichtsEtwasAnderes) {
+TEST_F(Hauptfenster, AtTheLargestContentsNothingCoversAnythingElse) {
     starte();
     auto& p = *programm;
     bool kuehlhinweis = false, paarhinweis = false;
@@ -236,7 +236,7 @@ TEST_F(Hauptfenster, BeiGroesstemInhaltUeberdecktNichtsEtwasAnderes) {
 }
 
 // The table headers are printed again after every calculation: the same pixels each time.
-TEST_F(Hauptfenster, TabellenkopfNachZwanzigRechnungenWieNachEiner) {
+TEST_F(Hauptfenster, TableHeaderAfterTwentyCalculationsAsAfterOne) {
     starte();
     waehle(false, 0);
     auto& f = programm->f;
@@ -253,7 +253,7 @@ TEST_F(Hauptfenster, TabellenkopfNachZwanzigRechnungenWieNachEiner) {
 
 // Under each locale: the decimal separator in the input displays, the result panel, the
 // compressor table and the printed data sheet.
-TEST_F(Hauptfenster, ZahlenFolgenDenRegionaleinstellungen) {
+TEST_F(Hauptfenster, NumbersFollowTheRegionalSettings) {
     const char* lcAll = std::getenv("LC_ALL");
     const std::string vorher = lcAll ? lcAll : "";
     struct Fall {
@@ -311,7 +311,7 @@ TEST_F(Hauptfenster, ZahlenFolgenDenRegionaleinstellungen) {
 
 // Qt's own dialogs and the runtime's error messages speak the language chosen on the
 // welcome form.
-TEST_F(Hauptfenster, DialogeUndFehlertexteInDerProgrammsprache) {
+TEST_F(Hauptfenster, DialogsAndErrorTextsInTheProgramsLanguage) {
     starte();
     auto knoepfe = [&] {
         QStringList texte;
@@ -341,7 +341,7 @@ TEST_F(Hauptfenster, DialogeUndFehlertexteInDerProgrammsprache) {
 // What the window shows beyond its layout: menu separators as lines only, no text cursor
 // in a display after a load, pictures drawn without reading a file each time (and never an
 // empty file name), and the names of the display selection whole.
-TEST_F(Hauptfenster, MenueFokusBilderUndAuswahlliste) {
+TEST_F(Hauptfenster, MenuFocusPicturesAndSelectionList) {
     starte();
     static QStringList meldungen;
     meldungen.clear();

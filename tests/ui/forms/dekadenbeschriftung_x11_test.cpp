@@ -37,7 +37,7 @@ Spalten spaltenVon(const vf::Control& c) {
     return {int(c.props().left / 15 + 0.5), int((c.props().left + c.props().width) / 15 + 0.5)};
 }
 
-class CapacityCaption : public testing::TestWithParam<bool>, public vemora::test::QtProgrammsitzung {
+class Dekadenbeschriftung : public testing::TestWithParam<bool>, public vemora::test::QtProgrammsitzung {
 protected:
     static inline vemora::test::EigenerServer* server = nullptr;
     static void SetUpTestSuite() { server = new vemora::test::EigenerServer("1024x768x24"); }
@@ -84,7 +84,7 @@ protected:
 
 // Pointing at the capacity field shows the digit bars with their caption: all three groups of
 // digits, each over its bar, on one line and with nothing cut at the label's edge.
-TEST_P(CapacityCaption, WholeCaptionShowsOverTheThreeDigitBars) {
+TEST_P(Dekadenbeschriftung, WholeCaptionShowsOverTheThreeDigitBars) {
     const bool englisch = GetParam();
     waehle(englisch, 6);
     auto& f = programm->f;
@@ -143,7 +143,7 @@ TEST_P(CapacityCaption, WholeCaptionShowsOverTheThreeDigitBars) {
     EXPECT_LT(untersteZeile, int(vf::ScreenMetrics::instance().lineHeight(d.font) / 15)) << "the caption wraps to a second line";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, CapacityCaption, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(BothLanguages, Dekadenbeschriftung, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "English" : "German"; });
 
 }  // namespace

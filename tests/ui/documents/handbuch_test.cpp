@@ -66,7 +66,7 @@ std::string wieGesehen(const std::string& text) {
 
 // The built manual: the German part on the first page, the English part from a later page on,
 // beginning at the top of its page.
-TEST(Manual, GermanThenEnglishEachFromTheTopOfAPage) {
+TEST(Handbuch, GermanThenEnglishEachFromTheTopOfAPage) {
     const std::vector<std::string> s = seiten(fs::path(VEMORA_BIN_DIR) / "Vemora.pdf");
     ASSERT_GE(s.size(), 2u) << "is pdftotext installed?";
     EXPECT_EQ(ersteZeile(s[0]), "Vemora — Benutzerhandbuch");
@@ -83,7 +83,7 @@ TEST(Manual, GermanThenEnglishEachFromTheTopOfAPage) {
 
 // Every quoted text of each part ("…" or „…“) names something on the screen as the program
 // shows it in the part's language: a caption of a form, button, option, label or menu.
-class ManualPart : public ::testing::TestWithParam<bool>, public test::Programmsitzung {
+class Handbuchteil : public ::testing::TestWithParam<bool>, public test::Programmsitzung {
 protected:
     // Every caption and text of the forms and menus a user goes through in one language: the
     // welcome form, the main window of an open and of a semi-hermetic line, the display
@@ -122,7 +122,7 @@ protected:
     }
 };
 
-TEST_P(ManualPart, QuotesOnlyTextsTheProgramShowsInItsLanguage) {
+TEST_P(Handbuchteil, QuotesOnlyTextsTheProgramShowsInItsLanguage) {
     const bool englisch = GetParam();
     const std::string quelle = lies(fs::path(VEMORA_SOURCE_DIR) / "ui" / "documents" / (englisch ? "Vemora.en.md" : "Vemora.de.md"));
     ASSERT_FALSE(quelle.empty());
@@ -137,7 +137,7 @@ TEST_P(ManualPart, QuotesOnlyTextsTheProgramShowsInItsLanguage) {
     EXPECT_GE(zitate, 20u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ManualPart, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(BothLanguages, Handbuchteil, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "English" : "German"; });
 
 }  // namespace
