@@ -2,11 +2,11 @@
 // describes.
 #include <QApplication>
 
-#include "installer/extraction/extraction_stages.hpp"
-#include "installer/pages/engine_pages.hpp"
-#include "installer/pages/page_machine.hpp"
-#include "installer/removal/removal.hpp"
-#include "installer/run_setup.hpp"
+#include "installer/engine/extraction/extraction_stages.hpp"
+#include "installer/engine/removal/removal.hpp"
+#include "installer/ui/pages/engine_pages.hpp"
+#include "installer/ui/pages/page_machine.hpp"
+#include "installer/ui/run_setup.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/qt/qt_dialogs.hpp"
 

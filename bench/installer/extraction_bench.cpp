@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "installer/companion/component_resource.hpp"
-#include "installer/components/component_model.hpp"
-#include "installer/extraction/extract_package.hpp"
+#include "installer/engine/components/component_model.hpp"
+#include "installer/engine/extraction/extract_package.hpp"
 #include "installer/tools/package_builder.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/components/component_model.hpp"
-#include "installer/extraction/extract_package.hpp"
+#include "installer/engine/components/component_model.hpp"
+#include "installer/engine/extraction/extract_package.hpp"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the engine tells and asks the user while it works. The engine names no window and no
-// page: the front end (setup_ui, installer/ui/engine_pages.cpp) fills these callbacks, decides
+// page: the front end (setup_ui, installer/ui/pages/engine_pages.cpp) fills these callbacks, decides
 // which window shows each message and answers the questions, as a package library's event and
 // question callbacks are answered by the program that uses it. An empty entry shows nothing
 // and gives the neutral answer written beside it, so the engine also runs with no window at

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "installer/components/component_model.hpp"
-#include "installer/pages/page_machine.hpp"
-#include "installer/run_setup.hpp"
+#include "installer/engine/components/component_model.hpp"
 #include "installer/ui/main_window.hpp"
+#include "installer/ui/pages/page_machine.hpp"
+#include "installer/ui/run_setup.hpp"
 #include "platform/installer/restart.hpp"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include "installer/ui/messages.hpp"
 
-#include "installer/services.hpp"
+#include "installer/engine/services.hpp"
 
 namespace setup {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "installer/state.hpp"
-#include "installer/ui/page_numbers.hpp"
+#include "installer/engine/state.hpp"
+#include "installer/ui/pages/page_numbers.hpp"
 #include "platform/installer/dialogs.hpp"
 
 class QWidget;

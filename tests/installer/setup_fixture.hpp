@@ -13,7 +13,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "installer/state.hpp"
+#include "installer/engine/state.hpp"
 #include "platform/installer/dialogs.hpp"
 
 namespace setup::testing {
