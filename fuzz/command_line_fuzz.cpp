@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "installer/command_line.hpp"
+#include "installer/engine/command_line.hpp"
 #include "platform/installer/process.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/companion/resource_archive.hpp"
-#include "installer/registration/entry_tables.hpp"
+#include "installer/engine/registration/entry_tables.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace setup;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "fuzz/sandbox.hpp"
-#include "installer/removal/removal.hpp"
-#include "installer/state.hpp"
+#include "installer/engine/removal/removal.hpp"
+#include "installer/engine/state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace setup;

@@ -6,7 +6,7 @@
 
 #include "fuzz/sandbox.hpp"
 #include "installer/companion/component_resource.hpp"
-#include "installer/record/install_record.hpp"
+#include "installer/engine/record/install_record.hpp"
 #include "tests/installer/companion_fixture.hpp"
 
 namespace {

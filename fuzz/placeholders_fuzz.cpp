@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "installer/companion/component_resource.hpp"
-#include "installer/placeholders.hpp"
+#include "installer/engine/placeholders.hpp"
 #include "tests/installer/companion_fixture.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/sandbox.hpp"
-#include "installer/removal/removal.hpp"
+#include "installer/engine/removal/removal.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/restart.hpp"
 

@@ -20,8 +20,9 @@ const fs::path root = VEMORA_SOURCE_DIR;
 
 // The parts of the tree; a file belongs to the longest one its path starts with.
 const std::vector<std::string> units = {
-    "calculation", "common", "diagram", "diagram/werkzeug", "ui", "installer", "platform/forms",
-    "platform/desktop", "platform/installer", "platform/r407c", "bench", "fuzz", "tests"};
+    "calculation", "common", "diagram", "diagram/werkzeug", "ui", "installer", "installer/companion",
+    "installer/engine", "installer/ui", "platform/forms", "platform/desktop", "platform/installer",
+    "platform/r407c", "bench", "fuzz", "tests"};
 
 // What each part may include besides itself. Test programs, benchmarks and fuzz drivers may
 // include anything; nothing includes them.
@@ -34,7 +35,12 @@ const std::map<std::string, std::set<std::string>> allowed = {
     // The tool that writes the diagram's saturation tables from the property routines.
     {"diagram/werkzeug", {"diagram", "calculation", "common", "platform/forms", "platform/r407c"}},
     {"ui", {"calculation", "common", "diagram", "platform/forms", "platform/desktop"}},
-    {"installer", {"platform/installer"}},
+    // The installer: its program, tools and package use its libraries; the engine never
+    // includes its front end.
+    {"installer", {"installer/companion", "installer/engine", "installer/ui", "platform/installer"}},
+    {"installer/companion", {}},
+    {"installer/engine", {"installer/companion", "platform/installer"}},
+    {"installer/ui", {"installer/companion", "installer/engine", "platform/installer"}},
     {"platform/forms", {}},
     {"platform/desktop", {}},
     {"platform/installer", {}},

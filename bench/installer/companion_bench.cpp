@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "installer/companion/companion_library.hpp"
-#include "installer/placeholders.hpp"
+#include "installer/engine/placeholders.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "installer/companion/component_resource.hpp"
-#include "installer/components/component_model.hpp"
-#include "installer/extraction/extract_package.hpp"
+#include "installer/engine/components/component_model.hpp"
+#include "installer/engine/extraction/extract_package.hpp"
 #include "installer/tools/package_builder.hpp"
 
 namespace {
@@ -58,11 +58,9 @@ void BM_InstallPass(benchmark::State& state) {
   std::ofstream(root / "package.pkg", std::ios::binary)
       .write(reinterpret_cast<const char*>(package.data()), static_cast<std::streamsize>(package.size()));
 
-  setup::platform::ScriptedDialogs dialogs;
   setup::SetupState setupState;
   setupState.Settings = setup::platform::Settings::sandbox(root);
   setupState.Registry = setup::platform::Registry(setupState.Settings.registryFolder);
-  setupState.Dialogs = &dialogs;
   setupState.InstallDir = (root / "inst").string();
   std::vector<std::string> names;
   for (const auto& file : cabinet.Files) names.push_back(file.StoredName);

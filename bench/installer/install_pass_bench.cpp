@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/components/component_model.hpp"
-#include "installer/extraction/extract_package.hpp"
+#include "installer/engine/components/component_model.hpp"
+#include "installer/engine/extraction/extract_package.hpp"
 
 extern char** environ;
 
@@ -71,11 +71,9 @@ std::uintmax_t PackageBytes() { return fs::file_size(kPackageDir / "vemora.pkg")
 // with the install record, then every file of both components.
 void BM_InstallPassOfTheVemoraPackage(benchmark::State& state) {
   Scratch scratch("install-pass-bench");
-  setup::platform::ScriptedDialogs dialogs;
   setup::SetupState run;
   run.Settings = setup::platform::Settings::sandbox(scratch.root);
   run.Registry = setup::platform::Registry(run.Settings.registryFolder);
-  run.Dialogs = &dialogs;
   run.SupportDir = kPackageDir.string();
   run.InstallDir = (scratch.root / "Vemora").string();
   run.CompanionLib = setup::CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL");

@@ -19,6 +19,10 @@ inline constexpr std::uint32_t kComponentResource = 101;
 inline constexpr std::uint32_t kShortcutResource = 102;
 inline constexpr std::uint32_t kShortcutTableNumber = 1;  // the one shortcut table of type kShortcutResource
 inline constexpr std::uint32_t kTextPageResource = 110;
+// Dialog templates whose presence tells the engine what the product asks of the user: the
+// user's name and company (then registered with the product), and a choice of components.
+inline constexpr std::uint32_t kUserInfoDialog = 204;
+inline constexpr std::uint32_t kComponentChoiceDialog = 207;
 
 // Reads little-endian fields and counted texts of a resource; anything past its end throws
 // CompanionFormatError naming `what`.

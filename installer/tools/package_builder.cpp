@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "installer/extraction/package_trailer.hpp"
+#include "installer/engine/extraction/package_trailer.hpp"
 
 namespace setup::tools {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Builds installation packages: cabinets one after the other, then the table of their
-// offsets and sizes (installer/extraction/package_trailer.hpp).
+// offsets and sizes (installer/engine/extraction/package_trailer.hpp).
 
 #include <cstdint>
 #include <filesystem>

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "installer/components/component_model.hpp"
-#include "installer/pages/page_machine.hpp"
-#include "installer/run_setup.hpp"
+#include "installer/engine/components/component_model.hpp"
 #include "installer/ui/main_window.hpp"
+#include "installer/ui/pages/page_machine.hpp"
+#include "installer/ui/run_setup.hpp"
 #include "platform/installer/restart.hpp"
 
 int main(int argc, char** argv) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   int result = 0;
   try {
     setup::platform::ScriptedDialogs dialogs;
-    setup::SetupState state;
+    setup::SetupUiState state;
     state.Settings = setup::platform::Settings::sandbox(sandbox);
     state.Settings.freeSpaceOverride = 2'500'000'000ULL;
     state.Registry = setup::platform::Registry(state.Settings.registryFolder);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "installer/state.hpp"
 #include "installer/ui/main_window.hpp"
+#include "installer/ui/ui_state.hpp"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    setup::SetupState state;
+    setup::SetupUiState state;
     state.CompanionLib = setup::CompanionLibrary::LoadAsData(argv[1]);
     setup::SetupMainWindow window(state);
     window.resize(argc == 5 ? std::atoi(argv[3]) : 800, argc == 5 ? std::atoi(argv[4]) : 600);

@@ -27,7 +27,7 @@ int FirstCode(const std::optional<std::string>& text) {
 
 }  // namespace
 
-SetupMainWindow::SetupMainWindow(SetupState& state, QWidget* parent)
+SetupMainWindow::SetupMainWindow(SetupUiState& state, QWidget* parent)
     : QWidget(parent), state_(state), frameWait_([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }) {
   setWindowTitle(QStringLiteral("Setup"));
   // Without kWindowMovable the window has no maximise box and stays where it is put.
@@ -161,13 +161,13 @@ void SetupMainWindow::FirstTick() {
     QCoreApplication::exit(0);
     return;
   }
-  if (state_.Stages.NextDlg) state_.Stages.NextDlg(state_, this);
+  if (state_.Pages.NextDlg) state_.Pages.NextDlg(state_, this);
 }
 
 void SetupMainWindow::changeEvent(QEvent* event) {
   // New system colours: the state pictures are drawn in them.
-  if (event->type() == QEvent::PaletteChange && state_.Stages.LoadStatePictures)
-    state_.Stages.LoadStatePictures(state_, false);
+  if (event->type() == QEvent::PaletteChange && state_.Pages.LoadStatePictures)
+    state_.Pages.LoadStatePictures(state_, false);
   QWidget::changeEvent(event);
 }
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "installer/state.hpp"
 #include "installer/ui/picture_effects.hpp"
+#include "installer/ui/ui_state.hpp"
 
 namespace setup {
 
@@ -19,7 +19,7 @@ class SetupMainWindow : public QWidget {
   Q_OBJECT
  public:
   // Reads the placement, colours, title and logo from the companion library of `state`.
-  explicit SetupMainWindow(SetupState& state, QWidget* parent = nullptr);
+  explicit SetupMainWindow(SetupUiState& state, QWidget* parent = nullptr);
 
   // Starts the 500 ms start timer whose first tick runs FirstTick().
   void StartTimer();
@@ -49,7 +49,7 @@ class SetupMainWindow : public QWidget {
   void DrawTransparentBitmap(const QImage& picture, const QRect& rect, bool dissolve);
   void DissolveBitmap(const QImage& composed, const QImage& background, const QRect& rect);
 
-  SetupState& state_;
+  SetupUiState& state_;
   BackgroundColours colours_;
   QImage backgroundPicture_;
   QString titleText_;  // empty: no text title

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "installer/extraction/package_trailer.hpp"
+#include "installer/engine/extraction/package_trailer.hpp"
 
 namespace setup::testing {
 

@@ -1,6 +1,7 @@
 #pragma once
 // A sandboxed installer state: folders and registry under a temporary folder and scripted
-// message boxes. No windows: tests of the pages use WindowSandbox (window_fixture.hpp).
+// message boxes. No windows: tests of the pages use WindowSandbox (window_fixture.hpp), whose
+// state is the front end's.
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,33 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <type_traits>
 
-#include "installer/state.hpp"
+#include "installer/engine/state.hpp"
 #include "platform/installer/dialogs.hpp"
 
 namespace setup::testing {
 
-class SetupSandbox : public ::testing::Test {
+// The engine's messages as boxes of the dialogs `current` gives at the time (a test's stand-in
+// for the front end's answers; the boxes have no owner).
+inline void AnswerWith(SetupState& state, std::function<platform::Dialogs&()> current) {
+  state.Questions.Message = [current](const std::string& text, unsigned style) {
+    return current().messageBox(nullptr, text, platform::kSetupCaption, style);
+  };
+  state.Events.RunMessage = [current](const std::string& text, unsigned style) {
+    current().messageBox(nullptr, text, platform::kSetupCaption, style);
+  };
+}
+inline void AnswerWith(SetupState& state, platform::Dialogs& dialogs) {
+  AnswerWith(state, [&dialogs]() -> platform::Dialogs& { return dialogs; });
+}
+
+// `State` is the engine's SetupState, or a state that holds one and its own Dialogs (the
+// front end's), which then answers the engine's messages too.
+template <class State>
+class StateSandbox : public ::testing::Test {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
@@ -26,7 +46,12 @@ class SetupSandbox : public ::testing::Test {
     state.Settings = platform::Settings::sandbox(root);
     state.Settings.freeSpaceOverride = 123456789;
     state.Registry = platform::Registry(state.Settings.registryFolder);
-    state.Dialogs = &dialogs;
+    if constexpr (std::is_same_v<State, SetupState>) {
+      AnswerWith(state, dialogs);
+    } else {
+      state.Dialogs = &dialogs;
+      AnswerWith(state, [this]() -> platform::Dialogs& { return *state.Dialogs; });
+    }
   }
   void TearDown() override {
     std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
@@ -42,7 +67,9 @@ class SetupSandbox : public ::testing::Test {
 
   std::filesystem::path root;
   platform::ScriptedDialogs dialogs;
-  SetupState state;
+  State state;
 };
+
+using SetupSandbox = StateSandbox<SetupState>;
 
 }  // namespace setup::testing

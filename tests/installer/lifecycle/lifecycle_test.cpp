@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tests/installer/lifecycle/lifecycle_world.hpp"
-#include "tests/installer/window_fixture.hpp"
+#include "tests/installer/ui/window_fixture.hpp"
 
 namespace setup::lifecycle {
 namespace {

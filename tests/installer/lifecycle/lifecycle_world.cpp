@@ -26,16 +26,16 @@
 #include <thread>
 
 #include "installer/companion/string_ids.hpp"
-#include "installer/extraction/extraction_stages.hpp"
-#include "installer/pages/engine_pages.hpp"
-#include "installer/pages/page.hpp"
-#include "installer/pages/page_machine.hpp"
-#include "installer/record/install_record.hpp"
-#include "installer/registration/entry_tables.hpp"
-#include "installer/registration/registration.hpp"
-#include "installer/removal/removal.hpp"
-#include "installer/run_setup.hpp"
+#include "installer/engine/extraction/extraction_stages.hpp"
+#include "installer/engine/record/install_record.hpp"
+#include "installer/engine/registration/entry_tables.hpp"
+#include "installer/engine/registration/registration.hpp"
+#include "installer/engine/removal/removal.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "installer/ui/pages/engine_pages.hpp"
+#include "installer/ui/pages/page.hpp"
+#include "installer/ui/pages/page_machine.hpp"
+#include "installer/ui/run_setup.hpp"
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
@@ -407,23 +407,23 @@ void World::Perform(Op op) {
 // ----------------------------------------------------------------------------------------
 // Runs of the installer.
 
-void World::PrepareRun(SetupState& run) {
+void World::PrepareRun(SetupUiState& run) {
   run.Settings = settings_;
   run.Registry = platform::Registry(settings_.registryFolder);
-  InstallPageStages(run.Stages);
+  InstallPageStages(run);
   InstallRegistrationStages(run.Stages);
   ShowEngineOnPages(run);
-  run.Stages.LaunchSelectedPrograms = [](SetupState&) {};
+  run.Pages.LaunchSelectedPrograms = [](SetupUiState&) {};
 }
 
 World::RunOutcome World::Install(const InstallPlan& plan) {
   RunOutcome outcome;
   AnsweringDialogs dialogs;
-  SetupState run;
+  SetupUiState run;
   PrepareRun(run);
   run.Dialogs = &dialogs;
   if (plan.freeSpace) run.Settings.freeSpaceOverride = plan.freeSpace;
-  ExtractionPages pages = PageMachinePages(run);
+  ExtractionProgress pages = PageMachineProgress(run);
   const auto setBar = pages.SetBar;
   pages.SetBar = [&outcome, setBar](int percent) {
     if (outcome.filesCopied > 0) outcome.bar.emplace_back(outcome.filesCopied, percent);
@@ -580,7 +580,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
   const std::set<fs::path> before = RemoverFolders();
   ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
   {
-    SetupState run;
+    SetupUiState run;
     PrepareRun(run);
     run.Dialogs = &dialogs;
     page = &run.PageDialog;
@@ -604,7 +604,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     const fs::path remover = written.at(1);
     fs::remove(remover);  // the stand-in may not have ended yet
     fs::copy_file(installed, remover);
-    SetupState run;
+    SetupUiState run;
     PrepareRun(run);
     run.Dialogs = &dialogs;
     // This process stands in for the copy's own file, which holds the install record.
@@ -699,7 +699,7 @@ void World::Restart() {
   }
   RunOutcome outcome;
   AnsweringDialogs dialogs;
-  SetupState run;
+  SetupUiState run;
   PrepareRun(run);
   run.Dialogs = &dialogs;
   WizardUser user({{213, [](QWidget* page) {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/state.hpp"
+#include "installer/ui/ui_state.hpp"
 #include "platform/installer/dialogs.hpp"
 
 namespace setup::lifecycle {
@@ -117,7 +117,7 @@ class World {
   void Perform(Op op);
   void CheckInvariants();
 
-  void PrepareRun(SetupState& run);
+  void PrepareRun(SetupUiState& run);
   RunOutcome Install(const InstallPlan& plan);
   void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
                    std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);

@@ -16,23 +16,23 @@
 #include <map>
 
 #include "installer/companion/component_resource.hpp"
-#include "installer/extraction/extract_package.hpp"
-#include "installer/extraction/extraction_stages.hpp"
-#include "installer/pages/engine_pages.hpp"
-#include "installer/pages/page.hpp"
-#include "installer/pages/page_machine.hpp"
-#include "installer/placeholders.hpp"
-#include "installer/record/install_record.hpp"
-#include "installer/registration/entry_tables.hpp"
-#include "installer/registration/registration.hpp"
-#include "installer/removal/removal.hpp"
-#include "installer/run_setup.hpp"
+#include "installer/engine/extraction/extract_package.hpp"
+#include "installer/engine/extraction/extraction_stages.hpp"
+#include "installer/engine/placeholders.hpp"
+#include "installer/engine/record/install_record.hpp"
+#include "installer/engine/registration/entry_tables.hpp"
+#include "installer/engine/registration/registration.hpp"
+#include "installer/engine/removal/removal.hpp"
 #include "installer/ui/companion_ui.hpp"
+#include "installer/ui/pages/engine_pages.hpp"
+#include "installer/ui/pages/page.hpp"
+#include "installer/ui/pages/page_machine.hpp"
+#include "installer/ui/run_setup.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/damaged_package.hpp"
-#include "tests/installer/pages/page_fixture.hpp"
 #include "tests/installer/small_disk.hpp"
+#include "tests/installer/ui/pages/page_fixture.hpp"
 #include "tests/platform/installer/desktop_entry.hpp"
 
 namespace setup {
@@ -104,7 +104,7 @@ bool Executable(const fs::path& path) {
 class VemoraPackageTest : public testing::WindowSandbox {
  protected:
   void SetUp() override {
-    SetupSandbox::SetUp();
+    WindowSandbox::SetUp();
     // The installation media: the package folder as the build leaves it.
     media = root / "media";
     fs::create_directories(media);
@@ -121,19 +121,19 @@ class VemoraPackageTest : public testing::WindowSandbox {
 
   void TearDown() override {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetupSandbox::TearDown();
+    WindowSandbox::TearDown();
   }
 
   // A run of the installer as its program starts it, with the sandbox's services.
-  std::shared_ptr<PackageExtraction> Prepare(SetupState& run, const std::string& package) {
+  std::shared_ptr<PackageExtraction> Prepare(SetupUiState& run, const std::string& package) {
     run.Settings = state.Settings;
     run.Registry = state.Registry;
     run.Dialogs = &dialogs;
-    InstallPageStages(run.Stages);
+    InstallPageStages(run);
     InstallRegistrationStages(run.Stages);
     ShowEngineOnPages(run);
-    auto extraction = InstallExtractionStages(run, package, PageMachinePages(run));
-    run.Stages.LaunchSelectedPrograms = [this](SetupState& s) { launched.push_back(s.FinishOptions & 3); };
+    auto extraction = InstallExtractionStages(run, package, PageMachineProgress(run));
+    run.Pages.LaunchSelectedPrograms = [this](SetupUiState& s) { launched.push_back(s.FinishOptions & 3); };
     return extraction;
   }
 
@@ -156,7 +156,7 @@ class VemoraPackageTest : public testing::WindowSandbox {
   // The wizard as a user goes through it to install `package` into `target` in the run
   // `install`, with the menu and desktop entries. With `completes` the pass succeeds and the
   // finish page follows (the program is not started); else the run ends after the copy page.
-  void Install(SetupState& install, const fs::path& target, const fs::path& package, bool completes) {
+  void Install(SetupUiState& install, const fs::path& target, const fs::path& package, bool completes) {
     const auto extraction = Prepare(install, package.string());
     PageScript script;
     ToTheFolder(script, target)
@@ -191,14 +191,14 @@ class VemoraPackageTest : public testing::WindowSandbox {
     EXPECT_EQ(script.Shown(), pages);
   }
   void Install(const fs::path& target, const fs::path& package, bool completes) {
-    SetupState install;
+    SetupUiState install;
     Install(install, target, package, completes);
   }
 
   // The wizard up to the folder page with `target` for `package`: the folder is refused (the
   // page stays), and the user gives up.
   void RefusedAtTheFolder(const fs::path& target, const fs::path& package) {
-    SetupState install;
+    SetupUiState install;
     const auto extraction = Prepare(install, package.string());
     PageScript script;
     ToTheFolder(script, target, [&] { testing::OnceNoModal([&] { Click(install.PageDialog, 2); }); })
@@ -271,7 +271,7 @@ class VemoraPackageTest : public testing::WindowSandbox {
     stuck.start(90000);
 
     ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
-    SetupState confirm;
+    SetupUiState confirm;
     Prepare(confirm, {});
     bool started = false;
     if (fromPackage) {
@@ -300,7 +300,7 @@ class VemoraPackageTest : public testing::WindowSandbox {
     fs::remove(remover);  // the stand-in may not have ended yet
     CopyFile(installed, remover);
 
-    SetupState removal;
+    SetupUiState removal;
     Prepare(removal, {});
     // This process has to stand in for the copy's own file, which holds the install record.
     removal.Stages.ReadInstallRecord = [&](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
@@ -343,7 +343,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   const auto before = Snapshot(root, {media});
   const fs::path target = root / "opt" / "Vemora";
 
-  SetupState install;
+  SetupUiState install;
   Install(install, target, media / "vemora.pkg", true);
   // No message at all: these media put no clean-up program into the temporary folder, and a
   // successful install does not end with an error about one.
@@ -405,7 +405,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   PutStandIn(installed, kept);
   ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
   dialogs.answer(box::kIdYes);
-  SetupState confirm;
+  SetupUiState confirm;
   Prepare(confirm, {});
   ASSERT_EQ(RunSetup(confirm, installed.string(), {"ZORPREMOVE"}), 0);
   ::unsetenv("SETUP_ARGV_DUMP");
@@ -433,7 +433,7 @@ TEST_F(VemoraPackageTest, InstallsThroughTheWizardAndRemovesEverythingAgain) {
   fs::remove(remover);  // the stand-in may still be running from it: a new file, not a rewrite
   CopyFile(kept, remover);
 
-  SetupState removal;
+  SetupUiState removal;
   Prepare(removal, {});
   // This process has to stand in for the copy's own file, which holds the install record.
   removal.Stages.ReadInstallRecord = [&](SetupState& s, int kind) { return ReadInstallRecord(s, kind, remover); };
@@ -486,7 +486,7 @@ TEST_F(VemoraPackageTest, ADiskTooSmallForTheInstallersOwnCopiesIsReportedBefore
   const fs::path target = disk / "Vemora";
   fs::create_directories(target);
 
-  SetupState install;
+  SetupUiState install;
   const auto extraction = Prepare(install, (media / "vemora.pkg").string());
   // The disk's own free space; where no file system can be mounted, the free space is told.
   if (small.Mounted()) install.Settings.freeSpaceOverride.reset();
@@ -530,7 +530,7 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
     fs::create_directories(target);
     platform::ScriptedDialogs boxes;
     if (c.message.empty()) boxes.answer(box::kIdCancel);  // the space question: give up
-    SetupState install;
+    SetupUiState install;
     const auto extraction = Prepare(install, (media / "vemora.pkg").string());
     install.Dialogs = &boxes;
     PageScript script;
@@ -550,7 +550,7 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
     }
     if (c.record) {
       // Every file the record counts as installed is there whole.
-      SetupState check;
+      SetupUiState check;
       check.CompanionLib = std::move(install.CompanionLib);
       check.InstallDir = target.string();
       ASSERT_GE(ReadInstallRecord(check, 2), 0);
@@ -631,7 +631,7 @@ TEST_F(VemoraPackageTest, AReinstallProposesTheInstalledFolderNameAndCompany) {
   ASSERT_TRUE(dialogs.shown().empty());
 
   dialogs.answer(box::kIdNo);  // installed already: do not stop
-  SetupState again;
+  SetupUiState again;
   const auto extraction = Prepare(again, (media / "vemora.pkg").string());
   auto next = [](QWidget* page) {
     EXPECT_EQ(testing::UnfilledTexts(page), std::vector<std::string>{}) << page->property("pageNo").toInt();
@@ -682,7 +682,7 @@ TEST_F(VemoraPackageTest, TheFinishAfterARestartRunsTheInstalledInstaller) {
   Install(target, media / "vemora.pkg", true);
   WriteFile(target / "Vemora", "an older program");
   dialogs.answer(box::kIdNo);  // installed already: do not stop
-  SetupState install;
+  SetupUiState install;
   const auto extraction = Prepare(install, (media / "vemora.pkg").string());
   PageScript script;
   ToTheFolder(script, target)
@@ -709,7 +709,7 @@ TEST_F(VemoraPackageTest, TheFinishAfterARestartRunsTheInstalledInstaller) {
 
   // The next login, with the download gone.
   fs::rename(media, root / "media.gone");
-  SetupState finish;
+  SetupUiState finish;
   Prepare(finish, {});
   PageScript finishPage;
   finishPage.Then(213, [](QWidget* page) {
@@ -825,7 +825,7 @@ TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPag
 // changes nothing at all (the uninstall entry included) and says so.
 TEST_F(VemoraPackageTest, RemovalFromTheDownloadedPackageRemovesAllOrNothing) {
   const fs::path target = root / "opt" / "Vemora";
-  SetupState install;
+  SetupUiState install;
   Install(install, target, media / "vemora.pkg", true);
   const std::string uninstall = UninstallKeyPath(install);
   EXPECT_EQ(RemoveFromEntry(target, true), item::kAllRemovedText);

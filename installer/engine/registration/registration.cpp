@@ -1,0 +1,407 @@
+#include "installer/engine/registration/registration.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "installer/companion/component_resource.hpp"
+#include "installer/companion/string_ids.hpp"
+#include "installer/engine/components/component_model.hpp"
+#include "installer/engine/placeholders.hpp"
+#include "installer/engine/services.hpp"
+#include "platform/installer/files.hpp"
+#include "platform/installer/shell.hpp"
+
+namespace setup {
+namespace {
+
+using platform::RootKey;
+namespace box = platform::box;
+
+constexpr std::uint16_t kNoFilesFlag = 0x80;
+constexpr std::uint32_t kValueNodeFlag = 0x40;
+
+std::string JoinKey(const std::string& parent, std::string_view name) {
+  if (name.empty()) return parent;
+  return parent.empty() ? std::string(name) : parent + "\\" + std::string(name);
+}
+
+std::string ParentKey(const std::string& key) {
+  const auto cut = key.rfind('\\');
+  return cut == std::string::npos ? std::string() : key.substr(0, cut);
+}
+
+// Creates a folder and its missing parents.
+void CreateFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  std::string at = path;
+  while (!at.empty() && !platform::fileExists(at)) {
+    missing.push_back(at);
+    const auto cut = at.rfind('/');
+    if (cut == std::string::npos || cut == 0) break;
+    at.resize(cut);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) platform::createDirectory(*it);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string LastPart(const std::string& path) {
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool IsFolderEmpty(const std::string& path) { return platform::listDirectory(path).empty(); }
+
+// A damaged entry table is skipped after saying so; registration goes on with the rest.
+void ReportDamage(SetupState& state, const CompanionFormatError& error) { Ask(state, error.what(), box::kIconWarning); }
+
+// The registry trees: a value node writes or deletes one value.
+void ApplyValueNode(SetupState& state, RootKey root, const std::string& key, const EntryNode& node, bool remove) {
+  const unsigned type = node.Flags & 7;
+  if (remove) {
+    state.Registry.deleteValue(root, key, type == 0 ? std::string() : node.Name());
+    return;
+  }
+  const std::string data = node.Data();
+  const std::string text = data.substr(0, data.find('\0'));
+  platform::RegistryValue value;
+  switch (type) {
+    case 0:
+    case 1: value = platform::stringValue(ExpandPlaceholders(state, text), false); break;
+    case 2: value = platform::expandStringValue(ExpandPlaceholders(state, text), false); break;
+    case 3:
+      value = platform::binaryValue({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+      break;
+    case 4:
+      if (const auto number = ParseHexNumber(text)) value = platform::dwordValue(*number);
+      else value.type = platform::value_type::kDword;  // written with no data
+      break;
+    default: return;  // not a valid value type
+  }
+  state.Registry.setValue(root, key, type == 0 ? std::string() : ExpandPlaceholders(state, node.Name()), value);
+}
+
+// Deletes a key with all its sub-keys and values; a sub-key that cannot go is passed over.
+bool DeleteKeyTree(SetupState& state, RootKey root, const std::string& key) {
+  for (const std::string& sub : state.Registry.subKeys(root, key)) DeleteKeyTree(state, root, JoinKey(key, sub));
+  return !key.empty() && state.Registry.deleteKey(root, key) == platform::error::kSuccess;
+}
+
+// Creates or removes the shortcut of `entry` in `folder`: with its sub-folders, or flat.
+void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const std::string& folder, bool flat,
+                            bool remove, int level, bool fromUserList, bool hidden = false) {
+  const std::string& name = entry.Name;
+  const int levels = flat ? 0 : static_cast<int>(std::count(name.begin(), name.end(), '/'));
+  const std::string link = folder + "/" + (flat ? LastPart(name) : name) + std::string(platform::kShortcutExtension);
+  if (remove) {
+    if (platform::fileExists(link)) platform::deleteShellItem(link);
+    std::string sub = FolderOf(link);
+    for (int i = 0; i < levels; ++i) {
+      if (platform::removeDirectory(sub) != platform::error::kSuccess) break;
+      sub = FolderOf(sub);
+    }
+    return;
+  }
+  // The re-registration of a per-user registration only renews links that are there.
+  if (level == kLevelRegistry && !fromUserList && !platform::fileExists(link)) return;
+  if (levels > 0) CreateFolders(FolderOf(link));
+  platform::Shortcut shortcut;
+  shortcut.target = ExpandPlaceholders(state, entry.Target);
+  shortcut.arguments = ExpandPlaceholders(state, entry.Arguments);
+  shortcut.description = name;
+  shortcut.workingDirectory = ExpandPlaceholders(state, entry.WorkingDir);
+  shortcut.hidden = hidden;
+  platform::createShortcut(link, shortcut);  // a link that cannot be saved is skipped
+}
+
+// A shell folder: from the per-user list, else (unless `userListOnly`) from the plain list.
+std::optional<std::string> FindShellFolder(const SetupState& state, std::string_view name, bool userListOnly,
+                                           bool& fromUserList) {
+  fromUserList = true;
+  if (auto folder = GetShellFolder(state, 0, name)) return folder;
+  fromUserList = false;
+  if (userListOnly) return std::nullopt;
+  return GetShellFolder(state, 1, name);
+}
+
+void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>& nodes, bool remove, int level) {
+  const std::size_t n = nodes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TypeComponent& node = nodes[i];
+    if (node.Taken && (node.Item->Flags & component_flag::kNoFiles)) {
+      try {
+        if (const auto tree = LoadComponentTree(*state.CompanionLib, node.Number)) {
+          const int kind = RootKind(*tree);
+          const bool userOnly = remove && level == kLevelRegistry;
+          if (kind >= 1 && kind <= 6 && (!userOnly || kind == static_cast<int>(RootKey::CurrentUser)))
+            ApplyRegistryTree(state, static_cast<RootKey>(kind), std::string(), *tree, remove);
+        }
+      } catch (const CompanionFormatError& e) {
+        ReportDamage(state, e);
+      }
+    }
+    const auto done = static_cast<int>(i + 1);
+    IfSet(state.Events.SetBar, level == kLevelRegistry ? 10 + 70 * done / static_cast<int>(n)
+                                                       : 90 + 10 * done / static_cast<int>(n));
+  }
+  if (n == 0) IfSet(state.Events.SetBar, level == kLevelRegistry ? 80 : 100);
+}
+
+void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
+  const bool userListOnly = remove && level == kLevelRegistry;
+  bool fromUserList = false;
+  if (!state.ProgramFolder.empty() || state.MenuLinks != 0) {
+    if (const auto programs = FindShellFolder(state, "Programs", userListOnly, fromUserList)) {
+      const std::string folder = state.ProgramFolder.empty() ? *programs : *programs + "/" + state.ProgramFolder;
+      if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(folder);
+      for (std::size_t k = 0; k < table.Entries.size(); ++k) {
+        // The menu shows the program folder's entries and the flat ones side by side: an
+        // entry that is in both is shown once, by its flat link.
+        const bool flat = state.MenuLinks != 0 && table.Marked(k);
+        if (!state.ProgramFolder.empty())
+          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList, flat);
+        if (flat) CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList);
+      }
+      // The program folder and the folders it lies in below the Programs folder go when
+      // they are empty, innermost first.
+      std::string empty = folder;
+      for (std::size_t depth = std::count(state.ProgramFolder.begin(), state.ProgramFolder.end(), '/') + 1;
+           remove && depth > 0 && empty.size() > programs->size() + 1 && platform::isDirectory(empty) &&
+           IsFolderEmpty(empty);
+           --depth) {
+        platform::deleteShellItem(empty);
+        empty = FolderOf(empty);
+      }
+    }
+  }
+  if (state.DesktopLinks && !state.LinkChoiceHidden) {
+    if (const auto desktop = FindShellFolder(state, "Desktop", userListOnly, fromUserList)) {
+      // A desktop folder that is not there yet is made: the summary promised the icons.
+      if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(*desktop);
+      for (std::size_t k = 0; k < table.Entries.size(); ++k)
+        if (table.Marked(k))
+          CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, remove, level, fromUserList);
+    }
+  }
+}
+
+// A reinstallation with another program folder or other link choices: the entries of the
+// installation before it (as its ".INSTALL" key records them) go first, so that none is left
+// behind for good.
+void RemovePreviousShortcuts(SetupState& state, const ShortcutTable& table, int level) {
+  const std::string folder = state.ProgramFolder;
+  const bool menuLinks = state.MenuLinks;
+  const bool desktopLinks = state.DesktopLinks;
+  if ((ReadInstallKey(state, true) & kInstallKeyRead) != 0 &&
+      (state.ProgramFolder != folder || state.MenuLinks != menuLinks || state.DesktopLinks != desktopLinks))
+    ApplyShortcuts(state, table, true, level);
+  state.ProgramFolder = folder;
+  state.MenuLinks = menuLinks;
+  state.DesktopLinks = desktopLinks;
+}
+
+void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
+  for (const ShortcutEntry& entry : table.Entries) {
+    // A target without a file name would name the App Paths key itself.
+    if (entry.AppPaths == 0 || LastPart(entry.Target).empty()) continue;
+    const std::string key = JoinKey(kAppPathsKey, LastPart(entry.Target));
+    if (remove) {
+      DeleteKeyTree(state, RootKey::LocalMachine, key);
+      continue;
+    }
+    if (state.Registry.createKey(RootKey::LocalMachine, key) != platform::error::kSuccess) continue;
+    const std::string target = ExpandPlaceholders(state, entry.Target);
+    if (entry.AppPaths & 1) state.Registry.setValue(RootKey::LocalMachine, key, "", platform::stringValue(target));
+    if (entry.AppPaths & 2)
+      state.Registry.setValue(RootKey::LocalMachine, key, "Path", platform::stringValue(FolderOf(target) + "/", false));
+  }
+}
+
+void WriteInstallKey(SetupState& state, int level) {
+  const std::string key = BuildProductKey(state, ".INSTALL");
+  const int stored = ReadInstallKey(state, false) & kInstallKeyLevelMask;
+  if (state.Registry.createKey(RootKey::CurrentUser, key) != platform::error::kSuccess) return;
+  level = std::max(stored, level);
+  const std::uint32_t links = (state.MenuLinks != 0 ? 1u : 0u) | (state.DesktopLinks && !state.LinkChoiceHidden ? 2u : 0u);
+  state.Registry.setValue(RootKey::CurrentUser, key, "TYPE", platform::stringValue(RegistrationLevelName(level)));
+  state.Registry.setValue(RootKey::CurrentUser, key, "SMFOLDER", platform::stringValue(state.ProgramFolder));
+  state.Registry.setValue(RootKey::CurrentUser, key, "SMFILELINK", platform::dwordValue(links));
+}
+
+}  // namespace
+
+std::optional<std::vector<TypeComponent>> SetupTypeComponents(SetupState& state) {
+  try {
+    if (!SelectSetupTypeTree(state)) return std::nullopt;
+  } catch (const CompanionFormatError& e) {
+    ReportDamage(state, e);
+    return std::nullopt;
+  }
+  std::vector<TypeComponent> components;
+  for (std::size_t node = 1; node < state.TypeTree.Nodes.size(); ++node) {
+    TComponentItem* item = ComponentOf(state, static_cast<int>(node));
+    if (item == nullptr) continue;
+    components.push_back({state.TypeTree.Nodes[node].Component + 1u, item,
+                          state.TypeTree.FixedSelection || IsChosen(state, *item)});
+  }
+  return components;
+}
+
+std::string_view RegistrationLevelName(int level) {
+  switch (level) {
+    case kLevelAdmin: return "ADMIN";
+    case kLevelSystem: return "SYSTEM";
+    default: return "REGISTRY";
+  }
+}
+
+unsigned GetRemovalOptions(const SetupState& state) {
+  const CompanionLibrary& library = *state.CompanionLib;
+  return (library.String(text::kModifyChoice) ? 1u : 0u) | (library.String(text::kRemoveChoice) ? 2u : 0u) |
+         (library.HasResource(kSetupTypeResource, SetupTypeNumber(kSetupTypeModify)) ? 4u : 0u);
+}
+
+std::string UninstallKeyPath(const SetupState& state) {
+  return JoinKey(kUninstallKey, state.ProductName + state.VersionSuffix);
+}
+
+std::string UninstallCommand(const SetupState& state) {
+  // Quoted as a desktop entry quotes its arguments: any folder name still names one program.
+  return platform::quoteExecArgument(state.InstallDir + "/SETUP.EXE") + " ZORPREMOVE";
+}
+
+void DeleteKeyAndEmptyParents(SetupState& state, RootKey root, std::string key, int parents) {
+  if (state.Registry.keyExists(root, key) && state.Registry.deleteKey(root, key) != platform::error::kSuccess) return;
+  for (int i = 0; i < parents; ++i) {
+    key = ParentKey(key);
+    if (key.empty() || !state.Registry.isEmpty(root, key)) return;
+    if (state.Registry.deleteKey(root, key) != platform::error::kSuccess) return;
+  }
+}
+
+std::optional<std::string> GetShellFolder(const SetupState& state, int list, std::string_view name) {
+  const auto value = state.Registry.value(RootKey::CurrentUser, kShellFolderLists[list == 0 ? 0 : 1], name);
+  if (!value) return std::nullopt;
+  auto text = platform::asString(*value);
+  if (!text || text->empty()) return std::nullopt;
+  if (value->type == platform::value_type::kExpandString) text = platform::expandEnvironmentStrings(*text);
+  return text;
+}
+
+int ReadInstallKey(SetupState& state, bool withLinks) {
+  const std::string key = BuildProductKey(state, ".INSTALL");
+  const auto type = state.Registry.value(RootKey::CurrentUser, key, "TYPE");
+  const auto text = type ? platform::asString(*type) : std::nullopt;
+  if (!text) return kLevelRegistry;
+  const int level = *text == "ADMIN" ? kLevelAdmin : *text == "SYSTEM" ? kLevelSystem
+                                                                       : kLevelRegistry;
+  if (withLinks) {
+    if (const auto folder = state.Registry.value(RootKey::CurrentUser, key, "SMFOLDER"))
+      if (const auto folderText = platform::asString(*folder)) state.ProgramFolder = *folderText;
+    if (const auto links = state.Registry.value(RootKey::CurrentUser, key, "SMFILELINK"))
+      if (const auto bits = platform::asDword(*links)) {
+        state.MenuLinks = (*bits & 1) != 0;
+        state.DesktopLinks = (*bits & 2) != 0;
+      }
+  }
+  return level | kInstallKeyRead;
+}
+
+bool CheckPreviousInstall(SetupState& state) {
+  if (!state.Registry.keyExists(RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"))) return true;
+  state.PreviousInstall = true;
+  if (!state.CompanionLib->String(text::kRemoveChoice)) return true;
+  return AskFromTable(state, text::kInstallAgain, box::kYesNo | box::kIconInformation, state.ProductName) == box::kIdNo;
+}
+
+void ApplyRegistryTree(SetupState& state, RootKey root, const std::string& parentKey, const EntryNode& node,
+                       bool remove) {
+  if (node.Flags & kValueNodeFlag) {
+    ApplyValueNode(state, root, parentKey, node, remove);
+    return;
+  }
+  const std::string key = JoinKey(parentKey, node.Name());
+  // A root key itself is never emptied or deleted, whatever its node says.
+  const unsigned mode = key.empty() ? 0 : node.Flags & 3;
+  if (remove ? !state.Registry.keyExists(root, key)
+             : state.Registry.createKey(root, key) != platform::error::kSuccess)
+    return;  // the subtree is skipped
+  if (remove && mode == 1) {
+    DeleteKeyTree(state, root, key);
+    return;
+  }
+  for (const EntryNode& child : node.Children) ApplyRegistryTree(state, root, key, child, remove);
+  if (remove && mode >= 2 && state.Registry.isEmpty(root, key)) state.Registry.deleteKey(root, key);
+}
+
+bool RegisterInstallation(SetupState& state, bool remove, int level) {
+  const auto found = SetupTypeComponents(state);
+  if (!found) return false;
+  const std::vector<TypeComponent>& nodes = *found;
+
+  if (!remove && ProgressShown(state)) {
+    IfSet(state.Events.SetCopyText, state.CompanionLib->StringOrEmpty(text::kRegistrationLine));
+    // The re-registration shows the file line of the progress page as a copy would.
+    if (level == kLevelRegistry) IfSet(state.Events.PrepareCopyProgress);
+  }
+
+  if (remove) {
+    ReadInstallKey(state, true);
+    DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"), 3);
+  }
+
+  ApplyRegistryComponents(state, nodes, remove, level);
+
+  ShortcutTable table;
+  try {
+    table = LoadShortcutTable(*state.CompanionLib);
+  } catch (const CompanionFormatError& e) {
+    ReportDamage(state, e);
+  }
+  if (!remove && state.PreviousInstall) RemovePreviousShortcuts(state, table, level);
+  ApplyShortcuts(state, table, remove, level);
+
+  if (!remove || level != kLevelRegistry) ApplyAppPaths(state, table, remove);
+
+  const bool userInfo = state.CompanionLib->HasResource(kDialogResource, kUserInfoDialog);
+  if (remove) {
+    if (level != kLevelRegistry && userInfo) {
+      DeleteKeyAndEmptyParents(state, RootKey::LocalMachine, BuildProductKey(state), 2);
+      DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state), 2);
+    }
+    return true;
+  }
+
+  if (GetRemovalOptions(state) != 0) WriteInstallKey(state, level);
+  if (userInfo) {
+    const std::string key = BuildProductKey(state);
+    if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
+      state.Registry.setValue(RootKey::LocalMachine, key, "User", platform::stringValue(state.RegisteredUser));
+      state.Registry.setValue(RootKey::LocalMachine, key, "Company", platform::stringValue(state.RegisteredCompany));
+    }
+  }
+  WriteUninstallEntry(state);
+  if (level == kLevelRegistry && ProgressShown(state)) ShowBarFilled(state);
+  return true;
+}
+
+void WriteUninstallEntry(SetupState& state) {
+  if (!state.CompanionLib->String(text::kRemoveChoice)) return;
+  const std::string key = UninstallKeyPath(state);
+  if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {
+    state.Registry.setValue(RootKey::LocalMachine, key, "DisplayName",
+                            platform::stringValue(state.ProductName + state.VersionSuffix));
+    state.Registry.setValue(RootKey::LocalMachine, key, "UninstallString", platform::stringValue(UninstallCommand(state)));
+  }
+}
+
+void KeepRegistration(SetupState& state) {
+  // Only a registered installation had an uninstall entry.
+  const int key = ReadInstallKey(state, false);
+  if ((key & kInstallKeyRead) != 0 && (key & kInstallKeyLevelMask) != kLevelRegistry) WriteUninstallEntry(state);
+}
+
+}  // namespace setup

@@ -1,0 +1,34 @@
+#include "installer/engine/services.hpp"
+
+#include "installer/engine/text_format.hpp"
+
+namespace setup {
+
+std::string CompanionText(const SetupState& state, std::uint32_t id, std::optional<std::string_view> argument) {
+  const std::string text = state.CompanionLib ? state.CompanionLib->StringOrEmpty(id) : std::string();
+  return argument ? FormatStringField(text, *argument) : text;
+}
+
+std::string SystemErrorText(platform::ErrorCode code, const std::string& file) {
+  if (code == platform::error::kSuccess) code = platform::lastError();
+  // The file the error concerns is named below the system's text.
+  return platform::systemErrorText(code) + (file.empty() ? std::string() : "\n" + file);
+}
+
+int Ask(SetupState& state, const std::string& text, unsigned style) {
+  return state.Questions.Message ? state.Questions.Message(text, style) : platform::defaultAnswer(style);
+}
+
+int AskFromTable(SetupState& state, std::uint32_t id, unsigned style, std::optional<std::string_view> argument) {
+  return Ask(state, CompanionText(state, id, argument), style);
+}
+
+bool ProgressShown(const SetupState& state) { return state.Questions.ProgressShown && state.Questions.ProgressShown(); }
+
+void ShowBarFilled(SetupState& state) {
+  IfSet(state.Events.Wait, 200);
+  IfSet(state.Events.SetBar, 100);
+  IfSet(state.Events.Wait, 200);
+}
+
+}  // namespace setup
