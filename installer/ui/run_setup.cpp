@@ -16,6 +16,7 @@
 #include "installer/ui/messages.hpp"
 #include "platform/installer/process.hpp"
 #include "platform/installer/restart.hpp"
+#include "platform/installer/restart_request.hpp"
 
 namespace setup {
 namespace {

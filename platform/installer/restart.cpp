@@ -7,6 +7,7 @@
 
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
+#include "platform/installer/restart_request.hpp"
 #include "platform/installer/shell.hpp"
 
 namespace setup::platform {

@@ -17,16 +17,16 @@
 //    store as the installer words it and, besides, becomes an XDG autostart entry
 //    (autostart folder, "setup-<name>.desktop") whose Exec line is the same command split
 //    into arguments; the desktop starts it at the next login. deleteRunEntry removes both.
-//  - A restart request (requestRestart) tells the user to log out and in again (or restart)
-//    to finish, records the request in the registry store (value "RestartPending" of the
-//    Session Manager key, cleared by applyRestartWork) and reboots nothing.
+//  - A restart request (requestRestart, in restart_request.hpp as it shows a dialog) tells the
+//    user to log out and in again (or restart) to finish, records the request in the registry
+//    store (value "RestartPending" of the Session Manager key, cleared by applyRestartWork)
+//    and reboots nothing.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/installer/dialogs.hpp"
 #include "platform/installer/errors.hpp"
 #include "platform/installer/registry.hpp"
 #include "platform/installer/settings.hpp"
@@ -83,20 +83,7 @@ ErrorCode setRunEntry(Registry& registry, const Settings& settings, std::string_
 ErrorCode deleteRunEntry(Registry& registry, const Settings& settings, std::string_view name);
 std::filesystem::path autostartEntryPath(const Settings& settings, std::string_view name);
 
-// Tells the user that a restart (or a new login) finishes the installation, records the
-// request and returns true (the request "succeeded"); nothing is rebooted.
-bool requestRestart(Registry& registry, Dialogs& dialogs, Window owner);
 bool restartPending(const Registry& registry);
-// The notice requestRestart shows (caption "Setup", information icon), in the user's
-// language as the layer's other texts (German for a German user, else English).
-inline constexpr std::string_view kRestartNotice =
-    "The installation is finished when the computer is restarted.\n\n"
-    "This computer is not restarted automatically: please save your work, then log out and "
-    "log in again or restart the computer.";
-inline constexpr std::string_view kRestartNoticeGerman =
-    "Die Installation wird abgeschlossen, wenn der Computer neu gestartet wird.\n\n"
-    "Dieser Computer wird nicht von selbst neu gestartet: Bitte sichern Sie Ihre Arbeit, "
-    "melden Sie sich dann ab und wieder an oder starten Sie den Computer neu.";
 
 // Writes the values of the registry that the system itself would hold and that the installer
 // reads: HKEY_LOCAL_MACHINE "Software\Microsoft\Windows\CurrentVersion" "ProgramFilesDir" and

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/installer/files.hpp"
+#include "platform/installer/restart_request.hpp"
 #include "tests/platform/installer/desktop_entry.hpp"
 #include "tests/platform/installer/sandbox.hpp"
 
