@@ -17,7 +17,6 @@ namespace {
 using platform::RootKey;
 namespace box = platform::box;
 
-constexpr std::uint16_t kNoFilesFlag = 0x80;
 constexpr std::uint32_t kValueNodeFlag = 0x40;
 
 std::string JoinKey(const std::string& parent, std::string_view name) {
