@@ -38,7 +38,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     // The installer: its program, tools and package use its libraries; the engine never
     // includes its front end.
     {"installer", {"installer/companion", "installer/engine", "installer/ui", "platform/installer"}},
-    {"installer/companion", {}},
+    {"installer/companion", {"platform/installer"}},
     {"installer/engine", {"installer/companion", "platform/installer"}},
     {"installer/ui", {"installer/companion", "installer/engine", "platform/installer"}},
     {"platform/forms", {}},

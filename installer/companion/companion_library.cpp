@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "platform/installer/files.hpp"
 
 namespace setup {
 
@@ -53,24 +53,11 @@ uid_t ProgramOwner() {
   return ::stat("/proc/self/exe", &st) == 0 ? st.st_uid : ::geteuid();
 }
 
-// A group that holds its owner alone: the group of the same name that is the owner's own
-// (the usual group of one user, in which files are often written group-writable).
-bool OwnersOwnGroup(uid_t owner, gid_t gid) {
-  const passwd* user = ::getpwuid(owner);
-  if (user == nullptr || user->pw_gid != gid) return false;
-  const std::string name = user->pw_name;
-  const struct group* entry = ::getgrgid(gid);
-  if (entry == nullptr || name != entry->gr_name) return false;
-  for (char** member = entry->gr_mem; *member != nullptr; ++member)
-    if (name != *member) return false;
-  return true;
-}
-
 // Code is loaded only from a file that the running user, the system or the program's own
 // owner holds and that no one else may change.
 bool TrustedCode(const struct stat& st) {
   const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == ProgramOwner();
-  const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !OwnersOwnGroup(st.st_uid, st.st_gid));
+  const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !platform::ownersOwnGroup(st.st_uid, st.st_gid));
   return S_ISREG(st.st_mode) && owner && !othersWrite;
 }
 

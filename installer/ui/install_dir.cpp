@@ -8,6 +8,7 @@
 #include "installer/companion/component_resource.hpp"
 #include "installer/companion/exports.h"
 #include "installer/companion/string_ids.hpp"
+#include "installer/engine/extraction/extract_package.hpp"
 #include "installer/engine/placeholders.hpp"
 #include "installer/engine/record/install_record.hpp"
 #include "installer/engine/registration/registration.hpp"
@@ -48,6 +49,15 @@ bool CheckPath(SetupUiState& state, const std::string& path) {
   // The folder, or the one its missing levels are made in, must take this user's files: a
   // folder the installation cannot write to must not pass and fail the installation later.
   usable = usable && platform::isWritableFolder(existing);
+  // Nor may anyone else be able to change it or a folder above it: what they put there (a
+  // link at a name the installation writes, a program in place of the installed one) would
+  // be written through or run with this user's rights.
+  if (usable) {
+    if (const platform::FolderCheck check = platform::checkFolderTrust(path); check.othersCanChange()) {
+      MessageFromTable(state, text::kFolderRefused, box::kIconError, UntrustedFolderText(path, check));
+      return false;
+    }
+  }
   if (usable) {
     // Every name must fit the file system that will hold it, the whole path the system's
     // limit: a folder that cannot be made must not pass and fail the installation later.

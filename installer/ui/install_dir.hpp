@@ -41,7 +41,8 @@ bool IsSameProduct(const SetupUiState& state, const CompanionLibrary& other);
 
 // Checks `path` (taken as NormalFolderPath gives it) as the installation folder: a full path
 // of at most kInstallDirLength bytes whose names fit its file system, in a folder this user
-// can write to; then an installation already in it; then runs the measuring pass. False
+// can write to, which no other user can change (platform::checkFolderTrust; the refusal names
+// the folder and why); then an installation already in it; then runs the measuring pass. False
 // keeps the user on the page; the messages shown are the report.
 bool ValidateInstallDir(SetupUiState& state, const std::string& path, unsigned flags);
 

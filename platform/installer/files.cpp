@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,8 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace setup::platform {
 
@@ -170,23 +174,43 @@ bool copyContents(int in, int out, off_t& written) {
     }
 }
 
-// A written file that starts as a program does (an ELF image or a "#!" script) gets the
-// run bit wherever it has the read bit, so installed programs can be started.
-void markProgramRunnable(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    unsigned char head[4] = {};
-    const ssize_t n = ::pread(fd, head, sizeof head, 0);
-    struct stat st;
-    if (n >= 2 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const bool elf = n == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
-        const bool script = head[0] == '#' && head[1] == '!';
-        if (elf || script) {
-            const mode_t reads = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-            ::fchmod(fd, (st.st_mode & 07777) | (reads >> 2));
-        }
+// Opens `source` for reading as a regular file, its status in `st`; -1 with `failure` set.
+int openSource(const fs::path& source, struct stat& st, ErrorCode& failure) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        failure = errnoFor(source);
+        return -1;
     }
-    ::close(fd);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        failure = fail(error::kAccessDenied);
+        return -1;
+    }
+    return in;
+}
+
+// True when the file behind `fd` starts as a program does (an ELF image or a "#!" script).
+// A descriptor opened for writing alone is read through a fresh one of the same open file.
+bool startsAsProgram(int fd) {
+    unsigned char head[4] = {};
+    ssize_t n = ::pread(fd, head, sizeof head, 0);
+    if (n < 0 && errno == EBADF) {
+        const int reader = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+        if (reader < 0) return false;
+        n = ::pread(reader, head, sizeof head, 0);
+        ::close(reader);
+    }
+    const bool elf = n == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+    return elf || (n >= 2 && head[0] == '#' && head[1] == '!');
+}
+
+// A written file that starts as a program does gets the run bit wherever it has the read
+// bit, so installed programs can be started. Done through the file's own descriptor.
+void markProgramRunnable(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !startsAsProgram(fd)) return;
+    const mode_t reads = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    ::fchmod(fd, (st.st_mode & 07777) | (reads >> 2));
 }
 
 }  // namespace
@@ -214,15 +238,27 @@ std::uint32_t getAttributes(const fs::path& path) {
 }
 
 ErrorCode setAttributes(const fs::path& path, std::uint32_t attributes) {
+    // The entry at the path itself: a link there is refused, so that the mode of what it
+    // leads to (another user's choice) is never changed.
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errnoFor(path);
     struct stat st;
-    if (!statPath(path, st)) return errnoFor(path);
-    mode_t mode = st.st_mode & 07777;
-    if (attributes & attribute::kReadOnly)
-        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
-    else if (readOnlyMode(st))
-        mode |= S_IWUSR;
-    if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0) return failFromErrno();
-    return error::kSuccess;
+    ErrorCode result = error::kSuccess;
+    if (::fstat(fd, &st) != 0) {
+        result = failFromErrno();
+    } else if (S_ISLNK(st.st_mode)) {
+        result = fail(error::kAccessDenied);
+    } else {
+        mode_t mode = st.st_mode & 07777;
+        if (attributes & attribute::kReadOnly)
+            mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+        else if (readOnlyMode(st))
+            mode |= S_IWUSR;
+        if (mode != (st.st_mode & 07777) && ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), mode) != 0)
+            result = failFromErrno();
+    }
+    ::close(fd);
+    return result;
 }
 
 bool isReadOnly(const fs::path& path) {
@@ -280,6 +316,11 @@ File& File::operator=(File&& other) noexcept {
         applyReadOnlyOnClose_ = std::exchange(other.applyReadOnlyOnClose_, false);
         path_ = std::move(other.path_);
         written_ = std::exchange(other.written_, false);
+        folderFd_ = std::exchange(other.folderFd_, -1);
+        temporaryName_ = std::move(other.temporaryName_);
+        finalName_ = std::move(other.finalName_);
+        newMode_ = other.newMode_;
+        other.temporaryName_.clear();
     }
     return *this;
 }
@@ -289,8 +330,13 @@ File::~File() { close(); }
 ErrorCode File::open(const fs::path& path, Access access, Disposition disposition, std::uint32_t attributes) {
     close();
     const bool writing = access != Access::Read;
+    const bool truncating = disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
+    // A file opened to be written or emptied is the entry at the path itself: a link there is
+    // never followed (it is refused as access denied).
+    const bool noFollow = writing || truncating;
     struct stat st;
-    const bool exists = statPath(path, st);
+    const bool exists = noFollow ? ::lstat(path.c_str(), &st) == 0 : statPath(path, st);
+    if (exists && noFollow && S_ISLNK(st.st_mode)) return fail(error::kAccessDenied);
     if (exists && disposition == Disposition::CreateNew) return fail(error::kFileExists);
     if (!exists && (disposition == Disposition::OpenExisting || disposition == Disposition::TruncateExisting))
         return fail(notFound(path));
@@ -306,8 +352,9 @@ ErrorCode File::open(const fs::path& path, Access access, Disposition dispositio
                                                                                                : O_RDWR;
     if (disposition == Disposition::CreateNew) flags |= O_CREAT | O_EXCL;
     if (disposition == Disposition::CreateAlways || disposition == Disposition::OpenAlways) flags |= O_CREAT;
+    if (noFollow) flags |= O_NOFOLLOW;
     const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return errnoFor(path);
+    if (fd < 0) return errno == ELOOP ? fail(error::kAccessDenied) : errnoFor(path);
     if (writing || truncate) {
         // Held while open: the file counts as in use for everyone else.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -336,15 +383,58 @@ ErrorCode File::openDiscarding() {
 
 void File::close() {
     if (fd_ < 0) return;
-    if (applyReadOnlyOnClose_) {
-        struct stat st;
-        if (::fstat(fd_, &st) == 0) ::fchmod(fd_, st.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+    if (!temporaryName_.empty()) {
+        // Never put in place: the file goes again, and the name it was for stays as it was.
+        ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
+    } else {
+        if (applyReadOnlyOnClose_) {
+            struct stat st;
+            if (::fstat(fd_, &st) == 0) ::fchmod(fd_, st.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+        }
+        if (written_) markProgramRunnable(fd_);
     }
     ::close(fd_);
     fd_ = -1;
-    if (written_) markProgramRunnable(path_);
     written_ = false;
     applyReadOnlyOnClose_ = false;
+    folderFd_ = -1;
+    temporaryName_.clear();
+    finalName_.clear();
+}
+
+ErrorCode File::createIn(const Folder& folder, std::string_view name, std::uint32_t attributes,
+                         std::optional<unsigned> keepMode) {
+    close();
+    if (folder.fd_ < 0) return fail(error::kInvalidHandle);
+    const std::string target(name);
+    if (target.empty() || target == "." || target == ".." || target.find('/') != std::string::npos)
+        return fail(error::kInvalidName);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string temporary = ".setup-" + std::to_string(::getpid()) + "-" + std::to_string(folder.nextName_++);
+        const int fd = ::openat(folder.fd_, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return errnoFor(folder.path_ / target);
+        fd_ = fd;
+        folderFd_ = folder.fd_;
+        temporaryName_ = temporary;
+        finalName_ = target;
+        path_ = folder.path_ / target;
+        newMode_ = keepMode ? (*keepMode & 07777) | S_IWUSR : 0666 & ~folder.creationMask_;
+        if (attributes & attribute::kReadOnly) newMode_ &= ~unsigned(S_IWUSR | S_IWGRP | S_IWOTH);
+        return error::kSuccess;
+    }
+    return fail(error::kFileExists);
+}
+
+ErrorCode File::commit(std::optional<unsigned> mode, bool keepOpen) {
+    if (fd_ < 0 || temporaryName_.empty()) return fail(error::kInvalidHandle);
+    mode_t bits = mode ? mode_t(*mode) : mode_t(newMode_);
+    if (!mode && startsAsProgram(fd_)) bits |= (bits & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2;
+    if (::fchmod(fd_, bits & 07777) != 0) return failFromErrno();
+    if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) return errnoFor(path_);
+    temporaryName_.clear();
+    if (!keepOpen) close();
+    return error::kSuccess;
 }
 
 ErrorCode File::read(void* buffer, std::size_t size, std::size_t& got) {
@@ -446,7 +536,12 @@ ErrorCode copyFile(const fs::path& source, const fs::path& target, bool failIfEx
         return fail(error::kAccessDenied);
     }
     struct stat dst;
-    if (statPath(target, dst)) {
+    // The target is the entry at its path: a link there is refused, never written through.
+    if (::lstat(target.c_str(), &dst) == 0) {
+        if (S_ISLNK(dst.st_mode)) {
+            ::close(in);
+            return fail(error::kAccessDenied);
+        }
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
             ::close(in);
             return fail(error::kSharingViolation);  // copying a file onto itself
@@ -460,9 +555,9 @@ ErrorCode copyFile(const fs::path& source, const fs::path& target, bool failIfEx
             return fail(e);
         }
     }
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
-        const ErrorCode e = errnoFor(target);
+        const ErrorCode e = errno == ELOOP ? fail(error::kAccessDenied) : errnoFor(target);
         ::close(in);
         return e;
     }
@@ -583,13 +678,10 @@ ErrorCode PrivateFolder::create(const fs::path& parent, std::string_view prefix)
 
 ErrorCode PrivateFolder::copyIn(const fs::path& source, std::string_view name, unsigned mode) {
     if (fd_ < 0) return fail(error::kInvalidHandle);
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errnoFor(source);
     struct stat src;
-    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
-        ::close(in);
-        return fail(error::kAccessDenied);
-    }
+    ErrorCode opened = error::kSuccess;
+    const int in = openSource(source, src, opened);
+    if (in < 0) return opened;
     const std::string file(name);
     const int out = ::openat(fd_, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
@@ -972,6 +1064,317 @@ std::string removeProfileEntries(std::string_view text, std::string_view section
         changed = true;
     }
     return changed ? joinLines(lines) : std::string(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// Folders that other users cannot change
+
+bool ownersOwnGroup(unsigned owner, unsigned gid) {
+    const passwd* user = ::getpwuid(owner);
+    if (user == nullptr || user->pw_gid != gid) return false;
+    const std::string name = user->pw_name;
+    const struct group* entry = ::getgrgid(gid);
+    if (entry == nullptr || name != entry->gr_name) return false;
+    for (char** member = entry->gr_mem; *member != nullptr; ++member)
+        if (name != *member) return false;
+    return true;
+}
+
+namespace {
+
+bool ownedHere(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+bool othersMayWrite(const struct stat& st) {
+    return (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !ownersOwnGroup(st.st_uid, st.st_gid));
+}
+
+// A folder shared by everyone in which each may delete only their own entries (/tmp).
+bool sharedSticky(const struct stat& st) { return (st.st_mode & S_ISVTX) != 0 && othersMayWrite(st); }
+
+// The verdict on one folder of a path; `below`: a level of the path lies under it.
+FolderCheck::Verdict judgeFolder(const struct stat& st, bool below) {
+    if (!S_ISDIR(st.st_mode)) return FolderCheck::Verdict::NotAFolder;
+    if (!ownedHere(st)) return FolderCheck::Verdict::OtherOwner;
+    if (othersMayWrite(st) && !(below && sharedSticky(st))) return FolderCheck::Verdict::OthersWrite;
+    return FolderCheck::Verdict::Trusted;
+}
+
+constexpr int kMostLinks = 40;  // as the system's own limit on links in one lookup
+
+// `path` (absolute) checked level by level; `belowEnd`: the path's last level is itself
+// above a further level (a link's target in the middle of another path).
+FolderCheck checkTrust(const fs::path& path, bool belowEnd, int& links) {
+    FolderCheck check;
+    auto refuse = [&](FolderCheck::Verdict verdict, const fs::path& culprit, int error = 0) {
+        check.verdict = verdict;
+        check.culprit = culprit;
+        check.error = error;
+        return check;
+    };
+    if (!path.is_absolute()) return refuse(FolderCheck::Verdict::NotAFolder, path);
+    std::vector<std::string> parts;
+    for (const fs::path& part : path.lexically_normal().relative_path())
+        if (!part.empty() && part != ".") parts.push_back(part.string());
+    fs::path current = "/";
+    struct stat st;
+    if (::lstat("/", &st) != 0) return refuse(FolderCheck::Verdict::Unreadable, current, errno);
+    for (std::size_t i = 0;; ++i) {
+        const bool below = i < parts.size() || belowEnd;
+        if (const auto verdict = judgeFolder(st, below); verdict != FolderCheck::Verdict::Trusted)
+            return refuse(verdict, current);
+        if (i == parts.size()) break;
+        if (parts[i] == "..") {
+            current = current.parent_path();
+            if (::lstat(current.c_str(), &st) != 0) return refuse(FolderCheck::Verdict::Unreadable, current, errno);
+            continue;
+        }
+        fs::path next = current / parts[i];
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT) return refuse(FolderCheck::Verdict::Unreadable, next, errno);
+            check.existing = current;
+            check.missing.assign(parts.begin() + std::ptrdiff_t(i), parts.end());
+            return check;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (!ownedHere(st)) return refuse(FolderCheck::Verdict::LinkOfOtherUser, next);
+            if (++links > kMostLinks) return refuse(FolderCheck::Verdict::Unreadable, next, ELOOP);
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
+            if (n < 0) return refuse(FolderCheck::Verdict::Unreadable, next, errno);
+            target.resize(std::size_t(n));
+            const fs::path led = fs::path(target).is_absolute() ? fs::path(target) : current / target;
+            FolderCheck inner = checkTrust(led, i + 1 < parts.size() || belowEnd, links);
+            if (!inner.trusted()) return inner;
+            // A link that leads nowhere (yet) cannot take the folders made through it.
+            if (!inner.missing.empty()) return refuse(FolderCheck::Verdict::NotAFolder, next);
+            next = inner.existing;
+            if (::lstat(next.c_str(), &st) != 0) return refuse(FolderCheck::Verdict::Unreadable, next, errno);
+        }
+        current = next;
+    }
+    check.existing = current;
+    return check;
+}
+
+// The process's file-creation mask, as /proc tells it without changing it.
+unsigned creationMask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return unsigned(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+FolderCheck checkFolderTrust(const fs::path& path) {
+    int links = 0;
+    return checkTrust(path, false, links);
+}
+
+std::string FolderCheck::text() const {
+    switch (verdict) {
+        case Verdict::Trusted: return {};
+        case Verdict::OtherOwner: return culprit.string() + ": belongs to another user";
+        case Verdict::OthersWrite: return culprit.string() + ": may be changed by other users";
+        case Verdict::LinkOfOtherUser: return culprit.string() + ": is a link of another user";
+        case Verdict::NotAFolder: return culprit.string() + ": is no folder";
+        case Verdict::Link: return culprit.string() + ": is a link, which the installation does not follow";
+        case Verdict::Unreadable: return culprit.string() + ": " + std::strerror(error);
+    }
+    return {};
+}
+
+Folder::Folder(Folder&& other) noexcept { *this = std::move(other); }
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        creationMask_ = other.creationMask_;
+        nextName_ = other.nextName_;
+    }
+    return *this;
+}
+
+Folder::~Folder() { close(); }
+
+void Folder::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+ErrorCode Folder::openMaking(const fs::path& path, int& made, FolderCheck* refusal, const fs::path& linksUpTo) {
+    close();
+    made = 0;
+    // The part of the path in which a link may lead on (the installation folder's own path),
+    // and the levels below it, each opened without following one.
+    fs::path checked = path;
+    std::vector<std::string> below;
+    if (!linksUpTo.empty() && linksUpTo != path) {
+        const fs::path relative = path.lexically_normal().lexically_relative(linksUpTo.lexically_normal());
+        if (!relative.empty() && *relative.begin() != "..") {
+            checked = linksUpTo;
+            for (const fs::path& part : relative)
+                if (!part.empty() && part != ".") below.push_back(part.string());
+        }
+    }
+    FolderCheck check = checkFolderTrust(checked);
+    auto refuse = [&](FolderCheck&& why) {
+        const ErrorCode code = why.verdict == FolderCheck::Verdict::Unreadable   ? fromErrno(why.error)
+                               : why.verdict == FolderCheck::Verdict::NotAFolder ? fromErrno(ENOTDIR)
+                                                                                 : error::kAccessDenied;
+        if (refusal) *refusal = std::move(why);
+        return fail(code);
+    };
+    if (!check.trusted()) return refuse(std::move(check));
+    std::vector<std::string> levels = check.missing;
+    levels.insert(levels.end(), below.begin(), below.end());
+    // The real path of the deepest existing level has no link in it: nothing on the way can
+    // be changed by anyone but the user and root.
+    std::vector<int> chain;
+    auto closeChain = [&] {
+        for (const int fd : chain) ::close(fd);
+        chain.clear();
+    };
+    const int top = ::open(check.existing.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (top < 0) return errnoFor(path);
+    chain.push_back(top);
+    fs::path reached = check.existing;
+    std::vector<std::string> madeNames;
+    auto undo = [&] {
+        for (std::size_t level = madeNames.size(); level-- > 0;)
+            ::unlinkat(chain[chain.size() - madeNames.size() + level - 1], madeNames[level].c_str(), AT_REMOVEDIR);
+        closeChain();
+        made = 0;
+    };
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::string& name = levels[i];
+        const bool createdHere = ::mkdirat(chain.back(), name.c_str(), 0777) == 0;
+        if (!createdHere && errno != EEXIST) {
+            const int code = errno;
+            undo();
+            return fail(code == ENOENT ? error::kPathNotFound : fromErrno(code));
+        }
+        reached /= name;
+        const int child = ::openat(chain.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int openError = errno;
+        struct stat st;
+        // A level that was there already (made by someone else in a shared folder such as
+        // /tmp, or left from before) must pass as every folder above it did.
+        FolderCheck::Verdict verdict = FolderCheck::Verdict::Trusted;
+        if (child < 0) {
+            const bool link = ::fstatat(chain.back(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+            verdict = link                   ? FolderCheck::Verdict::Link
+                      : openError == ENOTDIR ? FolderCheck::Verdict::NotAFolder
+                                             : FolderCheck::Verdict::Unreadable;
+        } else if (::fstat(child, &st) != 0) {
+            verdict = FolderCheck::Verdict::Unreadable;
+        } else if (!createdHere) {
+            verdict = judgeFolder(st, i + 1 < levels.size());
+        }
+        if (verdict != FolderCheck::Verdict::Trusted) {
+            if (child >= 0) ::close(child);
+            if (createdHere) ::unlinkat(chain.back(), name.c_str(), AT_REMOVEDIR);
+            undo();
+            FolderCheck why;
+            why.verdict = verdict;
+            why.culprit = reached;
+            why.error = openError;
+            return refuse(std::move(why));
+        }
+        chain.push_back(child);
+        if (createdHere) {
+            madeNames.push_back(name);
+            ++made;
+        } else {
+            madeNames.clear();  // only the levels made below the last one found are undone
+        }
+    }
+    fd_ = chain.back();
+    chain.pop_back();
+    closeChain();
+    path_ = path;
+    creationMask_ = creationMask();
+    return error::kSuccess;
+}
+
+namespace {
+Folder::Entry entryFrom(const struct stat& st) {
+    Folder::Entry entry;
+    entry.exists = true;
+    entry.link = S_ISLNK(st.st_mode);
+    entry.directory = S_ISDIR(st.st_mode);
+    entry.readOnly = !entry.link && readOnlyMode(st);
+    entry.size = std::uint64_t(st.st_size);
+    entry.lastWrite = fromTimespec(st.st_mtim);
+    entry.mode = st.st_mode & 07777;
+    return entry;
+}
+}  // namespace
+
+Folder::Entry Folder::entry(std::string_view name) const {
+    struct stat st;
+    if (fd_ < 0 || ::fstatat(fd_, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return entryFrom(st);
+}
+
+Folder::Entry Folder::entryAt(const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return entryFrom(st);
+}
+
+ErrorCode copyFileInto(const fs::path& source, const Folder& folder, std::string_view name, File* keep) {
+    struct stat src;
+    ErrorCode opened = error::kSuccess;
+    const int in = openSource(source, src, opened);
+    if (in < 0) return opened;
+    File copy;
+    ErrorCode result = copy.createIn(folder, name);
+    off_t written = 0;
+    if (result == error::kSuccess && !copyContents(in, copy.descriptor(), written)) result = failFromErrno();
+    ::close(in);
+    if (result == error::kSuccess) {
+        const timespec times[2] = {src.st_atim, src.st_mtim};
+        ::futimens(copy.descriptor(), times);
+        result = copy.commit(src.st_mode & 07777, keep != nullptr);
+    }
+    if (result == error::kSuccess && keep != nullptr) *keep = std::move(copy);
+    return result;
+}
+
+bool Folder::inUse(std::string_view name) const {
+    const std::string file(name);
+    const int fd = ::openat(fd_, file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return busy(fd, [&] { return ::openat(fd_, file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW); });
+}
+
+ErrorCode Folder::rename(std::string_view from, std::string_view to, bool replaceExisting) const {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    const std::string source(from), target(to);
+    if (const Entry existing = entry(target); existing.exists) {
+        if (!replaceExisting) return fail(error::kAlreadyExists);
+        if (existing.directory || existing.readOnly || inUse(target)) return fail(error::kAccessDenied);
+    }
+    if (::renameat(fd_, source.c_str(), fd_, target.c_str()) != 0) return errnoFor(path_ / target);
+    return error::kSuccess;
+}
+
+ErrorCode Folder::remove(std::string_view name) const {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    const std::string file(name);
+    if (::unlinkat(fd_, file.c_str(), 0) != 0) return errnoFor(path_ / file);
+    return error::kSuccess;
 }
 
 }  // namespace setup::platform

@@ -64,6 +64,8 @@ enum class Origin { Begin,
                     Current,
                     End };
 
+class Folder;
+
 class File {
 public:
     File() = default;
@@ -103,11 +105,32 @@ public:
                        std::optional<FileTime> lastWrite);
     int descriptor() const { return fd_; }
 
+    // Creates a file that is to become `name` in `folder`: made under a fresh name of its own
+    // (O_CREAT|O_EXCL, no link followed), open for reading and writing, and put in place by
+    // commit(). Closed without commit, it is deleted again and `name` stays as it was. The
+    // folder must stay open until then.
+    // `keepMode`: the permission bits of the file it replaces, which the new one keeps (else
+    // it gets those of a new file under the process's umask).
+    ErrorCode createIn(const Folder& folder, std::string_view name, std::uint32_t attributes = attribute::kNormal,
+                       std::optional<unsigned> keepMode = std::nullopt);
+    // Puts a file made by createIn in place: its mode is set through its descriptor (the
+    // permission bits `mode` when given, else those a new file gets, without the write bits
+    // for kReadOnly and with the run bit for a program), then it is renamed onto its name,
+    // replacing whatever entry is there (a link itself, never where it leads). The file stays
+    // open for further writes with `keepOpen`.
+    ErrorCode commit(std::optional<unsigned> mode = std::nullopt, bool keepOpen = false);
+
 private:
     int fd_ = -1;
     bool applyReadOnlyOnClose_ = false;
     bool written_ = false;
     std::filesystem::path path_;
+    // A file made by createIn: its folder's descriptor (borrowed), its own name until commit
+    // (empty after), the name it is to have and the permission bits it gets.
+    int folderFd_ = -1;
+    std::string temporaryName_;
+    std::string finalName_;
+    unsigned newMode_ = 0644;
 };
 
 // Whole-path operations.
@@ -258,5 +281,113 @@ std::string addProfileEntries(std::string_view text, std::string_view section,
 // The text without the section's entries that `drop` picks (the text as it was when none).
 std::string removeProfileEntries(std::string_view text, std::string_view section,
                                  const std::function<bool(const std::string& key, const std::string& value)>& drop);
+
+// ---------------------------------------------------------------------------------------
+// Folders that other users cannot change, and files written into them without following a link
+
+// True when `gid` is the owner's own group of one: the group of the owner's name that is the
+// owner's primary group and holds no one else (the usual group of one user, in which files
+// are often written group-writable).
+bool ownersOwnGroup(unsigned owner, unsigned gid);
+
+// Why a folder may or may not take an installation. Another user who could change the folder
+// or one above it could put links or programs into it that the installer (run by root, say)
+// would then write through or that its users would later run.
+struct FolderCheck {
+    // Link: a link below the part of a path where links may lead on (Folder::openMaking).
+    enum class Verdict { Trusted,
+                         OtherOwner,
+                         OthersWrite,
+                         LinkOfOtherUser,
+                         Link,
+                         NotAFolder,
+                         Unreadable };
+    Verdict verdict = Verdict::Trusted;
+    std::filesystem::path culprit;  // the folder or link that failed the check
+    int error = 0;                  // the errno of an Unreadable one
+    // The deepest folder of the path that exists, by its real path (no link in it), and the
+    // names of the missing levels below it, outermost first.
+    std::filesystem::path existing;
+    std::vector<std::string> missing;
+
+    bool trusted() const { return verdict == Verdict::Trusted; }
+    // Refused because someone else could change it (not for a folder that is merely missing,
+    // unreadable or a file).
+    bool othersCanChange() const {
+        return verdict == Verdict::OtherOwner || verdict == Verdict::OthersWrite || verdict == Verdict::LinkOfOtherUser;
+    }
+    // "<culprit>: <why>", for the message that refuses the folder.
+    std::string text() const;
+};
+// Checks the full path `path` and every existing folder above it: each must be owned by the
+// running user or root and writable by no one else (group write only for the owner's own
+// group of one). A world-writable folder with the sticky bit (such as /tmp) passes above a
+// folder of the running user or root, or above a level still to be made. A link on the way
+// passes when the link belongs to the running user or root and where it leads passes the
+// same test. Levels that do not exist yet pass (they are made by the installation).
+FolderCheck checkFolderTrust(const std::filesystem::path& path);
+
+// A folder opened once, by a descriptor that no later change of a path can redirect: files
+// and folders inside it are made, replaced and looked at relative to it, never through a
+// link at their own names.
+class Folder {
+public:
+    Folder() = default;
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+
+    // Opens the folder `path` after checkFolderTrust, making its missing levels one by one
+    // (mkdirat, each opened O_DIRECTORY|O_NOFOLLOW and checked again through its
+    // descriptor); `made` counts the levels made. When `path` lies below `linksUpTo` (the
+    // installation folder), only that part is checked as checkFolderTrust does; each level
+    // below it is opened from its parent without following a link (a link there is refused).
+    // A folder that fails gives kAccessDenied (or the error of one that cannot be read) and
+    // `refusal` says why; a level that cannot be made gives its error. The levels made for a
+    // folder that fails are taken away again.
+    ErrorCode openMaking(const std::filesystem::path& path, int& made, FolderCheck* refusal = nullptr,
+                         const std::filesystem::path& linksUpTo = {});
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+    const std::filesystem::path& path() const { return path_; }
+    int descriptor() const { return fd_; }
+
+    // What stands at `name` in the folder itself (a link is reported as a link, not followed).
+    struct Entry {
+        bool exists = false;
+        bool link = false;
+        bool directory = false;
+        bool readOnly = false;
+        std::uint64_t size = 0;
+        FileTime lastWrite = 0;
+        unsigned mode = 0;  // permission bits
+    };
+    Entry entry(std::string_view name) const;
+    // The same for a path: its last part is looked at itself.
+    static Entry entryAt(const std::filesystem::path& path);
+    // The regular file `name` is in use (see the layer's rule); a link or folder is not.
+    bool inUse(std::string_view name) const;
+    // Renames `from` to `to` inside the folder; an existing `to` is replaced only with
+    // `replaceExisting` and when it is no folder, not read-only and not in use (kAccessDenied);
+    // a link at `to` is replaced itself.
+    ErrorCode rename(std::string_view from, std::string_view to, bool replaceExisting) const;
+    // Deletes the file or link `name` (never what a link leads to).
+    ErrorCode remove(std::string_view name) const;
+
+private:
+    friend class File;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    unsigned creationMask_ = 022;  // the process's umask when the folder was opened
+    mutable unsigned nextName_ = 0;
+};
+
+// Copies `source` into `folder` as `name` as File::createIn and commit write a file: data,
+// permission bits (the run bit among them) and last-write time. With `keep` the copy stays
+// open in it (for what is appended to it).
+ErrorCode copyFileInto(const std::filesystem::path& source, const Folder& folder, std::string_view name,
+                       File* keep = nullptr);
 
 }  // namespace setup::platform

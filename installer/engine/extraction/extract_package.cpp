@@ -119,36 +119,20 @@ std::optional<std::vector<PackageEntry>> ReadPackageTrailer(platform::File& pack
   return entries;
 }
 
-int ForceDirectories(const std::string& path, ErrorCode& failure) {
-  failure = error::kSuccess;
-  std::string existing = path;
-  while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
-  std::vector<std::string> cut;
-  while (!existing.empty() && !platform::fileExists(existing)) {
-    const std::size_t slash = existing.find_last_of('/');
-    if (slash == std::string::npos) break;
-    cut.push_back(existing.substr(slash + 1));
-    existing = slash == 0 ? "/" : existing.substr(0, slash);
+ErrorCode ExpandFilePlaceholders(const SetupState& state, platform::File& file) {
+  // The file is the new one not yet put in place: it is rewritten where it is, and takes its
+  // name only when done.
+  std::string content;
+  ErrorCode code = file.seek(0, platform::Origin::Begin);
+  if (code == error::kSuccess) {
+    content.resize(static_cast<std::size_t>(file.size().value_or(0)));
+    std::size_t got = 0;
+    code = file.read(content.data(), content.size(), got);
+    content.resize(got);
   }
-  std::vector<std::string> created;
-  for (auto part = cut.rbegin(); part != cut.rend(); ++part) {
-    existing = JoinPath(existing, *part);
-    if (const ErrorCode code = platform::createDirectory(existing); code != error::kSuccess) {
-      // A level that cannot be made: the levels made for it are taken away again.
-      failure = code;
-      for (auto level = created.rbegin(); level != created.rend(); ++level) platform::removeDirectory(*level);
-      return 0;
-    }
-    created.push_back(existing);
-  }
-  return static_cast<int>(created.size());
-}
-
-ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem::path& path) {
-  const auto content = platform::readWholeFile(path);
-  if (!content) return platform::lastError();
+  if (code != error::kSuccess) return code;
   std::string out;
-  std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
+  std::string_view text(content);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -159,20 +143,14 @@ ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem:
     out += keep ? std::string(line) : ExpandPlaceholders(state, line);
     out += "\r\n";
   }
-  std::filesystem::path temporary;
-  if (const ErrorCode code = platform::createTempFile(path.parent_path(), "ZRX", temporary); code != error::kSuccess)
-    return code;
-  platform::File file;
-  ErrorCode code = file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways);
+  code = file.seek(0, platform::Origin::Begin);
   if (code == error::kSuccess) code = file.write(out.data(), out.size());
-  // The temporary file is made private; the expanded one keeps the mode the file was
-  // installed with, so that other users can read it as they can every installed file.
-  if (code == error::kSuccess) code = file.copyModeFrom(path);
-  file.close();
-  if (code == error::kSuccess) code = platform::deleteFile(path);
-  if (code == error::kSuccess) code = platform::moveFile(temporary, path, false);
-  if (code != error::kSuccess) platform::deleteFile(temporary);
+  if (code == error::kSuccess) code = file.setEndOfFile();
   return code;
+}
+
+std::string UntrustedFolderText(const std::string& folder, const platform::FolderCheck& check) {
+  return folder + "\n" + check.text();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -192,11 +170,23 @@ std::string PackageExtraction::FileFailure(ErrorCode code, const std::string& pa
   return text;
 }
 
-void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& target, const std::string& shownAs) {
+void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& name, const std::string& shownAs,
+                                    platform::File* keep) {
   // A copy that fails half-way (disk full) must not go unnoticed; the user is told the name
   // the file will have, not the one it is written under until the pass is done.
-  if (const ErrorCode code = platform::copyFile(source, target, false); code != error::kSuccess)
+  if (const ErrorCode code = platform::copyFileInto(source, installFolder_, name, keep); code != error::kSuccess)
     Fail(FileFailure(code, shownAs));
+}
+
+void PackageExtraction::OpenFolder(platform::Folder& folder, const std::string& directory, int& made,
+                                   bool reportAsFile) {
+  platform::FolderCheck refusal;
+  // Below the installation folder no link is followed: one there was left by someone else.
+  const ErrorCode code = folder.openMaking(directory, made, &refusal, state_.InstallDir);
+  if (code == error::kSuccess) return;
+  if (refusal.othersCanChange() || refusal.verdict == platform::FolderCheck::Verdict::Link)
+    Fail(Companion(text::kFolderRefused, UntrustedFolderText(directory, refusal)));
+  Fail(reportAsFile ? FileFailure(code, directory) : Companion(text::kFolderRefused, directory));
 }
 
 void PackageExtraction::ProcessEvents() {
@@ -280,10 +270,13 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       CheckCabinets();
       state_.AskReadOnly = true;
       earlierLevels_ = CreatedLevels{};
+      // The folder accepted on its page is checked again before anything is written: another
+      // user may have changed it, or one above it, since.
+      if (const platform::FolderCheck check = platform::checkFolderTrust(state_.InstallDir); check.othersCanChange())
+        Fail(Companion(text::kFolderRefused, UntrustedFolderText(state_.InstallDir, check)));
       if (ownFiles) {
-        ErrorCode folderFailure = error::kSuccess;
-        const int made = ForceDirectories(state_.InstallDir, folderFailure);
-        if (folderFailure != error::kSuccess) Fail(FileFailure(folderFailure, state_.InstallDir));
+        int made = 0;
+        OpenFolder(installFolder_, state_.InstallDir, made, true);
         // The installer and its record are written beside an earlier installation's and take
         // their places only when the pass is done: until then that installation stays
         // removable by its own record.
@@ -293,12 +286,16 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
         earlierLevels_ = ReadCreatedLevels(state_, exe, newExe, ownProgram);
         const int levels = std::max<int>(made, earlierLevels_.InstallDir);
         earlierLevels_.InstallDir = static_cast<std::uint16_t>(levels);
+        // The record is appended through the descriptor of the program copy just written.
+        platform::File program;
         for (const auto& [from, to] : {std::pair{&ownProgram, exe}, std::pair{&ownLibrary, JoinPath(state_.InstallDir, "SETUP.DLL")}}) {
           if (!platform::fileExists(*from)) continue;  // opening the program copy reports a missing one
           pendingCopies_.push_back(to + kPendingSuffix);
-          CopyOwnFile(*from, pendingCopies_.back(), to);
+          const std::string name = std::filesystem::path(pendingCopies_.back()).filename().string();
+          CopyOwnFile(*from, name, to, from == &ownProgram ? &program : nullptr);
         }
-        if (const ErrorCode code = record_.Begin(newExe, static_cast<std::int16_t>(levels), InstallRecordBound(state_));
+        if (!program.isOpen()) Fail(FileFailure(error::kFileNotFound, exe));
+        if (const ErrorCode code = record_.Begin(std::move(program), static_cast<std::int16_t>(levels), InstallRecordBound(state_));
             code != error::kSuccess)
           Fail(FileFailure(code, exe));
       }
@@ -343,6 +340,8 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     }
   }
   if (!pendingCopies_.empty() && !PlacePendingCopies(result) && result) result = false;
+  targetFolder_.close();
+  installFolder_.close();
   if (measuring_) {
     if (preparation && Progress.ClosePreparation) Progress.ClosePreparation();
     state_.MeasureResult = result;
@@ -358,14 +357,15 @@ bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
   const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
   // A failed pass keeps an earlier record; without one, the record of what this pass wrote
   // (when it could be closed) is the only way to take it back.
+  auto nameOf = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
   if (!passSucceeded && (CarriesInstallRecord(exe) || !CarriesInstallRecord(copies.front()))) {
-    for (const std::string& copy : copies) platform::deleteFile(copy);
+    for (const std::string& copy : copies) installFolder_.remove(nameOf(copy));
     return false;
   }
   // The library first: the installer that takes its place is the one that reads it.
   for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
     const std::string target = copy->substr(0, copy->size() - std::string_view(kPendingSuffix).size());
-    if (const ErrorCode code = platform::moveFile(*copy, target, true); code != error::kSuccess) {
+    if (const ErrorCode code = installFolder_.rename(nameOf(*copy), nameOf(target), true); code != error::kSuccess) {
       if (passSucceeded) Warn(platform::systemErrorText(code) + "\n" + target);
       return false;
     }
@@ -452,10 +452,12 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
       break;
     }
     if (!measuring_ && !directory.empty()) {
-      for (auto part = cut.rbegin(); part != cut.rend() && item.DirsCreated >= 0; ++part) {
-        existing = JoinPath(existing, *part);
-        if (platform::createDirectory(existing) != error::kSuccess) Fail(Companion(text::kFolderRefused, directory));
-        ++item.DirsCreated;
+      if (item.DirsCreated >= 0) {
+        // Opened once, its missing levels made through their parents' descriptors: the files
+        // of the component are written through it.
+        int made = 0;
+        OpenFolder(targetFolder_, directory, made, false);
+        item.DirsCreated = static_cast<std::int16_t>(item.DirsCreated + made);
       }
       if (item.DirsCreated < 0) {
         const int kind = item.DirsCreated;
@@ -610,10 +612,14 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     return 0;
   }
 
-  const std::uint32_t attributes = platform::getAttributes(target);
-  const bool exists = attributes != platform::attribute::kInvalid;
-  const std::uint64_t existingSize = exists ? platform::fileSize(target).value_or(0) : 0;
-  const bool blocked = exists && KeepsExistingFile(node.Flags & file_flag::kModeMask, record, target, stored);
+  // What stands at the name itself: a link there (left by someone, since the folder passed
+  // its check) is no installed file; it is replaced, never written through.
+  platform::Folder::Entry existing =
+      targetFolder_.isOpen() ? targetFolder_.entry(*name) : platform::Folder::entryAt(target);
+  if (existing.link) existing = {};
+  const bool exists = existing.exists;
+  const std::uint64_t existingSize = exists ? existing.size : 0;
+  const bool blocked = exists && KeepsExistingFile(node.Flags & file_flag::kModeMask, record, target, existing, stored);
   if (!measuring_ && (node.Flags & file_flag::kShared) && !state_.PreviousInstall)
     AdjustSharedDllCount(state_, target, +1);
   if (blocked) {
@@ -625,13 +631,12 @@ intptr_t PackageExtraction::CopyNotification(TCabinetNotification& record) {
     CountFile(true);
     return 0;
   }
-  const bool readOnly = exists && (attributes & platform::attribute::kReadOnly);
+  const bool readOnly = exists && existing.readOnly;
   if (readOnly && !MayReplaceReadOnly(target, node.Flags)) {
     CountFile(true);
     return 0;
   }
-  if (readOnly) platform::setAttributes(target, platform::attribute::kNormal);
-  return OpenTargetFile(record, target, exists);
+  return OpenTargetFile(record, target, *name, existing);
 }
 
 std::optional<std::string> PackageExtraction::CheckedTargetName(const TCabinetNotification& record, std::uint32_t flags,
@@ -663,20 +668,21 @@ void PackageExtraction::ShowFileProgress(const TCabinetNotification& record, std
 }
 
 bool PackageExtraction::KeepsExistingFile(std::uint32_t mode, const TCabinetNotification& record,
-                                          const std::string& target, const std::string& stored) const {
+                                          const std::string& target, const platform::Folder::Entry& existing,
+                                          const std::string& stored) const {
   switch (mode) {
     case overwrite::kByDate: {
       // The system keeps no creation time: the last write time is the file's own date.
       const auto newTime = platform::dosDateTimeToFileTime(record.date, record.time);
-      const auto oldTime = platform::lastWriteTime(target);
-      return newTime && oldTime && *newTime < *oldTime;
+      return newTime && *newTime < existing.lastWrite;
     }
     case overwrite::kByVersion: {
-      const auto existing = platform::getFileVersion(target);
-      if (!existing) return false;
+      if (existing.directory) return false;
+      const auto installed = platform::getFileVersion(target);
+      if (!installed) return false;
       const std::uint64_t version =
           sourceVersion_ != kVersionFromName ? sourceVersion_ : ParseVersionPrefix(stored).value_or(0);
-      return version < existing->combined();
+      return version < installed->combined();
     }
     case overwrite::kNever: return true;
     default: return false;
@@ -691,24 +697,27 @@ bool PackageExtraction::MayReplaceReadOnly(const std::string& target, std::uint3
   return answer == box::kIdYes;
 }
 
-intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, const std::string& target, bool exists) {
+intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, const std::string& target,
+                                           const std::string& name, const platform::Folder::Entry& existing) {
   OpenTarget open;
   open.path = target;
   const std::uint32_t newAttributes = record.attributes == 0 ? platform::attribute::kNormal : record.attributes;
-  const ErrorCode code = open.file.open(target, platform::Access::Write, platform::Disposition::CreateAlways, newAttributes);
-  if (code == error::kAccessDenied) {
-    if (!OpenBesideFileInUse(open, target, newAttributes)) return -1;
-  } else if (code != error::kSuccess) {
-    Ask(state_, SystemErrorText(code, target), box::kIconInformation);
-    return -1;
+  // A file in use (or a folder in the way) is not replaced now: its new bytes go beside it.
+  if (existing.directory || (existing.exists && targetFolder_.inUse(name))) {
+    if (!OpenBesideFileInUse(open, target, name, newAttributes)) return -1;
+  } else {
+    const std::optional<unsigned> keepMode = existing.exists ? std::optional(existing.mode) : std::nullopt;
+    if (const ErrorCode code = open.file.createIn(targetFolder_, name, newAttributes, keepMode); code != error::kSuccess) {
+      Ask(state_, SystemErrorText(code, target), box::kIconInformation);
+      return -1;
+    }
   }
   // The file's whole size is allocated before any of its data is written, so that a disk
   // that cannot hold it is reported now.
   while (open.file.reserve(0, record.size) != error::kSuccess) {
     if (AskFromTable(state_, text::kNotEnoughSpace, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
-      // A file made here and left empty would stay behind, known to no record.
+      // Closed before it was put in place, the new file goes again.
       open.file.close();
-      if (!exists) platform::deleteFile(open.path);
       return -1;
     }
   }
@@ -720,11 +729,17 @@ intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, c
   return handle;
 }
 
-bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string& target, std::uint32_t attributes) {
+bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string& target, const std::string& name,
+                                            std::uint32_t attributes) {
   // In use: write beside it and replace it at the restart.
+  std::string standIn = name;
+  standIn.back() = standIn.back() == '_' ? '~' : '_';
   std::string temporary = target;
-  temporary.back() = temporary.back() == '_' ? '~' : '_';
-  ErrorCode code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, attributes);
+  temporary.back() = standIn.back();
+  const platform::Folder::Entry existing = targetFolder_.entry(standIn);
+  ErrorCode code = existing.exists && !existing.link && (existing.directory || existing.readOnly || targetFolder_.inUse(standIn))
+                       ? platform::fail(error::kAccessDenied)
+                       : open.file.createIn(targetFolder_, standIn, attributes);
   if (code != error::kSuccess) {
     Ask(state_, SystemErrorText(code, temporary), box::kIconInformation);
     return false;
@@ -737,7 +752,6 @@ bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string&
     // Unscheduled, the new file would never take the old one's place: the user is told
     // which list could not be written, and the stand-in goes again.
     open.file.close();
-    platform::deleteFile(temporary);
     Ask(state_,
         SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
         box::kIconInformation);
@@ -752,16 +766,17 @@ intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
   const auto found = targets_.find(record.handle);
   if (found == targets_.end()) return 1;
   const auto time = platform::dosDateTimeToFileTime(record.date, record.time);
-  found->second.file.setTimes(time, time, time);
-  found->second.file.close();
+  platform::File& file = found->second.file;
+  file.setTimes(time, time, time);
   const std::string path = found->second.path;
+  // The library goes on after a close; a failure ends the pass at the next file or after the
+  // last one. The file takes its name only when it is complete.
+  ErrorCode code = error::kSuccess;
+  if (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kText))
+    code = ExpandFilePlaceholders(state_, file);
+  if (code == error::kSuccess) code = file.commit();
+  if (code != error::kSuccess && !pending_) pending_ = Failure{platform::systemErrorText(code) + "\n" + path};
   targets_.erase(found);
-  if (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kText)) {
-    // The library goes on after a close; the failure ends the pass at the next file or after
-    // the last one.
-    if (const ErrorCode code = ExpandFilePlaceholders(state_, path); code != error::kSuccess && !pending_)
-      pending_ = Failure{platform::systemErrorText(code) + "\n" + path};
-  }
   ++currentNode_;
   return 1;
 }

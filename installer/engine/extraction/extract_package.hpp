@@ -94,7 +94,7 @@ class PackageExtraction {
     bool shown = false;
   };
   struct OpenTarget {
-    platform::File file;
+    platform::File file;  // made in the target folder, put in place when written
     std::string path;
   };
 
@@ -126,21 +126,29 @@ class PackageExtraction {
   std::optional<std::string> CheckedTargetName(const TCabinetNotification& record, std::uint32_t flags,
                                                const std::string& stored);
   void ShowFileProgress(const TCabinetNotification& record, std::uint32_t flags, const std::string& name);
-  // True when overwrite mode `mode` keeps the existing file `target`.
+  // True when overwrite mode `mode` keeps the existing file `target` (described by `existing`).
   bool KeepsExistingFile(std::uint32_t mode, const TCabinetNotification& record, const std::string& target,
-                         const std::string& stored) const;
+                         const platform::Folder::Entry& existing, const std::string& stored) const;
   // Whether the read-only file `target` may be replaced (the user is asked unless told not to).
   bool MayReplaceReadOnly(const std::string& target, std::uint32_t flags);
-  // Opens `target` for the library to write; -1 when it cannot be opened or reserved.
-  intptr_t OpenTargetFile(const TCabinetNotification& record, const std::string& target, bool exists);
+  // Opens a new file for `name` (at `target`) in the target folder for the library to write;
+  // -1 when it cannot be made or reserved.
+  intptr_t OpenTargetFile(const TCabinetNotification& record, const std::string& target, const std::string& name,
+                          const platform::Folder::Entry& existing);
   // Opens a stand-in beside the file in use `target` and schedules it to replace the file at
   // the restart; false (the user was told) when either fails.
-  bool OpenBesideFileInUse(OpenTarget& open, const std::string& target, std::uint32_t attributes);
+  bool OpenBesideFileInUse(OpenTarget& open, const std::string& target, const std::string& name,
+                           std::uint32_t attributes);
+  // The folder `directory` opened for writing (its missing levels made, counted in `made`);
+  // a folder that another user could change, or that cannot be made, fails the pass.
+  void OpenFolder(platform::Folder& folder, const std::string& directory, int& made, bool reportAsFile);
   intptr_t CloseNotification(TCabinetNotification& record);
   [[noreturn]] void Fail(std::string text, bool shown = false);
   // The system's text of `code` and the file it concerns.
   static std::string FileFailure(platform::ErrorCode code, const std::string& path);
-  void CopyOwnFile(const std::string& source, const std::string& target, const std::string& shownAs);
+  // Copies `source` into the installation folder as `name`; `keep` receives the copy still open.
+  void CopyOwnFile(const std::string& source, const std::string& name, const std::string& shownAs,
+                   platform::File* keep = nullptr);
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);
   void ProcessEvents();
@@ -170,6 +178,10 @@ class PackageExtraction {
   // itself, the levels this pass records.
   CreatedLevels earlierLevels_;
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
+  // The installation folder and the current component's target folder, opened once: every
+  // file of the install pass is made and put in place through them.
+  platform::Folder installFolder_;
+  platform::Folder targetFolder_;
   // Where files go that are unpacked only to be checked, while a measuring pass or
   // CheckCabinets unpacks.
   platform::File discard_;
@@ -187,12 +199,12 @@ class PackageExtraction {
   std::vector<bool> checked_;
 };
 
-// Creates the missing folders of `path`; returns how many levels it created. A level that
-// cannot be made sets `failure` to its error and takes the levels made before it away again.
-int ForceDirectories(const std::string& path, platform::ErrorCode& failure);
+// Rewrites the open text file `file` (read and written through its descriptor, from its
+// start) with the placeholders of its lines expanded; lines that are section heads, empty or
+// of a single character stay as they are. Lines end in CR LF.
+platform::ErrorCode ExpandFilePlaceholders(const SetupState& state, platform::File& file);
 
-// Rewrites a text file with the placeholders of its lines expanded; lines that are section
-// heads, empty or of a single character stay as they are. Lines end in CR LF.
-platform::ErrorCode ExpandFilePlaceholders(const SetupState& state, const std::filesystem::path& path);
+// The message argument that names a folder another user could change and why.
+std::string UntrustedFolderText(const std::string& folder, const platform::FolderCheck& check);
 
 }  // namespace setup

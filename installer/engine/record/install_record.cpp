@@ -48,11 +48,10 @@ std::uint32_t U32At(const std::uint8_t* p) {
 
 }  // namespace
 
-platform::ErrorCode InstallRecordWriter::Begin(const std::filesystem::path& path, std::int16_t levels,
-                                               std::uint64_t reserve) {
+platform::ErrorCode InstallRecordWriter::Begin(platform::File&& file, std::int16_t levels, std::uint64_t reserve) {
   using namespace platform;
-  if (const ErrorCode code = file_.open(path, Access::Write, Disposition::OpenExisting); code != error::kSuccess)
-    return code;
+  file_ = std::move(file);
+  if (!file_.isOpen()) return fail(error::kInvalidHandle);
   ErrorCode code = file_.seek(0, Origin::End, &start_);
   if (code == error::kSuccess) code = file_.reserve(start_, reserve, true);
   std::vector<std::uint8_t> bytes;

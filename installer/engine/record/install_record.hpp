@@ -29,10 +29,11 @@ inline constexpr std::int16_t kRecordNoFilesInstalled = -1;
 
 class InstallRecordWriter {
  public:
-  // Opens the existing `path` for writing at its end and writes the levels field. The disk
-  // space for `reserve` bytes of record is allocated at once, so that a disk that fills up
-  // during the pass still takes the whole record.
-  platform::ErrorCode Begin(const std::filesystem::path& path, std::int16_t levels, std::uint64_t reserve = 0);
+  // Takes the installer's copy just written, still open (the record is appended through its
+  // descriptor, never by opening a path again), and writes the levels field at its end. The
+  // disk space for `reserve` bytes of record is allocated at once, so that a disk that fills
+  // up during the pass still takes the whole record.
+  platform::ErrorCode Begin(platform::File&& file, std::int16_t levels, std::uint64_t reserve = 0);
   bool Active() const { return file_.isOpen(); }
   // The entry of one node; `taken`: the component was chosen for this pass.
   platform::ErrorCode AddComponent(const TComponentItem& item, bool taken);
