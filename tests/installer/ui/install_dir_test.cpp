@@ -344,5 +344,57 @@ TEST_F(InstallDirTest, ItemTextsGetTheProductNameOrTheArgument) {
   EXPECT_FALSE(FormatItemText(state, 999, std::nullopt, page.get()));
 }
 
+// Another user who can change the chosen folder or one above it could plant links at the
+// names the installation writes: the page refuses such a folder, naming it and why, and keeps
+// the ordinary ones (own folders, a new folder in /tmp, root's /opt, links of root's).
+TEST_F(InstallDirTest, AFolderAnotherUserCanChangeIsRefusedWithItsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the folders of another user are made with chown";
+  UseCompanion({});
+  RecordExtraction();
+  auto folder = [&](const std::string& name, mode_t mode, uid_t owner, gid_t group) {
+    const fs::path path = root / name;
+    fs::create_directories(path);
+    EXPECT_EQ(::chown(path.c_str(), owner, group), 0);
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+    return path;
+  };
+  const fs::path theirs = folder("theirs", 0755, 65534, 65534);
+  const fs::path group = folder("group", 0775, 0, 65534);
+  const fs::path shared = folder("shared", 01777, 0, 0);
+  const fs::path ownGroup = folder("own-group", 0775, 0, 0);  // root's group of one
+  fs::create_symlink(theirs, root / "to-theirs");
+  fs::create_symlink(root, root / "their-link");
+  ASSERT_EQ(::lchown((root / "their-link").c_str(), 65534, 65534), 0);
+  fs::create_symlink(root, root / "to-root");
+  const std::string unique = "vemora-never-made-" + std::to_string(::getpid());
+  const struct {
+    fs::path path;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {theirs / "Vemora", theirs.string() + ": belongs to another user"},
+      {group / "Vemora", group.string() + ": may be changed by other users"},
+      {shared, shared.string() + ": may be changed by other users"},
+      {root / "to-theirs" / "Vemora", theirs.string() + ": belongs to another user"},
+      {root / "their-link" / "Vemora", (root / "their-link").string() + ": is a link of another user"},
+      {root / "own" / "Kälte" / "Vemora", ""},
+      {shared / "Vemora", ""},
+      {ownGroup / "Vemora", ""},
+      {root / "to-root" / "Vemora", ""},
+      {fs::temp_directory_path() / unique, ""},
+      {fs::path("/opt") / unique / "Vemora", ""},
+  };
+  for (const auto& c : cases) {
+    const std::size_t shown = dialogs.shown().size();
+    const bool accepted = ValidateInstallDir(state, c.path.string(), 0);
+    EXPECT_EQ(accepted, c.refusal.empty()) << c.path;
+    if (c.refusal.empty()) {
+      EXPECT_EQ(state.InstallDir, c.path.string());
+      continue;
+    }
+    ASSERT_EQ(dialogs.shown().size(), shown + 1) << c.path;
+    EXPECT_EQ(dialogs.shown()[shown].text, "The folder " + c.path.string() + "\n" + c.refusal + " cannot be used.");
+  }
+}
+
 }  // namespace
 }  // namespace setup
