@@ -367,5 +367,29 @@ TEST_F(FilesTest, ProfileStringsKeepTheRestOfTheFile) {
     EXPECT_TRUE(readProfileSection(root / "missing.ini", "Rename").empty());
 }
 
+// A link at the path a file is written to is never written through: the path-based writes
+// refuse it and leave what it leads to (someone else's file) as it was, mode included.
+TEST_F(FilesTest, WritesByPathRefuseALinkAtThePath) {
+    const auto target = file("theirs.txt", "someone's own");
+    ASSERT_EQ(::chmod(target.c_str(), 0400), 0);
+    const auto source = file("source.txt", "new bytes");
+    const auto link = root / "link.txt";
+    std::filesystem::create_symlink(target, link);
+    const Change changes[] = {
+        {"create always", [](auto& f, auto&) { File h; return h.open(f, Access::Write, Disposition::CreateAlways); }},
+        {"open always", [](auto& f, auto&) { File h; return h.open(f, Access::ReadWrite, Disposition::OpenAlways); }},
+        {"truncate", [](auto& f, auto&) { File h; return h.open(f, Access::Read, Disposition::TruncateExisting); }},
+        {"copy over", [](auto& f, auto& o) { return copyFile(o, f, false); }},
+        {"make normal", [](auto& f, auto&) { return setAttributes(f, attribute::kNormal); }},
+    };
+    for (const auto& change : changes) {
+        EXPECT_EQ(change.run(link, source), error::kAccessDenied) << change.what;
+        EXPECT_EQ(read(target), "someone's own") << change.what;
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0400u) << change.what;
+    }
+}
+
 }  // namespace
 }  // namespace setup::platform
