@@ -419,7 +419,7 @@ ErrorCode File::createIn(const Folder& folder, std::string_view name, std::uint3
         temporaryName_ = temporary;
         finalName_ = target;
         path_ = folder.path_ / target;
-        newMode_ = keepMode ? (*keepMode & 07777) | S_IWUSR : 0666 & ~folder.creationMask_;
+        newMode_ = keepMode ? (*keepMode & 0777) | S_IWUSR : 0666 & ~folder.creationMask_;
         if (attributes & attribute::kReadOnly) newMode_ &= ~unsigned(S_IWUSR | S_IWGRP | S_IWOTH);
         return error::kSuccess;
     }

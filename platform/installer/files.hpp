@@ -109,8 +109,8 @@ public:
     // (O_CREAT|O_EXCL, no link followed), open for reading and writing, and put in place by
     // commit(). Closed without commit, it is deleted again and `name` stays as it was. The
     // folder must stay open until then.
-    // `keepMode`: the permission bits of the file it replaces, which the new one keeps (else
-    // it gets those of a new file under the process's umask).
+    // `keepMode`: the permission bits of the file it replaces, which the new one keeps (its
+    // set-id bits left out; else it gets those of a new file under the process's umask).
     ErrorCode createIn(const Folder& folder, std::string_view name, std::uint32_t attributes = attribute::kNormal,
                        std::optional<unsigned> keepMode = std::nullopt);
     // Puts a file made by createIn in place: its mode is set through its descriptor (the
