@@ -15,55 +15,57 @@ namespace {
 // The owner of the running program's file: a library that person could change is trusted as
 // far as the program itself is.
 uid_t programOwner() {
-  struct stat st;
-  return ::stat("/proc/self/exe", &st) == 0 ? st.st_uid : ::geteuid();
+    struct stat st;
+    return ::stat("/proc/self/exe", &st) == 0 ? st.st_uid : ::geteuid();
 }
 
 // A group that holds its owner alone: the group of the same name that is the owner's own
 // (the usual group of one user, in which files are often written group-writable).
 bool ownersOwnGroup(uid_t owner, gid_t gid) {
-  const passwd* user = ::getpwuid(owner);
-  if (user == nullptr || user->pw_gid != gid) return false;
-  const std::string name = user->pw_name;
-  const struct group* entry = ::getgrgid(gid);
-  if (entry == nullptr || name != entry->gr_name) return false;
-  for (char** member = entry->gr_mem; *member != nullptr; ++member)
-    if (name != *member) return false;
-  return true;
+    const passwd* user = ::getpwuid(owner);
+    if (user == nullptr || user->pw_gid != gid) return false;
+    const std::string name = user->pw_name;
+    const struct group* entry = ::getgrgid(gid);
+    if (entry == nullptr || name != entry->gr_name) return false;
+    for (char** member = entry->gr_mem; *member != nullptr; ++member)
+        if (name != *member) return false;
+    return true;
 }
 
 bool trustedCode(const struct stat& st) {
-  const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == programOwner();
-  const bool othersWrite =
-      (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !ownersOwnGroup(st.st_uid, st.st_gid));
-  return owner && !othersWrite;
+    const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == programOwner();
+    const bool othersWrite =
+        (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !ownersOwnGroup(st.st_uid, st.st_gid));
+    return owner && !othersWrite;
 }
 
 }  // namespace
 
 CodeFile openCodeFile(const std::filesystem::path& path) {
-  CodeFile code;
-  // Not blocking on a named pipe put at the name; a regular file ignores the flag.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    code.error = errno == ELOOP ? EACCES : errno != 0 ? errno : ENOENT;
+    CodeFile code;
+    // Not blocking on a named pipe put at the name; a regular file ignores the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        code.error = errno == ELOOP ? EACCES : errno != 0 ? errno
+                                                          : ENOENT;
+        return code;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        code.error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR
+                                                          : EINVAL;
+        ::close(fd);
+        return code;
+    }
+    if (!trustedCode(st)) {
+        code.untrusted = true;
+        ::close(fd);
+        return code;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    code.fd = fd;
     return code;
-  }
-  struct stat st {};
-  const bool known = ::fstat(fd, &st) == 0;
-  if (!known || !S_ISREG(st.st_mode)) {
-    code.error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return code;
-  }
-  if (!trustedCode(st)) {
-    code.untrusted = true;
-    ::close(fd);
-    return code;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  code.fd = fd;
-  return code;
 }
 
 }  // namespace setup::platform

@@ -9,9 +9,9 @@ namespace setup::platform {
 
 // What opening a file of code gave.
 struct CodeFile {
-  int fd = -1;             // the open file (the caller closes it), or -1
-  int error = 0;           // errno when it could not be opened: EACCES for a link at its name, EISDIR for a folder
-  bool untrusted = false;  // opened, but owned by another user or open to others' changes (fd is -1)
+    int fd = -1;             // the open file (the caller closes it), or -1
+    int error = 0;           // errno when it could not be opened: EACCES for a link at its name, EISDIR for a folder
+    bool untrusted = false;  // opened, but owned by another user or open to others' changes (fd is -1)
 };
 
 // Opens `path` once for reading, without following a link at its name, and checks the file
