@@ -38,6 +38,8 @@ const std::map<std::string, std::set<std::string>> allowed = {
     // The installer: its program, tools and package use its libraries; the engine never
     // includes its front end.
     {"installer", {"installer/companion", "installer/engine", "installer/ui", "platform/installer"}},
+    // The companion library takes the check of a file of code from the system layer, which the
+    // cabinet library's loader shares.
     {"installer/companion", {"platform/installer"}},
     {"installer/engine", {"installer/companion", "platform/installer"}},
     {"installer/ui", {"installer/companion", "installer/engine", "platform/installer"}},

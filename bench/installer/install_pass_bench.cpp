@@ -1,6 +1,7 @@
 // The install pass of the selection program's real package against unpacking the same
 // cabinets with a plain cabinet tool: gcab (a process per cabinet, as a user would run it) and
-// libmspack's own extraction in this process. Each writes every file into a fresh folder.
+// libmspack's own extraction in this process, alone and with the installer's two files copied
+// as the install pass copies them. Each writes every file into a fresh folder.
 #include <benchmark/benchmark.h>
 
 #include <mspack.h>
@@ -129,14 +130,21 @@ void BM_GcabExtractsTheSameCabinets(benchmark::State& state) {
 }
 BENCHMARK(BM_GcabExtractsTheSameCabinets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libmspack's own cabinet extraction, every file to a file of its own.
+// libmspack's own cabinet extraction, every file to a file of its own; with `range(0)` set
+// also the installer's two files copied into the folder, as the install pass copies them (its
+// plain-tool counterpart: the same cabinets and the same two copies).
 void BM_LibmspackExtractsTheSameCabinets(benchmark::State& state) {
-  Scratch scratch("mspack-bench");
+  const bool setupFiles = state.range(0) != 0;
+  Scratch scratch(setupFiles ? "mspack-setup-bench" : "mspack-bench");
   const std::vector<fs::path> cabinets = CabinetsOfThePackage(scratch.root);
   const fs::path target = scratch.root / "out";
   mscab_decompressor* cab = mspack_create_cab_decompressor(nullptr);
   for (auto _ : state) {
     EmptyFolderUntimed(state, target);
+    if (setupFiles) {
+      fs::copy_file(kPackageDir / "_Setup.exe", target / "SETUP.EXE");
+      fs::copy_file(kPackageDir / "_Setup.dll", target / "SETUP.DLL");
+    }
     for (const fs::path& cabinet : cabinets) {
       mscabd_cabinet* opened = cab->open(cab, cabinet.c_str());
       if (opened == nullptr) {
@@ -155,6 +163,6 @@ void BM_LibmspackExtractsTheSameCabinets(benchmark::State& state) {
   mspack_destroy_cab_decompressor(cab);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PackageBytes()));
 }
-BENCHMARK(BM_LibmspackExtractsTheSameCabinets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibmspackExtractsTheSameCabinets)->ArgName("setup_files")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/installer/files.hpp"
+#include "platform/installer/code_file.hpp"
 
 namespace setup {
 
@@ -44,21 +44,6 @@ std::string ReadWholeDescriptor(const std::filesystem::path& path, int fd) {
   ::close(fd);
   if (code != 0) throw LoadFailure(path, code);
   return file;
-}
-
-// The owner of the running program's file: a library that person could change is trusted as
-// far as the program itself is.
-uid_t ProgramOwner() {
-  struct stat st;
-  return ::stat("/proc/self/exe", &st) == 0 ? st.st_uid : ::geteuid();
-}
-
-// Code is loaded only from a file that the running user, the system or the program's own
-// owner holds and that no one else may change.
-bool TrustedCode(const struct stat& st) {
-  const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == ProgramOwner();
-  const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !platform::ownersOwnGroup(st.st_uid, st.st_gid));
-  return S_ISREG(st.st_mode) && owner && !othersWrite;
 }
 
 // A sealed copy in memory of the bytes that were checked: the loader maps this copy, so that
@@ -122,15 +107,10 @@ CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
   // Opened once, without following a link: the whole file is checked first, resources and
   // code (a damaged library never gets its code loaded; a damaged shared object can bring
   // the loader itself down), and the code loaded is a sealed copy of the bytes checked.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) throw LoadFailure(path, errno == ELOOP ? EACCES : errno != 0 ? errno
-                                                                           : ENOENT);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !TrustedCode(st)) {
-    ::close(fd);
-    throw CompanionLoadError(0, path.string() + ": belongs to another user or may be changed by others");
-  }
-  const std::string file = ReadWholeDescriptor(path, fd);
+  const platform::CodeFile code = platform::openCodeFile(path);
+  if (code.untrusted) throw CompanionLoadError(0, path.string() + ": " + platform::kUntrustedCodeText);
+  if (code.fd < 0) throw LoadFailure(path, code.error);
+  const std::string file = ReadWholeDescriptor(path, code.fd);
   CompanionLibrary library;
   library.path_ = path;
   library.resources_ = ResourcesOf(path, file);

@@ -1000,7 +1000,8 @@ ErrorCode writeProfileString(const fs::path& ini, std::string_view section, std:
         }
         if (!insertAt) continue;
         const auto eq = lines[i].find('=');
-        if (eq != std::string::npos && sameText(trim(std::string_view(lines[i]).substr(0, eq)), key)) {
+        // Keys name files: compared exactly, as the file system tells names apart.
+        if (eq != std::string::npos && trim(std::string_view(lines[i]).substr(0, eq)) == key) {
             lines[i] = entry;
             replaced = true;
         } else if (!trim(lines[i]).empty()) {

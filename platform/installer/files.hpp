@@ -260,8 +260,9 @@ std::optional<FileVersion> getFileVersion(const std::filesystem::path& path);
 // A 52-byte fixed version block (file and product version alike), for tools that stamp files.
 std::vector<std::uint8_t> makeVersionBlock(FileVersion version);
 
-// Ini files (WININIT.INI and the like): sections "[Name]", lines "key=value"; section and
-// key names compared without regard to ASCII case. Lines end in CR LF when written.
+// Ini files (WININIT.INI and the like): sections "[Name]", lines "key=value"; section names
+// compared without regard to ASCII case, keys (the paths of files) exactly, as the file
+// system compares names. Lines end in CR LF when written.
 // Sets key=value in the section (replacing the first line of that key, else adding one at
 // the section's end; the section is added at the file's end when missing).
 ErrorCode writeProfileString(const std::filesystem::path& ini, std::string_view section, std::string_view key,

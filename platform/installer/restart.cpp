@@ -147,8 +147,14 @@ ErrorCode moveFileAtRestartWininit(const Settings& settings, const std::string& 
     std::error_code ec;
     fs::create_directories(settings.folders.windows, ec);
     if (ec) return fail(fromErrno(ec.value()));
-    return writeProfileString(wininitPath(settings), "Rename", target.empty() ? "NUL" : wininitField(target),
-                              wininitField(source));
+    const fs::path ini = wininitPath(settings);
+    if (!target.empty()) return writeProfileString(ini, "Rename", wininitField(target), wininitField(source));
+    // Every deletion has a line of its own: one NUL line replacing another would keep a file.
+    std::string text;
+    if (const auto bytes = readWholeFile(ini)) text.assign(bytes->begin(), bytes->end());
+    else if (fileExists(ini)) return lastError();
+    const std::string updated = addProfileEntries(text, "Rename", {{"NUL", wininitField(source)}});
+    return writeFileAtomically(ini, {reinterpret_cast<const std::uint8_t*>(updated.data()), updated.size()});
 }
 
 bool wininitDeletes(std::string_view key) {

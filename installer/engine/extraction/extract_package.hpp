@@ -6,7 +6,8 @@
 //
 // The package ends with a table of its cabinets (u32 N at the very end; before it N - 3
 // entries of u32 offset low, u32 offset high, u32 size). Each cabinet is unpacked by the
-// cabinet library, loaded by name for every pass.
+// cabinet library, loaded for every pass from beside the program (a file no other user can
+// change).
 
 #include <cstdint>
 #include <filesystem>
@@ -76,7 +77,7 @@ class PackageExtraction {
   explicit PackageExtraction(SetupState& state) : state_(state) {}
 
   std::filesystem::path PackagePath;
-  std::filesystem::path CabinetLibraryPath;  // empty: loaded by name
+  std::filesystem::path CabinetLibraryPath;  // empty: the one beside the running program
   ExtractionProgress Progress;
 
   // flags: extract::k...; true when the pass succeeded (measuring: the space suffices).

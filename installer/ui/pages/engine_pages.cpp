@@ -38,9 +38,7 @@ void SetCopyText(SetupUiState& state, const std::string& text) {
 
 void PrepareCopyProgress(SetupUiState& state) {
   if (state.ProgressPage == nullptr) return;
-  for (int id : {kCopyGroup, kCopyText})
-    if (QWidget* control = ProgressItem(state, id)) control->show();
-  if (QWidget* control = ProgressItem(state, kPreparationText)) control->hide();
+  ShowProgressText(state.ProgressPage, false);
   ProcessEvents();
 }
 
@@ -54,6 +52,13 @@ void WaitWithEvents(int milliseconds) {
 }
 
 }  // namespace
+
+void ShowProgressText(QWidget* page, bool preparing) {
+  // The preparing text and the copy lines take the same place on the page: one shows at a time.
+  for (int id : {kCopyGroup, kCopyText})
+    if (QWidget* control = FindDialogItem(page, id)) control->setVisible(!preparing);
+  if (QWidget* control = FindDialogItem(page, kPreparationText)) control->setVisible(preparing);
+}
 
 ExtractionProgress PageMachineProgress(SetupUiState& state) {
   ExtractionProgress pages;
@@ -73,6 +78,7 @@ ExtractionProgress PageMachineProgress(SetupUiState& state) {
     if (dialog == nullptr) return false;
     FormatPageTexts(state, dialog);
     if (auto* bar = qobject_cast<QProgressBar*>(FindDialogItem(dialog, item::kProgressBar))) bar->setRange(0, 100);
+    ShowProgressText(dialog, true);
     state.ProgressPage = dialog;
     CenterPage(state, dialog);
     dialog->show();

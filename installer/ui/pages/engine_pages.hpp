@@ -9,6 +9,10 @@
 
 namespace setup {
 
+// Shows on a progress page (the preparation page or dialog) either the preparing text
+// (`preparing`) or the lines of the copying, which take the same place.
+void ShowProgressText(QWidget* page, bool preparing);
+
 // The install pass's progress on the pages.
 ExtractionProgress PageMachineProgress(SetupUiState& state);
 

@@ -22,6 +22,7 @@
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/install_dir.hpp"
 #include "installer/ui/messages.hpp"
+#include "installer/ui/pages/engine_pages.hpp"
 #include "installer/ui/pages/page.hpp"
 #include "installer/ui/pages/page_machine.hpp"
 #include "installer/ui/picture_effects.hpp"
@@ -154,6 +155,8 @@ void PageController::Open() {
   if (pageNo_ == kPagePreparation) {
     // The preparation page shows the extraction's progress and answers nothing else.
     if (auto* bar = qobject_cast<QProgressBar*>(Item(item::kProgressBar))) bar->setRange(0, 100);
+    // Until the copying begins, the page is preparing.
+    ShowProgressText(page_, true);
     return;
   }
   // Enter answers the page with control 1 (Next, OK or Finish) unless the user moved the

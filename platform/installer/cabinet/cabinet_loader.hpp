@@ -1,5 +1,5 @@
 #pragma once
-// Loads the cabinet library by name at run time and takes its two functions.
+// Loads the cabinet library at run time and takes its two functions.
 #include <filesystem>
 #include <string>
 
@@ -8,8 +8,8 @@
 
 namespace setup::platform {
 
-// The library's file name. It is looked for beside the running program first, then on the
-// loader's usual search path.
+// The library's file name. It is loaded from beside the running program, never from the
+// loader's search path.
 inline constexpr const char* kCabinetLibraryName = "decomp32.so";
 
 class CabinetLibrary {
@@ -19,9 +19,12 @@ class CabinetLibrary {
   CabinetLibrary& operator=(const CabinetLibrary&) = delete;
   ~CabinetLibrary() { unload(); }
 
-  // Loads `path`, or the library by name when `path` is empty. On failure the library
-  // stays unloaded, the result is kModNotFound (cannot be loaded) or kProcNotFound (an
-  // export is missing), and errorText() holds the loader's words.
+  // Loads `path`, or the library beside the running program when `path` is empty, from a file
+  // that the running user, root or the program's owner holds and no one else may change
+  // (platform/installer/code_file.hpp); a link at its name is not followed. On failure the
+  // library stays unloaded, the result is kAccessDenied (a file of another user's or open to
+  // others' changes), kModNotFound (cannot be loaded) or kProcNotFound (an export is
+  // missing), and errorText() names the file and the reason.
   ErrorCode load(const std::filesystem::path& path = {});
   void unload();
   bool loaded() const { return handle_ != nullptr; }
@@ -32,6 +35,7 @@ class CabinetLibrary {
 
  private:
   void* handle_ = nullptr;
+  int fd_ = -1;  // the file the code was loaded from
   std::string errorText_;
 };
 

@@ -352,8 +352,11 @@ TEST_F(FilesTest, ProfileStringsKeepTheRestOfTheFile) {
         {"", "C:\\A.DLL", "[Rename]\r\nC:\\A.DLL=C:\\A.DL_\r\n"},
         {"[rename]\r\nNUL=x\r\n\r\n[Other]\r\nk=v\r\n", "C:\\A.DLL",
          "[rename]\r\nNUL=x\r\nC:\\A.DLL=C:\\A.DL_\r\n\r\n[Other]\r\nk=v\r\n"},
-        {"[Other]\nk=v\n[Rename]\nc:\\a.dll=old\nz=1\n", "C:\\A.DLL",
+        {"[Other]\nk=v\n[Rename]\nC:\\A.DLL=old\nz=1\n", "C:\\A.DLL",
          "[Other]\r\nk=v\r\n[Rename]\r\nC:\\A.DLL=C:\\A.DL_\r\nz=1\r\n"},
+        // Keys are paths, told apart as the file system tells them: another letter case is
+        // another file, whose line stays.
+        {"[Rename]\nc:\\a.dll=old\n", "C:\\A.DLL", "[Rename]\r\nc:\\a.dll=old\r\nC:\\A.DLL=C:\\A.DL_\r\n"},
         {"; comment\r\n", "C:\\A.DLL", "; comment\r\n[Rename]\r\nC:\\A.DLL=C:\\A.DL_\r\n"},
     };
     for (const auto& c : cases) {

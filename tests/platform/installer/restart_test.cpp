@@ -126,6 +126,45 @@ TEST_F(RestartTest, WininitIsReadByTheProfileReaderWithNulInAnyLetterCase) {
     }
 }
 
+// WININIT.INI names files by their paths: a path that differs from another only in letter case
+// is another file, with a rename or deletion of its own that the writer, the removal's taking
+// back and the restart each keep apart.
+TEST_F(RestartTest, WininitKeepsPathsApartThatDifferOnlyInLetterCase) {
+    settings.family = Family::Win9x;
+    const auto upper = file("opt/Demo/A", "old A"), upperCopy = file("opt/Demo/A_", "new A");
+    const auto lower = file("opt/Demo/a", "old a"), lowerCopy = file("opt/Demo/a_", "new a");
+    const auto other = file("opt/Demo/B", "old B"), otherCopy = file("opt/Demo/B_", "new B");
+    const auto doomedUpper = file("tmp/X", "x"), doomedLower = file("tmp/x", "x");
+    ASSERT_EQ(moveFileAtRestartWininit(settings, upperCopy.string(), upper.string()), 0u);
+    ASSERT_EQ(moveFileAtRestartWininit(settings, lowerCopy.string(), lower.string()), 0u);
+    ASSERT_EQ(moveFileAtRestartWininit(settings, otherCopy.string(), other.string()), 0u);
+    ASSERT_EQ(moveFileAtRestartWininit(settings, doomedUpper.string(), ""), 0u);
+    ASSERT_EQ(moveFileAtRestartWininit(settings, doomedLower.string(), ""), 0u);
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(readProfileSection(wininitPath(settings), "Rename"),
+              (Lines{{upper.string(), upperCopy.string()},
+                     {lower.string(), lowerCopy.string()},
+                     {other.string(), otherCopy.string()},
+                     {"NUL", doomedUpper.string()},
+                     {"NUL", doomedLower.string()}}));
+
+    // A removal of the lower-case file takes back its rename alone.
+    const auto removed = [&](const std::string& path) { return path == lower.string(); };
+    EXPECT_EQ(cancelRestartWork(registry, settings, removed), std::vector<std::string>{lowerCopy.string()});
+    EXPECT_EQ(readProfileSection(wininitPath(settings), "Rename"),
+              (Lines{{upper.string(), upperCopy.string()},
+                     {other.string(), otherCopy.string()},
+                     {"NUL", doomedUpper.string()},
+                     {"NUL", doomedLower.string()}}));
+
+    EXPECT_EQ(applyRestartWork(registry, settings).done, 4);
+    EXPECT_EQ(read(upper), "new A");
+    EXPECT_EQ(read(lower), "old a");
+    EXPECT_EQ(read(other), "new B");
+    EXPECT_FALSE(fileExists(doomedUpper));
+    EXPECT_FALSE(fileExists(doomedLower));
+}
+
 TEST_F(RestartTest, WorkOnRemovedFilesIsTakenBackFromBothLists) {
     const auto app = file("app/APP", "old"), copy = file("app/AP_", "new");
     const auto other = file("other/LIB", "old"), otherCopy = file("other/LI_", "new");

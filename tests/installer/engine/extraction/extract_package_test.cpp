@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "installer/engine/extraction/extract_package.hpp"
 #include "installer/engine/removal/removal.hpp"
+#include "platform/installer/code_file.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/engine/extraction/extraction_fixture.hpp"
 
@@ -646,6 +648,32 @@ TEST_F(Extraction, AReplacementAtTheRestartIsScheduledOrReported) {
   }
   AnswerWith(state, dialogs);
   std::filesystem::create_directories(state.Settings.folders.windows);
+}
+
+// A cabinet library of another user's, in the package folder where the run looks for it: its
+// code never runs (its constructor would write the marker), neither pass unpacks anything, and
+// the user is told which file was not used and why.
+TEST_F(Extraction, ACabinetLibraryOfAnotherUserIsNeverLoaded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the library belongs to another user";
+  const std::filesystem::path marker = root / "loaded";
+  ::setenv("SETUP_CABINET_MARKER", marker.c_str(), 1);
+  const std::filesystem::path foreign = root / "src" / "decomp32.so";
+  std::filesystem::copy_file(std::filesystem::path(VEMORA_BIN_DIR) / "setup_platform_marker_cabinet.so", foreign);
+  ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  extraction.CabinetLibraryPath = foreign;
+  tools::PackedCabinet cabinet;
+  cabinet.Files = {Packed("A.TXT", "a")};
+  WritePackage({cabinet});
+  AddComponent("<InstallDir>", 1, {{"A.TXT", kAlways}});
+
+  EXPECT_FALSE(extraction.ExtractPackage(extract::kMeasuringPass));
+  EXPECT_FALSE(extraction.ExtractPackage(0));
+  ::unsetenv("SETUP_CABINET_MARKER");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists(state.InstallDir));
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  for (const auto& shown : dialogs.shown())
+    EXPECT_EQ(shown.text, foreign.string() + ": " + platform::kUntrustedCodeText);
 }
 
 }  // namespace

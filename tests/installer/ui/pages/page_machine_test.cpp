@@ -8,6 +8,7 @@
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/engine/components/component_model.hpp"
+#include "installer/ui/pages/engine_pages.hpp"
 #include "installer/ui/pages/page_machine.hpp"
 #include "installer/ui/run_setup.hpp"
 #include "platform/installer/files.hpp"
@@ -583,6 +584,50 @@ TEST_F(PageMachineTest, APageThatCannotBeMadeEndsTheRun) {
   EXPECT_EQ(dialogs.shown()[0].text, "Window creation error in NextDlg");
   EXPECT_EQ(dialogs.shown()[0].caption, "Setup");
   EXPECT_EQ(PageScript::RunLoop(), 1);
+}
+
+// The preparation dialog of the space check and the preparation page hold the preparing text
+// (1425) and the copy lines (1400, 1450) in one place: only the text of the moment shows, and
+// no two items that show cover each other.
+TEST_F(PageMachineTest, ThePreparationShowsOnlyTheTextOfTheMoment) {
+  Use(testing::DemoWithDialogs({205, 209, 210, 213}));
+  const ExtractionProgress progress = PageMachineProgress(state);
+  std::vector<std::vector<int>> seen;
+  auto look = [&] {
+    QWidget* page = state.ProgressPage;
+    ASSERT_NE(page, nullptr);
+    std::vector<int> texts;
+    for (int id : {1400, 1425, 1450})
+      if (testing::ItemOf(page, id)->isVisibleTo(page)) texts.push_back(id);
+    seen.push_back(texts);
+    std::vector<QWidget*> shown;
+    for (QWidget* item : page->findChildren<QWidget*>())
+      if (item->property(kControlIdProperty).isValid() && item->isVisibleTo(page)) shown.push_back(item);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+            << shown[i]->property(kControlIdProperty).toInt() << " covers " << shown[j]->property(kControlIdProperty).toInt();
+  };
+  state.Stages.ExtractPackage = [&](SetupState&, unsigned flags) {
+    if ((flags & extract::kMeasuringPass) != 0) {
+      EXPECT_TRUE(progress.OpenPreparation());
+      look();
+      progress.ClosePreparation();
+    } else {
+      look();
+      progress.PrepareCopyProgress();
+      look();
+    }
+    return true;
+  };
+  state.PageNo = state.FirstPage = -2;
+  PageScript script;
+  NextDlg(state, 1, nullptr);
+  Click(state.PageDialog, 1);  // the folder's space check, under the preparation dialog
+  Click(state.PageDialog, 1);  // the install pass, under the preparation page
+  if (ShownPage() == 13) Click(state.PageDialog, 1);
+  EXPECT_EQ(PageScript::RunLoop(), 0);
+  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{1425}, {1425}, {1400, 1450}}));
 }
 
 }  // namespace
