@@ -585,6 +585,23 @@ ErrorCode Registry::deleteValue(RootKey root, std::string_view key, std::string_
     });
 }
 
+ErrorCode Registry::deleteValueAndEmptyKey(RootKey root, std::string_view key, std::string_view name) {
+    const auto parts = splitKey(key);
+    return change(root, [&](Tree& t) {
+        Node* n = find(t.root, key);
+        if (!n) return error::kFileNotFound;
+        const auto before = n->values.size();
+        std::erase_if(n->values, [&](const auto& v) { return sameName(v.first, name); });
+        if (n->values.size() == before) return error::kFileNotFound;
+        if (parts.empty() || !n->values.empty() || !n->children.empty()) return error::kSuccess;
+        std::string parentPath;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) parentPath += parts[i] + '\\';
+        if (Node* parent = find(t.root, parentPath))
+            std::erase_if(parent->children, [&](const auto& c) { return c.get() == n; });
+        return error::kSuccess;
+    });
+}
+
 ErrorCode Registry::updateValue(RootKey root, std::string_view key, std::string_view name, const ValueEdit& edit) {
     return change(root, [&](Tree& t) {
         Node* n = find(t.root, key);

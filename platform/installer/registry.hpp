@@ -109,6 +109,10 @@ public:
     ErrorCode setValue(RootKey root, std::string_view key, std::string_view name, const RegistryValue& value);
     std::optional<RegistryValue> value(RootKey root, std::string_view key, std::string_view name) const;
     ErrorCode deleteValue(RootKey root, std::string_view key, std::string_view name);
+    // Deletes a value and, when that leaves its key with neither sub-keys nor values, the key
+    // too, under one lock (a value another process writes meanwhile keeps the key). A value
+    // that is not there gives kFileNotFound and changes nothing.
+    ErrorCode deleteValueAndEmptyKey(RootKey root, std::string_view key, std::string_view name);
 
     // Reads a value and writes what `edit` makes of it (nothing: the value is deleted) under
     // one exclusive lock held from the read to the rename, so that no other process's

@@ -303,7 +303,9 @@ ErrorCode setRunEntry(Registry& registry, const Settings& settings, std::string_
 ErrorCode deleteRunEntry(Registry& registry, const Settings& settings, std::string_view name) {
     std::error_code ec;
     const bool hadEntry = fs::remove(autostartEntryPath(settings, name), ec);
-    const ErrorCode e = registry.deleteValue(RootKey::LocalMachine, kRunKey, name);
+    // The Run key goes with the last value in it: on this system only a finish waiting for
+    // the restart makes it.
+    const ErrorCode e = registry.deleteValueAndEmptyKey(RootKey::LocalMachine, kRunKey, name);
     return hadEntry ? error::kSuccess : e;
 }
 

@@ -16,7 +16,8 @@
 //  - The Run value that finishes an installation (setRunEntry) is written to the registry
 //    store as the installer words it and, besides, becomes an XDG autostart entry
 //    (autostart folder, "setup-<name>.desktop") whose Exec line is the same command split
-//    into arguments; the desktop starts it at the next login. deleteRunEntry removes both.
+//    into arguments; the desktop starts it at the next login. deleteRunEntry removes both,
+//    and the Run key when no other value is left in it.
 //  - A restart request (requestRestart, in restart_request.hpp as it shows a dialog) tells the
 //    user to log out and in again (or restart) to finish, records the request in the registry
 //    store (value "RestartPending" of the Session Manager key, cleared by applyRestartWork)

@@ -122,9 +122,9 @@ ErrorCode deleteShellItem(const std::filesystem::path& path) {
     if (path.empty() || path == path.root_path()) return fail(error::kInvalidParameter);
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return fail(fromErrno(errno));
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-    if (ec) return fail(fromErrno(ec.value()));
+    // One name alone: a file (a link itself, never what it leads to) or an empty folder.
+    const int result = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    if (result != 0) return fail(errno == EEXIST ? error::kDirNotEmpty : fromErrno(errno));
     return error::kSuccess;
 }
 

@@ -31,8 +31,9 @@ ErrorCode createShortcut(const std::filesystem::path& file, const Shortcut& shor
 // The text of the desktop entry createShortcut writes.
 std::string desktopEntryText(const Shortcut& shortcut);
 
-// Deletes a file, or a folder with everything in it, without asking (the shell's silent
-// delete). A missing path gives kFileNotFound.
+// Deletes a file or an empty folder without asking (the shell's silent delete); never what a
+// folder holds, nor what a link leads to. A missing path gives kFileNotFound, a folder that
+// is not empty kDirNotEmpty.
 ErrorCode deleteShellItem(const std::filesystem::path& path);
 
 // The Exec value for an argument vector: each argument quoted where the desktop entry format

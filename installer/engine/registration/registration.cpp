@@ -1,5 +1,7 @@
 #include "installer/engine/registration/registration.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -54,6 +56,45 @@ std::string LastPart(const std::string& path) {
 
 bool IsFolderEmpty(const std::string& path) { return platform::listDirectory(path).empty(); }
 
+// One or more names separated by "/", none of them empty, "." or "..", and no NUL.
+bool IsPlainRelativePath(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    if (name.empty() || name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// Whether `path` lies below `folder`, compared name by name: "/a/bc" is not inside "/a/b".
+bool IsInside(const std::string& path, const std::string& folder) {
+  const std::filesystem::path inner = std::filesystem::path(path).lexically_normal();
+  const std::filesystem::path outer = std::filesystem::path(folder).lexically_normal();
+  auto at = inner.begin();
+  for (auto part = outer.begin(); part != outer.end(); ++part, ++at) {
+    if (part->empty()) continue;  // the trailing empty name of "/a/b/"
+    if (at == inner.end() || *at != *part) return false;
+  }
+  for (; at != inner.end(); ++at)
+    if (!at->empty()) return true;
+  return false;
+}
+
+// A shortcut that the install could not write: its file and why.
+struct UnwrittenShortcut {
+  std::string Link;
+  std::string Reason;
+};
+
+// What the install wrote at a shortcut's name is a plain file: anything else there (a folder,
+// a link) is not its own.
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // A damaged entry table is skipped after saying so; registration goes on with the rest.
 void ReportDamage(SetupState& state, const CompanionFormatError& error) { Ask(state, error.what(), box::kIconWarning); }
 
@@ -89,14 +130,20 @@ bool DeleteKeyTree(SetupState& state, RootKey root, const std::string& key) {
   return !key.empty() && state.Registry.deleteKey(root, key) == platform::error::kSuccess;
 }
 
-// Creates or removes the shortcut of `entry` in `folder`: with its sub-folders, or flat.
+// Creates or removes the shortcut of `entry` in `folder`: with its sub-folders, or flat. A
+// shortcut that cannot be written is added to `unwritten`.
 void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const std::string& folder, bool flat,
-                            bool remove, int level, bool fromUserList, bool hidden = false) {
+                            bool remove, int level, bool fromUserList, std::vector<UnwrittenShortcut>& unwritten,
+                            bool hidden = false) {
   const std::string& name = entry.Name;
+  // A name that is no plain path would put the shortcut, or take folders away, outside
+  // `folder`.
+  if (!IsPlainRelativePath(name)) return;
   const int levels = flat ? 0 : static_cast<int>(std::count(name.begin(), name.end(), '/'));
   const std::string link = folder + "/" + (flat ? LastPart(name) : name) + std::string(platform::kShortcutExtension);
   if (remove) {
-    if (platform::fileExists(link)) platform::deleteShellItem(link);
+    // The install wrote a file there; a folder or a link at that name is someone else's.
+    if (IsRegularFile(link)) platform::deleteShellItem(link);
     std::string sub = FolderOf(link);
     for (int i = 0; i < levels; ++i) {
       if (platform::removeDirectory(sub) != platform::error::kSuccess) break;
@@ -113,7 +160,15 @@ void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const
   shortcut.description = name;
   shortcut.workingDirectory = ExpandPlaceholders(state, entry.WorkingDir);
   shortcut.hidden = hidden;
-  platform::createShortcut(link, shortcut);  // a link that cannot be saved is skipped
+  // A shortcut is written over an earlier one, never into or over a folder or a link.
+  struct stat st;
+  if (::lstat(link.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    unwritten.push_back({link, S_ISDIR(st.st_mode) ? "A folder of this name is in the way; it was left as it is."
+                                                   : "Something else of this name is in the way; it was left as it is."});
+    return;
+  }
+  if (const platform::ErrorCode code = platform::createShortcut(link, shortcut); code != platform::error::kSuccess)
+    unwritten.push_back({link, platform::systemErrorText(code)});
 }
 
 // A shell folder: from the per-user list, else (unless `userListOnly`) from the plain list.
@@ -152,24 +207,30 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
 void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
   const bool userListOnly = remove && level == kLevelRegistry;
   bool fromUserList = false;
+  std::vector<UnwrittenShortcut> unwritten;
+  // A program folder that is no plain path below the Programs folder (from the store or a
+  // record that was changed) gets nothing written or taken away: nothing was made there.
+  const bool withFolder = !state.ProgramFolder.empty() && IsPlainProgramFolder(state.ProgramFolder);
+  if (!remove && !state.ProgramFolder.empty() && !withFolder)
+    Ask(state, ProgramFolderRefusal(state.ProgramFolder), box::kIconWarning);
   if (!state.ProgramFolder.empty() || state.MenuLinks != 0) {
     if (const auto programs = FindShellFolder(state, "Programs", userListOnly, fromUserList)) {
-      const std::string folder = state.ProgramFolder.empty() ? *programs : *programs + "/" + state.ProgramFolder;
+      const std::string folder = withFolder ? *programs + "/" + state.ProgramFolder : *programs;
       if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(folder);
       for (std::size_t k = 0; k < table.Entries.size(); ++k) {
         // The menu shows the program folder's entries and the flat ones side by side: an
         // entry that is in both is shown once, by its flat link.
         const bool flat = state.MenuLinks != 0 && table.Marked(k);
-        if (!state.ProgramFolder.empty())
-          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList, flat);
-        if (flat) CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList);
+        if (withFolder)
+          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList, unwritten, flat);
+        if (flat)
+          CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList, unwritten);
       }
       // The program folder and the folders it lies in below the Programs folder go when
-      // they are empty, innermost first.
+      // they are empty, innermost first; nothing at or above the Programs folder.
       std::string empty = folder;
-      for (std::size_t depth = std::count(state.ProgramFolder.begin(), state.ProgramFolder.end(), '/') + 1;
-           remove && depth > 0 && empty.size() > programs->size() + 1 && platform::isDirectory(empty) &&
-           IsFolderEmpty(empty);
+      for (std::size_t depth = withFolder ? std::count(state.ProgramFolder.begin(), state.ProgramFolder.end(), '/') + 1 : 0;
+           remove && depth > 0 && IsInside(empty, *programs) && platform::isDirectory(empty) && IsFolderEmpty(empty);
            --depth) {
         platform::deleteShellItem(empty);
         empty = FolderOf(empty);
@@ -182,9 +243,13 @@ void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, 
       if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(*desktop);
       for (std::size_t k = 0; k < table.Entries.size(); ++k)
         if (table.Marked(k))
-          CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, remove, level, fromUserList);
+          CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, remove, level, fromUserList, unwritten);
     }
   }
+  if (unwritten.empty()) return;
+  std::string text = "These shortcuts could not be written; the rest of the installation is complete:";
+  for (const UnwrittenShortcut& shortcut : unwritten) text += "\n\n" + shortcut.Link + "\n" + shortcut.Reason;
+  Ask(state, text, box::kIconWarning);
 }
 
 // A reinstallation with another program folder or other link choices: the entries of the
@@ -247,6 +312,14 @@ std::optional<std::vector<TypeComponent>> SetupTypeComponents(SetupState& state)
                           state.TypeTree.FixedSelection || IsChosen(state, *item)});
   }
   return components;
+}
+
+bool IsPlainProgramFolder(std::string_view folder) { return folder.empty() || IsPlainRelativePath(folder); }
+
+std::string ProgramFolderRefusal(std::string_view folder) {
+  return "The program folder \"" + std::string(folder.substr(0, folder.find('\0'))) +
+         "\" cannot be used. It is one or more folder names below the menu folder, separated by \"/\": "
+         "no empty name, no \".\" or \"..\", and no folder given from the root.";
 }
 
 std::string_view RegistrationLevelName(int level) {

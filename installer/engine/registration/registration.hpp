@@ -47,6 +47,13 @@ void WriteUninstallEntry(SetupState& state);
 // with one).
 void KeepRegistration(SetupState& state);
 
+// A program folder is one or more plain folder names below the Programs folder, separated by
+// "/": no empty name, no "." or "..", nothing absolute, no NUL. An empty text is no program
+// folder at all and passes.
+bool IsPlainProgramFolder(std::string_view folder);
+// What the user is told of a program folder that IsPlainProgramFolder refuses.
+std::string ProgramFolderRefusal(std::string_view folder);
+
 // Reads the product's ".INSTALL" key: the level in kInstallKeyLevelMask (1 when the key or
 // its "TYPE" cannot be read), kInstallKeyRead set when both were read. With `withLinks` also
 // ProgramFolder, MenuLinks and DesktopLinks from "SMFOLDER" and "SMFILELINK" (a missing value

@@ -19,6 +19,7 @@
 #include "installer/companion/string_ids.hpp"
 #include "installer/engine/components/component_model.hpp"
 #include "installer/engine/placeholders.hpp"
+#include "installer/engine/registration/registration.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/install_dir.hpp"
 #include "installer/ui/messages.hpp"
@@ -406,8 +407,17 @@ bool PageController::PageCommand(int id, bool) {
       if (id == item::kNext) {
         state_.MenuLinks = IsChecked(Item(item::kField2));
         state_.DesktopLinks = IsChecked(Item(item::kField3));
-        if (!(state_.MenuLinks && state_.LinkChoiceHidden))
-          state_.ProgramFolder = Clip(ToCompanion(ItemText(Item(item::kField1))), kProgramFolderField);
+        if (!(state_.MenuLinks && state_.LinkChoiceHidden)) {
+          const std::string folder = Clip(ToCompanion(ItemText(Item(item::kField1))), kProgramFolderField);
+          // The program folder stays below the menu folder: a name that leads elsewhere keeps
+          // the user on the page.
+          if (!IsPlainProgramFolder(folder)) {
+            ShowMessage(state_, ProgramFolderRefusal(folder), platform::box::kOk | platform::box::kIconWarning);
+            if (QWidget* field = Item(item::kField1)) field->setFocus();
+            return true;
+          }
+          state_.ProgramFolder = folder;
+        }
       }
       return false;
     case kPageRestart:

@@ -138,5 +138,22 @@ TEST_F(LifecycleTest, TheFinishAfterTheRestartOutlivesTheDownload) {
               With([](Options& o) { o.restartNow = true; }));
 }
 
+// What the user made at a shortcut's name, in the menu folder and inside and beside the
+// installation outlives installs and the removal; a shortcut that cannot be written is told.
+TEST_F(LifecycleTest, TheUsersOwnFilesOutliveInstallsAndTheRemoval) {
+  for (const bool nested : {false, true}) {
+    World world(Faults());
+    world.NextInstallInto(nested);
+    ExpectClean(world, {Op::UserMakesFiles, Op::Install, Op::UserMakesFiles, Op::ReinstallSameFolder,
+                        Op::RemoveFromEntry, Op::Install, Op::RemoveFromDownload});
+  }
+}
+
+// The finish after the restart leaves no Run key behind once the installation is removed.
+TEST_F(LifecycleTest, ARemovalAfterTheFinishLeavesNoKeyOfIt) {
+  ExpectClean({Op::Install, Op::StartProgram, Op::ReinstallSameFolder, Op::Restart, Op::RemoveFromEntry},
+              With([](Options& o) { o.restartNow = true; }));
+}
+
 }  // namespace
 }  // namespace setup::lifecycle

@@ -255,6 +255,7 @@ const char* OpName(Op op) {
     case Op::InstallOnFullDisk: return "InstallOnFullDisk";
     case Op::KillMidInstall: return "KillMidInstall";
     case Op::NewDownload: return "NewDownload";
+    case Op::UserMakesFiles: return "UserMakesFiles";
   }
   return "?";
 }
@@ -263,7 +264,7 @@ Options AllOptions() {
   Options options;
   for (Op op : {Op::Install, Op::ReinstallSameFolder, Op::ReinstallOtherFolder, Op::ReinstallAsProposed,
                 Op::StartProgram, Op::EndProgram, Op::Restart, Op::RemoveFromEntry, Op::RemoveWhileInUse, Op::RemoveFromDownload,
-                Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload})
+                Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload, Op::UserMakesFiles})
     options.ops.insert(op);
   return options;
 }
@@ -298,6 +299,7 @@ World::World(const Options& options, std::uint32_t seed) : options_(options), ra
   diskMounted_ = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, size.c_str()) == 0;
   diskFolder_ = disk / "Vemora";
   freshFolder_ = std::uniform_int_distribution<int>(0, 1)(random_) ? folderA_ : folderB_;
+  storeAtStart_ = StoreEntries();
 }
 
 World::World(const fs::path& root, const Options& options, bool) : options_(options), root_(root), owner_(false) {
@@ -393,6 +395,7 @@ void World::Perform(Op op) {
       else InstallStep(folderA_, download_ / "vemora.pkg", 64 * 1024);
       break;
     case Op::KillMidInstall: KillMidInstall(); break;
+    case Op::UserMakesFiles: UserMakesFiles(); break;
     case Op::NewDownload: {
       const fs::path fresh = top_ / ("download-" + std::to_string(++downloads_));
       fs::create_directories(fresh);
@@ -518,6 +521,7 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
     if (Tree() != before) Violation("the install from a damaged package changed what is installed");
   }
   if (outcome.finished) {
+    CheckShortcutsTold(outcome);
     if (earlier && *earlier != target && ProductFilesIn(*earlier))
       Violation("the installation in " + earlier->string() + " is left without an uninstall entry");
     registered_ = target;
@@ -647,6 +651,7 @@ void World::RemovalStep(const RunOutcome& outcome, fs::path folder) {
       freshFolder_ = std::uniform_int_distribution<int>(0, 1)(random_) ? folderA_ : folderB_;
     }
     created_.erase(folder);
+    if (!registered_) CheckStoreAsAtStart();
   }
 }
 
@@ -851,7 +856,8 @@ void World::CheckStrayFiles(const fs::path& folder) {
   if (!fs::is_directory(folder)) return;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
-    if (!entry.is_directory() && !known.contains(name) && !waiting.contains(entry.path().string()))
+    if (!entry.is_directory() && !known.contains(name) && !waiting.contains(entry.path().string()) &&
+        !userFiles_.contains(entry.path()))
       Violation(entry.path().string() + " is known to no record and waits for no restart");
   }
 }
@@ -937,6 +943,89 @@ void World::CheckInvariants() {
     if (words.empty() || !fs::exists(words[0]))
       Violation("the finish after the restart names a program that is gone: " + platform::asString(*run).value_or(""));
   }
+
+  CheckUserFiles();
+}
+
+// ----------------------------------------------------------------------------------------
+// The user's own files, the shortcuts and the store.
+
+// The user puts things of their own where installations write, each where nothing stands
+// yet: a folder with a note at the desktop shortcut's name, a note in the program folder and
+// a launcher of another program in the menu folder, notes beside the installation folder and
+// (once installed) inside it.
+void World::UserMakesFiles() {
+  const fs::path programs = settings_.folders.programs;
+  const fs::path target = registered_.value_or(freshFolder_);
+  auto make = [this](const fs::path& path, const std::string& content) {
+    if (fs::exists(fs::symlink_status(path))) return;
+    fs::create_directories(path.parent_path());
+    if (content == "/") fs::create_directory(path);
+    else Write(path, content);
+    userFiles_[path] = content;
+  };
+  if (!fs::exists(fs::symlink_status(ShortcutPaths().back()))) {
+    make(ShortcutPaths().back(), "/");
+    make(ShortcutPaths().back() / "notes.txt", "Verdichter prüfen");
+  }
+  make(programs / "Vemora" / "Notizen.txt", "Kältemittel");
+  make(programs / "Eigenes.desktop", "[Desktop Entry]\nType=Application\nName=Eigenes\nExec=/bin/true\n");
+  make(target.parent_path() / "Notizen.txt", "neben der Installation");
+  if (registered_) make(*registered_ / "Notizen.txt", "in der Installation");
+}
+
+// The shortcuts the package's install makes with both link choices: in its program folder,
+// flat in the menu and, last, on the desktop.
+std::vector<fs::path> World::ShortcutPaths() const {
+  const fs::path programs = settings_.folders.programs;
+  return {programs / "Vemora" / "Vemora.desktop", programs / "Vemora.desktop",
+          fs::path(settings_.folders.desktop) / "Vemora.desktop"};
+}
+
+// An install that finished while something else stood at a shortcut's name said that the
+// shortcut could not be written, naming it.
+void World::CheckShortcutsTold(const RunOutcome& outcome) {
+  for (const fs::path& shortcut : ShortcutPaths()) {
+    const auto type = fs::symlink_status(shortcut).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::regular) continue;
+    if (std::none_of(outcome.boxes.begin(), outcome.boxes.end(),
+                     [&](const auto& box) { return Contains(box.text, shortcut.string()); }))
+      Violation("the install finished without a word that the shortcut " + shortcut.string() + " was not written");
+  }
+}
+
+void World::CheckUserFiles() {
+  for (const auto& [path, content] : userFiles_) {
+    const auto type = fs::symlink_status(path).type();
+    if (content == "/" ? type != fs::file_type::directory : type != fs::file_type::regular || Read(path) != content)
+      Violation("the user's " + path.string() + (type == fs::file_type::not_found ? " was deleted" : " was changed"));
+  }
+}
+
+// Every key and value of the store, as "root:key" and "root:key|value".
+std::set<std::string> World::StoreEntries() const {
+  const platform::Registry registry(settings_.registryFolder);
+  std::set<std::string> entries;
+  std::function<void(RootKey, const std::string&)> walk = [&](RootKey root, const std::string& key) {
+    const std::string name = std::string(platform::rootKeyName(root)) + ":" + key;
+    entries.insert(name);
+    for (const std::string& value : registry.valueNames(root, key)) entries.insert(name + "|" + value);
+    for (const std::string& sub : registry.subKeys(root, key)) walk(root, key.empty() ? sub : key + "\\" + sub);
+  };
+  for (const RootKey root : {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine, RootKey::Users,
+                             RootKey::CurrentConfig, RootKey::DynData})
+    walk(root, "");
+  return entries;
+}
+
+// Nothing is installed: no key or value that the runs made is left. A restart that was
+// requested stays requested until it happens; that request is the system's.
+void World::CheckStoreAsAtStart() {
+  const std::string request = "HKEY_LOCAL_MACHINE:" + std::string(platform::kSessionManagerKey) + "|" +
+                              std::string(platform::kRestartPendingValue);
+  for (const std::string& entry : StoreEntries())
+    if (!storeAtStart_.contains(entry) && entry != request)
+      Violation(entry + " was made by the runs and outlives the removal");
 }
 
 }  // namespace setup::lifecycle

@@ -9,6 +9,9 @@
 //  - nothing comes back into a removed folder later;
 //  - a run that fails leaves the earlier installation byte for byte;
 //  - every registry store file reads;
+//  - nothing of the user's is deleted or changed: what the user made inside and beside the
+//    installation folder, at a shortcut's name and in the menu folder;
+//  - no key or value that the runs made outlives a removal that leaves nothing installed;
 //  - what the user read matches what happened (a finish page means the product's files are
 //    there, or their replacement is scheduled; a failure is told; the progress bar never goes
 //    back and is not full before the last file; no page shows an unfilled "%1").
@@ -48,6 +51,8 @@ enum class Op {
   InstallOnFullDisk,   // install where the disk cannot hold the product
   KillMidInstall,      // an install run killed by SIGKILL part-way through its copying
   NewDownload,         // the download folder is deleted; the package is downloaded afresh
+  UserMakesFiles,      // the user's own things where installations write: a folder at the desktop
+                       // shortcut's name, files in the menu folder, inside and beside the installation
 };
 
 const char* OpName(Op op);
@@ -142,6 +147,12 @@ class World {
   bool ScheduledReplacementHolds(const std::filesystem::path& target, const std::string& digest) const;
   void CheckFinishedInstall(const std::filesystem::path& folder);
   void CheckMessages(const RunOutcome& outcome, const std::string& what);
+  void UserMakesFiles();
+  std::vector<std::filesystem::path> ShortcutPaths() const;
+  void CheckShortcutsTold(const RunOutcome& outcome);
+  void CheckUserFiles();
+  std::set<std::string> StoreEntries() const;
+  void CheckStoreAsAtStart();
 
   Options options_;
   std::mt19937 random_;
@@ -162,6 +173,9 @@ class World {
   std::vector<pid_t> programs_;
   bool programsRunning_ = false;
   std::string uninstallKey_;
+
+  std::map<std::filesystem::path, std::string> userFiles_;  // the user's own: content, "/" for a folder
+  std::set<std::string> storeAtStart_;                      // every key and value before the first run
 
   mutable std::map<std::string, std::string> digests_;  // by path, inode, size and times
   std::vector<std::string> done_;

@@ -206,6 +206,21 @@ TEST_F(RestartTest, TheRunValueBecomesAnAutostartEntryAndGoesAgain) {
     EXPECT_EQ(deleteRunEntry(registry, settings, "Demo-Setup"), error::kFileNotFound);
 }
 
+// The Run key goes with the last value in it, and only then.
+TEST_F(RestartTest, TheRunKeyGoesWithItsLastValue) {
+    ASSERT_EQ(setRunEntry(registry, settings, "Other-Setup", "/opt/other/setup"), 0u);
+    ASSERT_EQ(setRunEntry(registry, settings, "Demo-Setup", "/opt/demo/setup"), 0u);
+    ASSERT_EQ(deleteRunEntry(registry, settings, "Demo-Setup"), 0u);
+    EXPECT_EQ(registry.valueNames(RootKey::LocalMachine, kRunKey), std::vector<std::string>{"Other-Setup"});
+    ASSERT_EQ(deleteRunEntry(registry, settings, "Other-Setup"), 0u);
+    EXPECT_FALSE(registry.keyExists(RootKey::LocalMachine, kRunKey));
+    EXPECT_TRUE(registry.keyExists(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion"));
+    // A Run key that holds none of its values is not its to delete.
+    ASSERT_EQ(registry.createKey(RootKey::LocalMachine, kRunKey), 0u);
+    EXPECT_EQ(deleteRunEntry(registry, settings, "Demo-Setup"), error::kFileNotFound);
+    EXPECT_TRUE(registry.keyExists(RootKey::LocalMachine, kRunKey));
+}
+
 TEST_F(RestartTest, ARestartRequestTellsTheUserAndIsRecordedNotPerformed) {
     ScriptedDialogs dialogs;
     EXPECT_FALSE(restartPending(registry));

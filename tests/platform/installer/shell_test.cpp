@@ -70,9 +70,20 @@ TEST(DesktopExec, ArgumentsAreQuotedOnlyWhereNeeded) {
     for (const auto& c : cases) EXPECT_EQ(desktopExecValue(c.argv), c.exec) << c.exec;
 }
 
-TEST_F(ShellTest, DeletingAFolderTakesItsContent) {
-    file("Programs/Demo/Help/Manual.desktop");
-    file("Programs/Demo/Demo.desktop");
+// Only the one name goes: a folder that holds anything stays with all it holds, and a link
+// goes without what it leads to.
+TEST_F(ShellTest, DeletingNeverTakesAFoldersContentOrALinksTarget) {
+    const auto notes = file("Desktop/Demo.desktop/notes.txt", "mine");
+    EXPECT_EQ(deleteShellItem(root / "Desktop/Demo.desktop"), error::kDirNotEmpty);
+    EXPECT_TRUE(std::filesystem::exists(notes));
+
+    const auto target = file("Documents/Demo.desktop", "mine");
+    std::filesystem::create_directories(root / "Programs/Demo");
+    std::filesystem::create_symlink(target, root / "Programs/Demo/Demo.desktop");
+    std::filesystem::create_directory_symlink(root / "Documents", root / "Programs/Demo/Help");
+    EXPECT_EQ(deleteShellItem(root / "Programs/Demo/Demo.desktop"), 0u);
+    EXPECT_EQ(deleteShellItem(root / "Programs/Demo/Help"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(deleteShellItem(root / "Programs/Demo"), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(root / "Programs"));
     EXPECT_EQ(deleteShellItem(""), error::kInvalidParameter);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "platform/installer/files.hpp"
@@ -344,6 +345,51 @@ TEST(EntryTables, DamagedResourcesAreRefused) {
   testing::Node deep{0, "k", {}};
   for (int i = 0; i < 300; ++i) deep = testing::Node{0, "k", {deep}};
   EXPECT_THROW(ParseComponentTree(testing::TreeComponent(3, {deep})), CompanionFormatError);
+}
+
+// The program folder, typed or read back from the store, names one or more folders below the
+// Programs folder: anything else gets no shortcut and loses no folder outside it, and says
+// so. A nested folder is made and taken away again, and a folder beside it whose name begins
+// alike stays.
+TEST_F(RegistrationTest, ProgramFoldersStayBelowTheMenuFolder) {
+  UseFullCompanion();
+  namespace fs = std::filesystem;
+  // Empty folders where the refused names lead, and one beside the nested folder.
+  for (const char* folder : {"share/x", "share/b", "x", "share/applications/Kältetechnik"})
+    fs::create_directories(root / folder);
+  auto paths = [this] {
+    std::set<std::string> found;
+    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
+      if (entry->path() == state.Settings.registryFolder) entry.disable_recursion_pending();
+      else found.insert(fs::relative(entry->path(), root).string());
+    }
+    return found;
+  };
+  const std::set<std::string> before = paths();
+  // The flat shortcuts in the menu and on the desktop do not depend on the program folder.
+  const std::set<std::string> flat{"share/applications/Manual.desktop", "share/applications/Readme.desktop",
+                                   "Desktop/Manual.desktop", "Desktop/Readme.desktop"};
+  for (const std::string folder : {"../x", "/x", "a/../../b", ".", "a//b", "Tools/"}) {
+    SCOPED_TRACE(folder);
+    const std::size_t shown = dialogs.shown().size();
+    state.ProgramFolder = folder;
+    RegisterInstallation(state, false, 3);
+    std::set<std::string> made;
+    std::ranges::set_difference(paths(), before, std::inserter(made, made.end()));
+    EXPECT_EQ(made, flat);
+    ASSERT_EQ(dialogs.shown().size(), shown + 1);
+    EXPECT_NE(dialogs.shown().back().text.find("\"" + folder + "\""), std::string::npos) << dialogs.shown().back().text;
+    // The removal goes by the folder the store holds.
+    state.ProgramFolder.clear();
+    RegisterInstallation(state, true, 3);
+    EXPECT_EQ(paths(), before);
+  }
+
+  state.ProgramFolder = "Kälte/Vemora";
+  RegisterInstallation(state, false, 3);
+  EXPECT_TRUE(fs::exists(Programs() + "/Kälte/Vemora/Help/Manual.desktop"));
+  RegisterInstallation(state, true, 3);
+  EXPECT_EQ(paths(), before);
 }
 
 }  // namespace

@@ -65,6 +65,13 @@ class PageMachineTest : public testing::WindowSandbox {
     state.PageDialog = nullptr;
   }
   int ShownPage() const { return state.PageDialog ? state.PageDialog->property("pageNo").toInt() : -99; }
+  // The program-folder page, reached from the component page of the second setup type.
+  QWidget* OpenProgramFolderPage() {
+    state.PageNo = state.FirstPage = 7;
+    state.SetupType = kSetupTypeSecond;
+    NextDlg(state, 1, nullptr);
+    return state.PageDialog;
+  }
 
   std::vector<std::string> calls;
 };
@@ -501,10 +508,7 @@ TEST_F(PageMachineTest, ProgramFolderPageWithoutALinkChoice) {
   resources.erase(ResourceKey{kStringResource, 5});
   Use(resources);
   ASSERT_TRUE(state.LinkChoiceHidden);
-  state.PageNo = state.FirstPage = 7;
-  state.SetupType = kSetupTypeSecond;
-  NextDlg(state, 1, nullptr);
-  QWidget* page = state.PageDialog;
+  QWidget* page = OpenProgramFolderPage();
   ASSERT_EQ(ShownPage(), 8);
   EXPECT_FALSE(testing::ItemOf(page, 302)->isVisibleTo(page));
   EXPECT_FALSE(testing::ItemOf(page, 303)->isVisibleTo(page));
@@ -628,6 +632,38 @@ TEST_F(PageMachineTest, ThePreparationShowsOnlyTheTextOfTheMoment) {
   if (ShownPage() == 13) Click(state.PageDialog, 1);
   EXPECT_EQ(PageScript::RunLoop(), 0);
   EXPECT_EQ(seen, (std::vector<std::vector<int>>{{1425}, {1425}, {1400, 1450}}));
+}
+
+// A typed program folder that would leave the menu folder keeps the user on the page with a
+// message naming it; a nested one is taken.
+TEST_F(PageMachineTest, ProgramFolderPageTakesOnlyFoldersBelowTheMenuFolder) {
+  Use(testing::DemoResources());
+  ASSERT_FALSE(state.LinkChoiceHidden);
+  QWidget* page = OpenProgramFolderPage();
+  ASSERT_EQ(ShownPage(), 8);
+  for (const char* folder : {"../x", "/x", "a/../../b", ".", "", "a//b"}) {
+    SCOPED_TRACE(folder);
+    const std::size_t shown = dialogs.shown().size();
+    const std::string before = state.ProgramFolder;
+    Type(page, 301, QString::fromUtf8(folder));
+    Click(page, 1);
+    if (*folder == '\0') {
+      // No program folder at all: the shortcuts go straight into the menu.
+      EXPECT_EQ(dialogs.shown().size(), shown);
+      NextDlg(state, -1, nullptr);
+      page = state.PageDialog;
+      ASSERT_EQ(ShownPage(), 8);
+      continue;
+    }
+    ASSERT_EQ(ShownPage(), 8);
+    EXPECT_EQ(state.ProgramFolder, before);
+    ASSERT_EQ(dialogs.shown().size(), shown + 1);
+    EXPECT_NE(dialogs.shown().back().text.find(std::string("\"") + folder + "\""), std::string::npos);
+  }
+  Type(page, 301, QString::fromUtf8("Kälte/Vemora"));
+  Click(page, 1);
+  EXPECT_NE(ShownPage(), 8);
+  EXPECT_EQ(state.ProgramFolder, "Kälte/Vemora");
 }
 
 }  // namespace
