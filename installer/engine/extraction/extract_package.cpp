@@ -280,6 +280,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       CheckCabinets();
       state_.AskReadOnly = true;
       earlierLevels_ = CreatedLevels{};
+      cancelled_ = false;
       if (ownFiles) {
         ErrorCode folderFailure = error::kSuccess;
         const int made = ForceDirectories(state_.InstallDir, folderFailure);
@@ -343,6 +344,12 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     }
   }
   if (!pendingCopies_.empty() && !PlacePendingCopies(result) && result) result = false;
+  if (!measuring_ && cancelled_) {
+    cancelled_ = false;
+    Warn(InUserLanguage("The installation was not completed.", "Die Installation wurde nicht abgeschlossen.") +
+         (takenBack_ ? InUserLanguage("\nWhat it had copied was removed again.", "\nWas sie kopiert hatte, wurde wieder entfernt.")
+                     : std::string()));
+  }
   if (measuring_) {
     if (preparation && Progress.ClosePreparation) Progress.ClosePreparation();
     state_.MeasureResult = result;
@@ -358,8 +365,15 @@ bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
   const std::string exe = JoinPath(state_.InstallDir, "SETUP.EXE");
   // A failed pass keeps an earlier record; without one, the record of what this pass wrote
   // (when it could be closed) is the only way to take it back.
+  takenBack_ = false;
   if (!passSucceeded && (CarriesInstallRecord(exe) || !CarriesInstallRecord(copies.front()))) {
     for (const std::string& copy : copies) platform::deleteFile(copy);
+    return false;
+  }
+  // A first installation that the user cancelled is taken back: no installation stays that
+  // nothing registers. Only what stays (a file that cannot be deleted) keeps the record.
+  if (!passSucceeded && cancelled_ && TakeBackPass(copies)) {
+    takenBack_ = true;
     return false;
   }
   // The library first: the installer that takes its place is the one that reads it.
@@ -371,6 +385,23 @@ bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
     }
   }
   return true;
+}
+
+bool PackageExtraction::TakeBackPass(const std::vector<std::string>& copies) {
+  // The files this pass wrote, by the component table as its record holds it, with their
+  // shared-library counts and their replacements waiting for the restart; then the
+  // installer's new copies and the folders the pass made (those that are empty). No removal
+  // page is shown: the events stay with the install pass's page.
+  const EngineEvents events = std::exchange(state_.Events, EngineEvents{});
+  const bool incomplete = std::exchange(state_.RemovalIncomplete, false);
+  const bool whole = !RemoveInstalledFiles(state_, kLevelRegistry, 0) && !state_.RemovalIncomplete;
+  if (whole) {
+    for (const std::string& copy : copies) platform::deleteFile(copy);
+    if (earlierLevels_.InstallDir > 0) RemoveDirectoryLevels(state_, state_.InstallDir, earlierLevels_.InstallDir);
+  }
+  state_.RemovalIncomplete = incomplete;
+  state_.Events = events;
+  return whole;
 }
 
 void PackageExtraction::RunComponentLoop() {
@@ -402,7 +433,10 @@ void PackageExtraction::RunComponentLoop() {
       for (bool first = true; node < nodes.size(); ++node, first = false) {
         TComponentItem* item = ComponentOf(state_, static_cast<int>(node));
         if (item == nullptr) continue;
-        record_.AddComponent(*item, first && (extracted || current_ == item));
+        const bool handled = first && (extracted || current_ == item);
+        record_.AddComponent(*item, handled);
+        // Its bits are the measuring pass's: this pass wrote none of its files.
+        if (!handled) item->InstalledFiles.clear();
       }
     }
     throw;
@@ -706,6 +740,7 @@ intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, c
   // that cannot hold it is reported now.
   while (open.file.reserve(0, record.size) != error::kSuccess) {
     if (AskFromTable(state_, text::kNotEnoughSpace, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
+      cancelled_ = true;
       // A file made here and left empty would stay behind, known to no record.
       open.file.close();
       if (!exists) platform::deleteFile(open.path);

@@ -111,6 +111,9 @@ class PackageExtraction {
   // Puts the installer's new copies in place of the old ones (true), or drops them when the
   // pass failed and an earlier record is there to keep.
   bool PlacePendingCopies(bool passSucceeded);
+  // Deletes what this pass installed, the installer's new `copies` and the folders it made,
+  // as a removal by its record would; true when no file of it stays (the copies stay else).
+  bool TakeBackPass(const std::vector<std::string>& copies);
   void ExtractComponent(TComponentItem& item, std::uint32_t number);
   bool CopySourceFiles(const std::string& directory, TCabinetError& error);
   bool CopyFileData(platform::File& source, platform::File& target, std::uint64_t size, std::size_t chunk);
@@ -170,6 +173,8 @@ class PackageExtraction {
   // itself, the levels this pass records.
   CreatedLevels earlierLevels_;
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
+  bool cancelled_ = false;                  // the user gave the install pass up (no room: Cancel)
+  bool takenBack_ = false;                  // what the cancelled pass wrote went again
   // Where files go that are unpacked only to be checked, while a measuring pass or
   // CheckCabinets unpacks.
   platform::File discard_;

@@ -48,6 +48,9 @@ enum class Op {
   InstallOnFullDisk,   // install where the disk cannot hold the product
   KillMidInstall,      // an install run killed by SIGKILL part-way through its copying
   NewDownload,         // the download folder is deleted; the package is downloaded afresh
+  // The uninstall entry's removal, and while its remover runs, the downloaded package's setup
+  // started (a real second process that opens the maintenance page and is closed again).
+  RemoveDuringAnotherSetup,
 };
 
 const char* OpName(Op op);
@@ -77,6 +80,9 @@ class World {
   // Where the next first install (and a killed one) goes: the folder the wizard proposes, or
   // one nested two levels deep in folders the install makes.
   void NextInstallInto(bool nested) { freshFolder_ = nested ? folderB_ : folderA_; }
+  // Whether a small file system is mounted for InstallOnFullDisk (root only); without it a
+  // first install on a full disk is refused by the space check before anything is written.
+  bool SmallDiskMounted() const { return diskMounted_; }
   // `steps` operations drawn from the options' set by the seed.
   void RunRandom(int steps);
 
@@ -90,6 +96,9 @@ class World {
   static int RunChildInstall(const std::filesystem::path& root, const std::filesystem::path& target,
                              const std::filesystem::path& package, int stopAt, const std::filesystem::path& marker,
                              bool win9x);
+  // For the second setup of RemoveDuringAnotherSetup: `setup` started without arguments in
+  // the sandbox, its maintenance page cancelled. Returns the number of boxes it showed.
+  static int RunChildMaintenance(const std::filesystem::path& root, const std::filesystem::path& setup, bool win9x);
 
  private:
   struct RunOutcome {
@@ -122,7 +131,8 @@ class World {
   void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
                    std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
   std::set<std::filesystem::path> RemoverFolders() const;
-  RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+  RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            bool secondSetup = false);
   void RemovalStep(const RunOutcome& outcome, std::filesystem::path folder);
   void StartProgram();
   void EndPrograms();
@@ -142,6 +152,12 @@ class World {
   bool ScheduledReplacementHolds(const std::filesystem::path& target, const std::string& digest) const;
   void CheckFinishedInstall(const std::filesystem::path& folder);
   void CheckMessages(const RunOutcome& outcome, const std::string& what);
+  // An install pass that began and did not finish ends with a message that says so (not with
+  // the question the user answered); no box holds only a system error text or only a path.
+  void CheckToldHowItEnded(const RunOutcome& outcome, const std::string& what);
+  // Every SETUP.EXE in an installation folder that carries a record (an installation it can
+  // remove) is the one the uninstall entry names.
+  void CheckRemovableInstallationsRegistered();
 
   Options options_;
   std::mt19937 random_;
