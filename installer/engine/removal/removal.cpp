@@ -111,7 +111,9 @@ std::optional<std::string> DamagedStore(const SetupState& state) {
   for (const RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine}) {
     const auto damage = state.Registry.damage(root);
     if (!damage) continue;
-    if (damage->reason != 0) return platform::systemErrorText(damage->reason) + "\n" + damage->file.string();
+    if (damage->reason != 0)
+      return "The registry store file cannot be read: " + platform::systemErrorText(damage->reason) + "\n" +
+             damage->file.string();
     if (damage->line == 0)
       return "The registry store file cannot be read:\n" + damage->file.string();
     return "The registry store file is damaged in line " + std::to_string(damage->line) + ":\n" +
