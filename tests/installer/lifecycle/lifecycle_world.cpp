@@ -265,7 +265,8 @@ Options AllOptions() {
   Options options;
   for (Op op : {Op::Install, Op::ReinstallSameFolder, Op::ReinstallOtherFolder, Op::ReinstallAsProposed,
                 Op::StartProgram, Op::EndProgram, Op::Restart, Op::RemoveFromEntry, Op::RemoveWhileInUse, Op::RemoveFromDownload,
-                Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload})
+                Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload,
+                Op::RemoveDuringAnotherSetup})
     options.ops.insert(op);
   return options;
 }
