@@ -187,9 +187,18 @@ void PackageExtraction::Warn(const std::string& text) { IfSet(state_.Events.RunM
 void PackageExtraction::Fail(std::string text, bool shown) { throw Failure{std::move(text), shown}; }
 
 std::string PackageExtraction::FileFailure(ErrorCode code, const std::string& path) {
-  std::string text = platform::systemErrorText(code);
+  // What could not be done, why, and the file: never the system's text alone.
+  std::string text =
+      InUserLanguage("Setup cannot install this file: ", "Setup kann diese Datei nicht installieren: ") +
+      platform::systemErrorText(code);
   if (!path.empty()) text += "\n" + path;
   return text;
+}
+
+std::string PackageExtraction::PackageFailure(ErrorCode code) const {
+  return InUserLanguage("Setup cannot read the installation package: ",
+                        "Setup kann das Installationspaket nicht lesen: ") +
+         platform::systemErrorText(code) + "\n" + PackagePath.string();
 }
 
 void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& target, const std::string& shownAs) {
@@ -237,12 +246,12 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     if (!measuring_) copyText_ = Companion(text::kCopyLine).substr(0, 41);
     if (const ErrorCode code = package.open(PackagePath, platform::Access::Read, platform::Disposition::OpenExisting);
         code != error::kSuccess)
-      Fail(platform::systemErrorText(code) + "\n" + PackagePath.string());
+      Fail(PackageFailure(code));
     auto entries = ReadPackageTrailer(package);
     if (!entries) Fail(Companion(text::kCorruptCabinet) + "\n" + PackagePath.string());
     entries_ = std::move(*entries);
-    if (const ErrorCode code = mapping_.open(PackagePath); code != error::kSuccess) Fail(platform::systemErrorText(code));
-    if (const ErrorCode code = discard_.openDiscarding(); code != error::kSuccess) Fail(platform::systemErrorText(code));
+    if (const ErrorCode code = mapping_.open(PackagePath); code != error::kSuccess) Fail(PackageFailure(code));
+    if (const ErrorCode code = discard_.openDiscarding(); code != error::kSuccess) Fail(PackageFailure(code));
     const CheckedPackage identity{PackagePath.string(), mapping_.size(), platform::lastWriteTime(PackagePath)};
     if (!(identity == checkedPackage_) || checked_.size() != entries_.size()) {
       checkedPackage_ = identity;
@@ -284,7 +293,10 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       if (ownFiles) {
         ErrorCode folderFailure = error::kSuccess;
         const int made = ForceDirectories(state_.InstallDir, folderFailure);
-        if (folderFailure != error::kSuccess) Fail(FileFailure(folderFailure, state_.InstallDir));
+        if (folderFailure != error::kSuccess)
+          Fail(InUserLanguage("Setup cannot create the installation folder: ",
+                              "Setup kann den Installationsordner nicht anlegen: ") +
+               platform::systemErrorText(folderFailure) + "\n" + state_.InstallDir);
         // The installer and its record are written beside an earlier installation's and take
         // their places only when the pass is done: until then that installation stays
         // removable by its own record.
@@ -339,7 +351,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   library.unload();
   if (record_.Active()) {
     if (const ErrorCode code = record_.Finish(state_); code != error::kSuccess && result) {
-      Warn(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
+      Warn(FileFailure(code, JoinPath(state_.InstallDir, "SETUP.EXE")));
       result = false;
     }
   }
@@ -380,7 +392,7 @@ bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
   for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
     const std::string target = copy->substr(0, copy->size() - std::string_view(kPendingSuffix).size());
     if (const ErrorCode code = platform::moveFile(*copy, target, true); code != error::kSuccess) {
-      if (passSucceeded) Warn(platform::systemErrorText(code) + "\n" + target);
+      if (passSucceeded) Warn(FileFailure(code, target));
       return false;
     }
   }
@@ -423,7 +435,7 @@ void PackageExtraction::RunComponentLoop() {
         item->DirsCreated = std::max(item->DirsCreated, earlierLevels_.Component(nodes[node].Component));
       extracted = taken;
       if (const ErrorCode code = record_.AddComponent(*item, taken); code != error::kSuccess)
-        Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
+        Fail(FileFailure(code, JoinPath(state_.InstallDir, "SETUP.EXE")));
     }
   } catch (const Failure&) {
     // The record stays readable: the component that failed keeps the files it handled (as
@@ -555,7 +567,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
 
 int PackageExtraction::Unpack(const PackageEntry& entry, const std::string& directory, TCabinetError& error) {
   const auto view = mapping_.view(entry.Offset, entry.Size);
-  if (!view) Fail(platform::systemErrorText(error::kHandleEof));
+  if (!view) Fail(PackageFailure(error::kHandleEof));
   library_.CreateMemoryFile(view->data(), entry.Size, 3);
   error.failed = 0;
   activeExtraction = this;
@@ -591,7 +603,7 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
   }
   switch (error.code) {
     case kCabinetErrorCorrupt: Fail(Companion(text::kCorruptCabinet));
-    case kCabinetErrorMemory: Fail(platform::systemErrorText(error::kNotEnoughMemory));
+    case kCabinetErrorMemory: Fail(PackageFailure(error::kNotEnoughMemory));
     case kCabinetErrorTarget:
       Fail(FileFailure(error.detail != 0 ? platform::fromErrno(static_cast<int>(error.detail)) : platform::lastError(),
                        writing_));
@@ -733,7 +745,7 @@ intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, c
   if (code == error::kAccessDenied) {
     if (!OpenBesideFileInUse(open, target, newAttributes)) return -1;
   } else if (code != error::kSuccess) {
-    Ask(state_, SystemErrorText(code, target), box::kIconInformation);
+    Ask(state_, FileFailure(code, target), box::kIconInformation);
     return -1;
   }
   // The file's whole size is allocated before any of its data is written, so that a disk
@@ -761,7 +773,7 @@ bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string&
   temporary.back() = temporary.back() == '_' ? '~' : '_';
   ErrorCode code = open.file.open(temporary, platform::Access::Write, platform::Disposition::CreateAlways, attributes);
   if (code != error::kSuccess) {
-    Ask(state_, SystemErrorText(code, temporary), box::kIconInformation);
+    Ask(state_, FileFailure(code, temporary), box::kIconInformation);
     return false;
   }
   open.path = temporary;
@@ -774,7 +786,9 @@ bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string&
     open.file.close();
     platform::deleteFile(temporary);
     Ask(state_,
-        SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
+        InUserLanguage("Setup cannot record the replacement of a file in use: ",
+                       "Setup kann den Ersatz einer benutzten Datei nicht vormerken: ") +
+            SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
         box::kIconInformation);
     return false;
   }
@@ -795,7 +809,7 @@ intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
     // The library goes on after a close; the failure ends the pass at the next file or after
     // the last one.
     if (const ErrorCode code = ExpandFilePlaceholders(state_, path); code != error::kSuccess && !pending_)
-      pending_ = Failure{platform::systemErrorText(code) + "\n" + path};
+      pending_ = Failure{FileFailure(code, path)};
   }
   ++currentNode_;
   return 1;

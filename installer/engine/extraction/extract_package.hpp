@@ -141,8 +141,10 @@ class PackageExtraction {
   bool OpenBesideFileInUse(OpenTarget& open, const std::string& target, std::uint32_t attributes);
   intptr_t CloseNotification(TCabinetNotification& record);
   [[noreturn]] void Fail(std::string text, bool shown = false);
-  // The system's text of `code` and the file it concerns.
+  // That the file `path` cannot be installed, with the system's text of `code`.
   static std::string FileFailure(platform::ErrorCode code, const std::string& path);
+  // That the package cannot be read, with the system's text of `code` and the package's path.
+  std::string PackageFailure(platform::ErrorCode code) const;
   void CopyOwnFile(const std::string& source, const std::string& target, const std::string& shownAs);
   std::string Companion(std::uint32_t id, std::string_view argument = {});
   void Warn(const std::string& text);

@@ -519,7 +519,8 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
   const fs::path target = disk / "Vemora";
   const Case cases[] = {
       {"the installer's copy does not fit", own / 2,
-       platform::systemErrorText(platform::error::kDiskFull) + "\n" + (target / "SETUP.EXE").string()},
+       "Setup cannot install this file: " + platform::systemErrorText(platform::error::kDiskFull) + "\n" +
+           (target / "SETUP.EXE").string()},
       {"a file of the product does not fit", own + 64 * 1024 + ProductBytes() - 300 * 1024, ""},
   };
   for (const Case& c : cases) {
