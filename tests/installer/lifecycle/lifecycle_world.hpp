@@ -3,7 +3,8 @@
 // reinstalled, restarted and removed, step after step, in a sandbox of its own; after every
 // step it checks what must hold whatever came before:
 //  - the uninstall entry exists exactly while a registered installation has files left, and it
-//    names an installed SETUP.EXE whose install record reads;
+//    names an installed SETUP.EXE whose install record reads; no other SETUP.EXE that carries
+//    a record (an installation it could remove) is left in an installation folder;
 //  - a removal that says everything was removed leaves nothing that any install pass into
 //    that folder created (files, folders, shortcuts);
 //  - nothing comes back into a removed folder later;
@@ -11,7 +12,10 @@
 //  - every registry store file reads;
 //  - what the user read matches what happened (a finish page means the product's files are
 //    there, or their replacement is scheduled; a failure is told; the progress bar never goes
-//    back and is not full before the last file; no page shows an unfilled "%1").
+//    back and is not full before the last file; no page shows an unfilled "%1"; an install
+//    stopped part-way through its copying ends with a message, not with the question the user
+//    answered; no box holds only a system error text or a path);
+//  - a setup started while a remover runs leaves the removal whole.
 //
 // The wizard is driven through its pages as a user would click them; message boxes are
 // answered by what they ask. The installed program runs as a real process (its file is in
