@@ -1,7 +1,11 @@
 // The install record at the end of an installed SETUP.EXE, read as a removal and as an
-// add/remove run read it, with a companion library of two components.
+// add/remove run read it, with a companion library of two components. The folder levels that
+// the next install pass carries over are those of a record the reader takes, and none of one
+// it refuses.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz/sandbox.hpp"
@@ -54,5 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Components.assign(2, TComponentItem{});
   state.SetupType = kSetupTypeModify;
   ReadInstallRecord(state, 2, exe);
+
+  state.Components.clear();
+  state.SetupType = kSetupTypeFirst;
+  const int levels = ReadInstallRecord(state, 1, exe);
+  const CreatedLevels created = ReadCreatedLevels(state, exe, root / "SETUP.EXE.new", root / "none");
+  if (created.InstallDir != (levels < 0 ? 0 : levels)) std::abort();
+  for (std::size_t i = 0; i < std::max(created.Components.size(), state.Components.size()); ++i) {
+    const std::int16_t recorded = levels < 0 || i >= state.Components.size() ? 0 : state.Components[i].DirsCreated;
+    if (created.Component(i) != std::max<std::int16_t>(recorded, 0)) std::abort();
+  }
   return 0;
 }

@@ -15,6 +15,10 @@ std::string SystemErrorText(platform::ErrorCode code, const std::string& file) {
   return platform::systemErrorText(code) + (file.empty() ? std::string() : "\n" + file);
 }
 
+std::string InUserLanguage(std::string_view english, std::string_view german) {
+  return std::string(platform::userLanguage() == "de" ? german : english);
+}
+
 int Ask(SetupState& state, const std::string& text, unsigned style) {
   return state.Questions.Message ? state.Questions.Message(text, style) : platform::defaultAnswer(style);
 }

@@ -22,6 +22,10 @@ std::string CompanionText(const SetupState& state, std::uint32_t id,
 // concerns below it.
 std::string SystemErrorText(platform::ErrorCode code, const std::string& file = {});
 
+// The installer's own text (one that the companion library does not hold) in the user's
+// language: German for a German user, else English, as the system's error texts.
+std::string InUserLanguage(std::string_view english, std::string_view german);
+
 // A message or question about the step the user is at (EngineQuestions::Message); returns
 // the button pressed.
 int Ask(SetupState& state, const std::string& text, unsigned style);

@@ -9,6 +9,7 @@
 #include "installer/companion/string_ids.hpp"
 #include "installer/engine/command_line.hpp"
 #include "installer/engine/registration/registration.hpp"
+#include "installer/engine/services.hpp"
 #include "installer/engine/text_format.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/install_dir.hpp"
@@ -116,7 +117,9 @@ namespace {
 // before taking anything away.
 bool PrepareRegistryStore(SetupUiState& state, const std::string& programPath, bool removalRun) {
   if (const platform::ErrorCode access = state.Registry.checkAccess()) {
-    state.Dialogs->messageBox(nullptr, platform::systemErrorText(access) + "\n" + state.Registry.folder().string(),
+    state.Dialogs->messageBox(nullptr,
+                              "The registry store cannot be used: " + platform::systemErrorText(access) + "\n" +
+                                  state.Registry.folder().string(),
                               platform::kSetupCaption, box::kIconError);
     return false;
   }
@@ -143,9 +146,13 @@ bool LoadProduct(SetupUiState& state, const std::string& programPath) {
   try {
     state.CompanionLib = CompanionLibrary::Load(libraryPath);
   } catch (const CompanionLoadError& e) {
-    if (e.code() != 0) ShowSystemError(state, nullptr, platform::fromErrno(e.code()));
-    else state.Dialogs->messageBox(nullptr, e.what(), platform::kSetupCaption, box::kIconError);
-    state.Dialogs->messageBox(nullptr, libraryPath.string(), {}, box::kOk);
+    // One box that says what failed, the library and why; never the system's text or the
+    // path alone.
+    const std::string reason = e.code() != 0 ? platform::systemErrorText(platform::fromErrno(e.code())) : e.what();
+    state.Dialogs->messageBox(nullptr,
+                              InUserLanguage("Setup cannot load its library:\n", "Setup kann seine Bibliothek nicht laden:\n") +
+                                  libraryPath.string() + "\n\n" + reason,
+                              platform::kSetupCaption, box::kIconError);
     StartRemover(state, false);
     return false;
   }

@@ -765,6 +765,33 @@ BusyFile::~BusyFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+ErrorCode FolderLock::take(int folder) {
+    if (fd_ >= 0) return error::kSuccess;
+    // Not closed on exec: the program started from the folder holds the lock on.
+    const int fd = ::openat(folder, kFolderLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0) return failFromErrno();
+    if (::flock(fd, LOCK_SH) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlinkat(folder, kFolderLockName, 0);
+        return fail(fromErrno(saved));
+    }
+    fd_ = fd;
+    return error::kSuccess;
+}
+
+bool folderLocked(const fs::path& folder) {
+    const int fd = ::open((folder / kFolderLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
 // ---------------------------------------------------------------------------------------
 // Whole files
 

@@ -216,6 +216,27 @@ private:
     int fd_ = -1;
 };
 
+// The lock of a folder that a running program needs whole (a remover's own folder): the file
+// kFolderLockName inside it, held (flock) for as long as a descriptor of it is open, in this
+// process or in a program started while it was held, which inherits the descriptor. The
+// restart work leaves a locked folder and everything in it for a later start.
+inline constexpr const char* kFolderLockName = ".setup-in-use";
+class FolderLock {
+public:
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+    // Creates the lock file in the folder of the descriptor `folder` (an entry already there,
+    // a link among them, fails) and takes the lock.
+    ErrorCode take(int folder);
+
+private:
+    int fd_ = -1;
+};
+// True when `folder` holds a lock file whose lock someone holds.
+bool folderLocked(const std::filesystem::path& folder);
+
 // Writes a file whole or not at all: temporary file beside it, fsync, rename, fsync of the
 // folder; the file gets the permission bits `mode`. `interruption`, when given, is called
 // after half of the data is written (tests end the process there).

@@ -58,6 +58,9 @@ Outcome carryOut(const std::string& source, const std::string& target, const std
     if (::lstat(source.c_str(), &st) != 0) return Outcome::Gone;
     // The path itself is looked at, never what a link put there leads to.
     if (isInUseNoFollow(source) || (!target.empty() && isInUse(target))) return Outcome::Waiting;
+    // A locked folder is still needed whole by the program that runs from it (a remover that
+    // has read its library into memory uses no file of it that would count as in use).
+    if (folderLocked(S_ISDIR(st.st_mode) ? fs::path(source) : fs::path(source).parent_path())) return Outcome::Waiting;
     for (const fs::path& kept : keep) {
         struct stat other;
         if (::lstat(kept.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino)

@@ -73,7 +73,8 @@ struct RestartWork {
 };
 // Carries out the renames scheduled for the restart and clears the restart request. Entries
 // whose file is one of `keep` (the running program's own files, such as the remover's, which
-// are scheduled for deletion while it runs) wait as files in use do.
+// are scheduled for deletion while it runs), and entries of a locked folder (FolderLock,
+// files.hpp: the folder of a remover that runs) or of a file in it, wait as files in use do.
 RestartWork applyRestartWork(Registry& registry, const Settings& settings,
                              const std::vector<std::filesystem::path>& keep = {});
 

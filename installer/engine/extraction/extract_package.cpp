@@ -165,9 +165,18 @@ void PackageExtraction::Warn(const std::string& text) { IfSet(state_.Events.RunM
 void PackageExtraction::Fail(std::string text, bool shown) { throw Failure{std::move(text), shown}; }
 
 std::string PackageExtraction::FileFailure(ErrorCode code, const std::string& path) {
-  std::string text = platform::systemErrorText(code);
+  // What could not be done, why, and the file: never the system's text alone.
+  std::string text =
+      InUserLanguage("Setup cannot install this file: ", "Setup kann diese Datei nicht installieren: ") +
+      platform::systemErrorText(code);
   if (!path.empty()) text += "\n" + path;
   return text;
+}
+
+std::string PackageExtraction::PackageFailure(ErrorCode code) const {
+  return InUserLanguage("Setup cannot read the installation package: ",
+                        "Setup kann das Installationspaket nicht lesen: ") +
+         platform::systemErrorText(code) + "\n" + PackagePath.string();
 }
 
 void PackageExtraction::CopyOwnFile(const std::string& source, const std::string& name, const std::string& shownAs,
@@ -227,12 +236,12 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
     if (!measuring_) copyText_ = Companion(text::kCopyLine).substr(0, 41);
     if (const ErrorCode code = package.open(PackagePath, platform::Access::Read, platform::Disposition::OpenExisting);
         code != error::kSuccess)
-      Fail(platform::systemErrorText(code) + "\n" + PackagePath.string());
+      Fail(PackageFailure(code));
     auto entries = ReadPackageTrailer(package);
     if (!entries) Fail(Companion(text::kCorruptCabinet) + "\n" + PackagePath.string());
     entries_ = std::move(*entries);
-    if (const ErrorCode code = mapping_.open(PackagePath); code != error::kSuccess) Fail(platform::systemErrorText(code));
-    if (const ErrorCode code = discard_.openDiscarding(); code != error::kSuccess) Fail(platform::systemErrorText(code));
+    if (const ErrorCode code = mapping_.open(PackagePath); code != error::kSuccess) Fail(PackageFailure(code));
+    if (const ErrorCode code = discard_.openDiscarding(); code != error::kSuccess) Fail(PackageFailure(code));
     const CheckedPackage identity{PackagePath.string(), mapping_.size(), platform::lastWriteTime(PackagePath)};
     if (!(identity == checkedPackage_) || checked_.size() != entries_.size()) {
       checkedPackage_ = identity;
@@ -274,6 +283,7 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
       // user may have changed it, or one above it, since.
       if (const platform::FolderCheck check = platform::checkFolderTrust(state_.InstallDir); check.othersCanChange())
         Fail(Companion(text::kFolderRefused, UntrustedFolderText(state_.InstallDir, check)));
+      cancelled_ = false;
       if (ownFiles) {
         int made = 0;
         OpenFolder(installFolder_, state_.InstallDir, made, true);
@@ -335,13 +345,19 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   library.unload();
   if (record_.Active()) {
     if (const ErrorCode code = record_.Finish(state_); code != error::kSuccess && result) {
-      Warn(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
+      Warn(FileFailure(code, JoinPath(state_.InstallDir, "SETUP.EXE")));
       result = false;
     }
   }
   if (!pendingCopies_.empty() && !PlacePendingCopies(result) && result) result = false;
   targetFolder_.close();
   installFolder_.close();
+  if (!measuring_ && cancelled_) {
+    cancelled_ = false;
+    Warn(InUserLanguage("The installation was not completed.", "Die Installation wurde nicht abgeschlossen.") +
+         (takenBack_ ? InUserLanguage("\nWhat it had copied was removed again.", "\nWas sie kopiert hatte, wurde wieder entfernt.")
+                     : std::string()));
+  }
   if (measuring_) {
     if (preparation && Progress.ClosePreparation) Progress.ClosePreparation();
     state_.MeasureResult = result;
@@ -358,19 +374,43 @@ bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
   // A failed pass keeps an earlier record; without one, the record of what this pass wrote
   // (when it could be closed) is the only way to take it back.
   auto nameOf = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+  takenBack_ = false;
   if (!passSucceeded && (CarriesInstallRecord(exe) || !CarriesInstallRecord(copies.front()))) {
     for (const std::string& copy : copies) installFolder_.remove(nameOf(copy));
+    return false;
+  }
+  // A first installation that the user cancelled is taken back: no installation stays that
+  // nothing registers. Only what stays (a file that cannot be deleted) keeps the record.
+  if (!passSucceeded && cancelled_ && TakeBackPass(copies)) {
+    takenBack_ = true;
     return false;
   }
   // The library first: the installer that takes its place is the one that reads it.
   for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
     const std::string target = copy->substr(0, copy->size() - std::string_view(kPendingSuffix).size());
     if (const ErrorCode code = installFolder_.rename(nameOf(*copy), nameOf(target), true); code != error::kSuccess) {
-      if (passSucceeded) Warn(platform::systemErrorText(code) + "\n" + target);
+      if (passSucceeded) Warn(FileFailure(code, target));
       return false;
     }
   }
   return true;
+}
+
+bool PackageExtraction::TakeBackPass(const std::vector<std::string>& copies) {
+  // The files this pass wrote, by the component table as its record holds it, with their
+  // shared-library counts and their replacements waiting for the restart; then the
+  // installer's new copies and the folders the pass made (those that are empty). No removal
+  // page is shown: the events stay with the install pass's page.
+  const EngineEvents events = std::exchange(state_.Events, EngineEvents{});
+  const bool incomplete = std::exchange(state_.RemovalIncomplete, false);
+  const bool whole = !RemoveInstalledFiles(state_, kLevelRegistry, 0) && !state_.RemovalIncomplete;
+  if (whole) {
+    for (const std::string& copy : copies) installFolder_.remove(std::filesystem::path(copy).filename().string());
+    if (earlierLevels_.InstallDir > 0) RemoveDirectoryLevels(state_, state_.InstallDir, earlierLevels_.InstallDir);
+  }
+  state_.RemovalIncomplete = incomplete;
+  state_.Events = events;
+  return whole;
 }
 
 void PackageExtraction::RunComponentLoop() {
@@ -392,7 +432,7 @@ void PackageExtraction::RunComponentLoop() {
         item->DirsCreated = std::max(item->DirsCreated, earlierLevels_.Component(nodes[node].Component));
       extracted = taken;
       if (const ErrorCode code = record_.AddComponent(*item, taken); code != error::kSuccess)
-        Fail(platform::systemErrorText(code) + "\n" + JoinPath(state_.InstallDir, "SETUP.EXE"));
+        Fail(FileFailure(code, JoinPath(state_.InstallDir, "SETUP.EXE")));
     }
   } catch (const Failure&) {
     // The record stays readable: the component that failed keeps the files it handled (as
@@ -402,7 +442,10 @@ void PackageExtraction::RunComponentLoop() {
       for (bool first = true; node < nodes.size(); ++node, first = false) {
         TComponentItem* item = ComponentOf(state_, static_cast<int>(node));
         if (item == nullptr) continue;
-        record_.AddComponent(*item, first && (extracted || current_ == item));
+        const bool handled = first && (extracted || current_ == item);
+        record_.AddComponent(*item, handled);
+        // Its bits are the measuring pass's: this pass wrote none of its files.
+        if (!handled) item->InstalledFiles.clear();
       }
     }
     throw;
@@ -523,7 +566,7 @@ void PackageExtraction::ExtractComponent(TComponentItem& item, std::uint32_t num
 
 int PackageExtraction::Unpack(const PackageEntry& entry, const std::string& directory, TCabinetError& error) {
   const auto view = mapping_.view(entry.Offset, entry.Size);
-  if (!view) Fail(platform::systemErrorText(error::kHandleEof));
+  if (!view) Fail(PackageFailure(error::kHandleEof));
   library_.CreateMemoryFile(view->data(), entry.Size, 3);
   error.failed = 0;
   activeExtraction = this;
@@ -559,7 +602,7 @@ void PackageExtraction::RaiseCabinetError(const TCabinetError& error) {
   }
   switch (error.code) {
     case kCabinetErrorCorrupt: Fail(Companion(text::kCorruptCabinet));
-    case kCabinetErrorMemory: Fail(platform::systemErrorText(error::kNotEnoughMemory));
+    case kCabinetErrorMemory: Fail(PackageFailure(error::kNotEnoughMemory));
     case kCabinetErrorTarget:
       Fail(FileFailure(error.detail != 0 ? platform::fromErrno(static_cast<int>(error.detail)) : platform::lastError(),
                        writing_));
@@ -708,7 +751,7 @@ intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, c
   } else {
     const std::optional<unsigned> keepMode = existing.exists ? std::optional(existing.mode) : std::nullopt;
     if (const ErrorCode code = open.file.createIn(targetFolder_, name, newAttributes, keepMode); code != error::kSuccess) {
-      Ask(state_, SystemErrorText(code, target), box::kIconInformation);
+      Ask(state_, FileFailure(code, target), box::kIconInformation);
       return -1;
     }
   }
@@ -716,6 +759,7 @@ intptr_t PackageExtraction::OpenTargetFile(const TCabinetNotification& record, c
   // that cannot hold it is reported now.
   while (open.file.reserve(0, record.size) != error::kSuccess) {
     if (AskFromTable(state_, text::kNotEnoughSpace, box::kRetryCancel | box::kIconError) != box::kIdRetry) {
+      cancelled_ = true;
       // Closed before it was put in place, the new file goes again.
       open.file.close();
       return -1;
@@ -741,7 +785,7 @@ bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string&
                        ? platform::fail(error::kAccessDenied)
                        : open.file.createIn(targetFolder_, standIn, attributes);
   if (code != error::kSuccess) {
-    Ask(state_, SystemErrorText(code, temporary), box::kIconInformation);
+    Ask(state_, FileFailure(code, temporary), box::kIconInformation);
     return false;
   }
   open.path = temporary;
@@ -753,7 +797,9 @@ bool PackageExtraction::OpenBesideFileInUse(OpenTarget& open, const std::string&
     // which list could not be written, and the stand-in goes again.
     open.file.close();
     Ask(state_,
-        SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
+        InUserLanguage("Setup cannot record the replacement of a file in use: ",
+                       "Setup kann den Ersatz einer benutzten Datei nicht vormerken: ") +
+            SystemErrorText(code, nine ? platform::wininitPath(state_.Settings).string() : state_.Registry.folder().string()),
         box::kIconInformation);
     return false;
   }
@@ -775,7 +821,7 @@ intptr_t PackageExtraction::CloseNotification(TCabinetNotification& record) {
   if (currentNode_ < files_.size() && (files_[currentNode_].Flags & file_flag::kText))
     code = ExpandFilePlaceholders(state_, file);
   if (code == error::kSuccess) code = file.commit();
-  if (code != error::kSuccess && !pending_) pending_ = Failure{platform::systemErrorText(code) + "\n" + path};
+  if (code != error::kSuccess && !pending_) pending_ = Failure{FileFailure(code, path)};
   targets_.erase(found);
   ++currentNode_;
   return 1;

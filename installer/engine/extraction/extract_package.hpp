@@ -112,6 +112,9 @@ class PackageExtraction {
   // Puts the installer's new copies in place of the old ones (true), or drops them when the
   // pass failed and an earlier record is there to keep.
   bool PlacePendingCopies(bool passSucceeded);
+  // Deletes what this pass installed, the installer's new `copies` and the folders it made,
+  // as a removal by its record would; true when no file of it stays (the copies stay else).
+  bool TakeBackPass(const std::vector<std::string>& copies);
   void ExtractComponent(TComponentItem& item, std::uint32_t number);
   bool CopySourceFiles(const std::string& directory, TCabinetError& error);
   bool CopyFileData(platform::File& source, platform::File& target, std::uint64_t size, std::size_t chunk);
@@ -145,8 +148,10 @@ class PackageExtraction {
   void OpenFolder(platform::Folder& folder, const std::string& directory, int& made, bool reportAsFile);
   intptr_t CloseNotification(TCabinetNotification& record);
   [[noreturn]] void Fail(std::string text, bool shown = false);
-  // The system's text of `code` and the file it concerns.
+  // That the file `path` cannot be installed, with the system's text of `code`.
   static std::string FileFailure(platform::ErrorCode code, const std::string& path);
+  // That the package cannot be read, with the system's text of `code` and the package's path.
+  std::string PackageFailure(platform::ErrorCode code) const;
   // Copies `source` into the installation folder as `name`; `keep` receives the copy still open.
   void CopyOwnFile(const std::string& source, const std::string& name, const std::string& shownAs,
                    platform::File* keep = nullptr);
@@ -179,6 +184,8 @@ class PackageExtraction {
   // itself, the levels this pass records.
   CreatedLevels earlierLevels_;
   std::vector<std::string> pendingCopies_;  // SETUP.EXE's and SETUP.DLL's new copies, in that order
+  bool cancelled_ = false;                  // the user gave the install pass up (no room: Cancel)
+  bool takenBack_ = false;                  // what the cancelled pass wrote went again
   // The installation folder and the current component's target folder, opened once: every
   // file of the install pass is made and put in place through them.
   platform::Folder installFolder_;

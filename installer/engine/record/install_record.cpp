@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/engine/components/component_model.hpp"
@@ -212,6 +213,29 @@ std::optional<std::vector<RecordEntry>> ReadEntries(Cursor& cursor, const SetupT
   return entries;
 }
 
+// A record read whole: every field from the levels to the last character of the program
+// folder, by the nodes of `tree`.
+struct ParsedRecord {
+  std::uint16_t levels = 0;
+  std::vector<RecordEntry> entries;
+  std::uint16_t links = 0;
+  std::string folder;
+};
+// Nothing when any part of the record does not fit: the entries run past it, or the folder
+// does not end exactly where the record does.
+std::optional<ParsedRecord> ParseRecord(const RecordBytes& record, const SetupTypeTree& tree) {
+  Cursor cursor(record.buffer.data(), record.buffer.size());
+  ParsedRecord parsed;
+  if (!cursor.U16(parsed.levels)) return std::nullopt;
+  auto entries = ReadEntries(cursor, tree);
+  if (!entries) return std::nullopt;
+  parsed.entries = std::move(*entries);
+  std::uint16_t folderLength = 0;
+  if (!cursor.U16(parsed.links) || !cursor.U16(folderLength) || cursor.Left() != folderLength) return std::nullopt;
+  parsed.folder.assign(reinterpret_cast<const char*>(cursor.Here()), folderLength);
+  return parsed;
+}
+
 }  // namespace
 
 CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::path& installed,
@@ -220,24 +244,29 @@ CreatedLevels ReadCreatedLevels(const SetupState& state, const std::filesystem::
   auto take = [&](std::uint16_t levels) { found.InstallDir = std::max(found.InstallDir, levels); };
   // Whole records: the installed installer's, and that of a new copy whose pass ended before
   // putting it in place.
+  // A record that does not read whole is damaged: none of its levels are taken, as a removal
+  // would refuse it too; carried into the next record they would have that removal delete
+  // folders above the installation that no pass made.
   for (const std::filesystem::path& path : {installed, begun}) {
     const auto record = ReadRecordBytes(path);
     if (!record || !state.CompanionLib) continue;
-    Cursor cursor(record->buffer.data(), record->buffer.size());
-    std::uint16_t levels = 0;
-    cursor.U16(levels);
-    take(levels);
+    std::optional<ParsedRecord> parsed;
     try {
       const int number = SetupTypeNumber(record->tail.type);
       const std::string* resource = state.CompanionLib->Resource(kSetupTypeResource, static_cast<std::uint32_t>(number));
-      const auto entries = resource ? ReadEntries(cursor, ParseSetupType(*resource, number)) : std::nullopt;
-      for (const RecordEntry& entry : entries.value_or(std::vector<RecordEntry>())) {
-        if (entry.value <= 0) continue;
-        if (found.Components.size() <= entry.component) found.Components.resize(entry.component + 1u, 0);
-        found.Components[entry.component] = std::max(found.Components[entry.component], entry.value);
-      }
+      if (resource) parsed = ParseRecord(*record, ParseSetupType(*resource, number));
     } catch (const CompanionFormatError&) {
-      // The folder levels of the components are not known then.
+      // Without its setup type the record cannot be read.
+    }
+    if (!parsed || std::any_of(parsed->entries.begin(), parsed->entries.end(), [&](const RecordEntry& entry) {
+          return entry.component >= record->tail.components;
+        }))
+      continue;
+    take(parsed->levels);
+    for (const RecordEntry& entry : parsed->entries) {
+      if (entry.value <= 0) continue;
+      if (found.Components.size() <= entry.component) found.Components.resize(entry.component + 1u, 0);
+      found.Components[entry.component] = std::max(found.Components[entry.component], entry.value);
     }
   }
   // A pass cut short leaves the installer's new copy with the record it had begun: the copy
@@ -277,12 +306,9 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
     const auto tree = LoadSetupType(state);
     if (!tree) return -1;
 
-    Cursor cursor(record->buffer.data(), record->buffer.size());
-    std::uint16_t levels = 0;
-    cursor.U16(levels);
-    auto entries = ReadEntries(cursor, *tree);
-    if (!entries) return -1;
-    for (RecordEntry& entry : *entries) {
+    auto parsed = ParseRecord(*record, *tree);
+    if (!parsed) return -1;
+    for (RecordEntry& entry : parsed->entries) {
       const std::uint16_t index = entry.component;
       if (index >= state.Components.size()) return -1;
       const std::int16_t value = entry.value;
@@ -308,12 +334,9 @@ int ReadInstallRecord(SetupState& state, int kind, const std::filesystem::path& 
         item.State |= component_state::kInstalled;
       }
     }
-    std::uint16_t links = 0;
-    std::uint16_t folderLength = 0;
-    if (!cursor.U16(links) || !cursor.U16(folderLength) || cursor.Left() != folderLength) return -1;
-    state.MenuLinks = links != 0;
-    state.ProgramFolder.assign(reinterpret_cast<const char*>(cursor.Here()), folderLength);
-    return levels;
+    state.MenuLinks = parsed->links != 0;
+    state.ProgramFolder = std::move(parsed->folder);
+    return parsed->levels;
   } catch (const CompanionFormatError&) {
     return -1;
   }

@@ -70,6 +70,7 @@ int ReadInstallRecord(SetupState& state, int kind);
 // installation folder and, by component index, for the components' target folders (0 where
 // nothing is known). From the record of the installed installer `installed`, and the levels
 // field of the record that a pass cut short had begun in `begun`, its new copy of `program`.
+// A record that ReadInstallRecord would refuse as damaged gives no levels.
 // An install pass records the larger of these and its own counts, so that a removal takes
 // back what any pass created.
 struct CreatedLevels {

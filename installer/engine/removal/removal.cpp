@@ -111,7 +111,9 @@ std::optional<std::string> DamagedStore(const SetupState& state) {
   for (const RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine}) {
     const auto damage = state.Registry.damage(root);
     if (!damage) continue;
-    if (damage->reason != 0) return platform::systemErrorText(damage->reason) + "\n" + damage->file.string();
+    if (damage->reason != 0)
+      return "The registry store file cannot be read: " + platform::systemErrorText(damage->reason) + "\n" +
+             damage->file.string();
     if (damage->line == 0)
       return "The registry store file cannot be read:\n" + damage->file.string();
     return "The registry store file is damaged in line " + std::to_string(damage->line) + ":\n" +
@@ -233,13 +235,21 @@ int StartRemover(SetupState& state, bool copy) {
     code = folder.copyIn(from, name, mode);
     failed = (folder.path() / name).string();
   }
+  // The folder stays locked for as long as the remover runs (it inherits the lock): the
+  // restart work of a setup started meanwhile, which deletes these files, leaves them to it.
+  platform::FolderLock lock;
+  if (code == platform::error::kSuccess) {
+    code = lock.take(folder.descriptor());
+    failed = (folder.path() / platform::kFolderLockName).string();
+  }
   if (code != platform::error::kSuccess) {
-    folder.remove({kRemoverName, kRemoverLibraryName});
-    ReportNotStarted(state, platform::systemErrorText(code) + "\n" + failed);
+    folder.remove({kRemoverName, kRemoverLibraryName, platform::kFolderLockName});
+    ReportNotStarted(state, "The removal program cannot be prepared: " + platform::systemErrorText(code) + "\n" + failed);
     return kRemovalStopped;
   }
   const std::string remover = (folder.path() / kRemoverName).string();
   const std::string library = (folder.path() / kRemoverLibraryName).string();
+  const std::string locked = (folder.path() / platform::kFolderLockName).string();
   const std::vector<std::string> argv{remover, "ZORPREMOVE", state.InstallDir, std::to_string(platform::currentProcessId())};
   // Plug-in folders named in the environment are not passed on: the remover's libraries find
   // their plug-ins where they are installed.
@@ -247,18 +257,18 @@ int StartRemover(SetupState& state, bool copy) {
       folder.descriptor(), kRemoverName, argv, {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"});
   if (started != platform::error::kSuccess) {
     // The installation stays as it is, its uninstall entry included.
-    folder.remove({kRemoverName, kRemoverLibraryName});
-    IfSet(state.Events.RunMessage, SystemErrorText(started), platform::box::kIconInformation);
+    folder.remove({kRemoverName, kRemoverLibraryName, platform::kFolderLockName});
+    ReportNotStarted(state, "The removal program cannot be started: " + SystemErrorText(started, remover));
     return kLevelAdmin;
   }
   // The remover deletes its own files and folder when it is done; should it not get so far,
   // the next start of the installer does.
   const std::string own = folder.path().string();
   if (state.Settings.family == platform::Family::NT) {
-    for (const std::string& path : {remover, library, own}) platform::moveFileAtRestart(state.Registry, path, "");
+    for (const std::string& path : {remover, library, locked, own}) platform::moveFileAtRestart(state.Registry, path, "");
   } else {
     ScheduleInWininit(state, remover, library);
-    ScheduleInWininit(state, own, std::nullopt);
+    ScheduleInWininit(state, locked, own);
   }
   return kLevelAdmin;
 }
@@ -270,7 +280,8 @@ void RemoveOwnCopy(SetupState& state) {
   // following no link.
   if (state.ProgramPath.empty() || !IsRemoverCopy(state, state.ProgramPath)) return;
   const std::filesystem::path folder = std::filesystem::path(state.ProgramPath).parent_path();
-  for (const std::filesystem::path& path : {folder / kRemoverName, folder / kRemoverLibraryName, folder}) {
+  for (const std::filesystem::path& path :
+       {folder / kRemoverName, folder / kRemoverLibraryName, folder / platform::kFolderLockName, folder}) {
     if (platform::removeWithoutFollowing(path) != platform::error::kSuccess && platform::fileExists(path)) continue;
     if (state.Settings.family == platform::Family::NT) platform::cancelMoveAtRestart(state.Registry, path.string());
   }

@@ -20,6 +20,7 @@
 #include "installer/engine/components/component_model.hpp"
 #include "installer/engine/placeholders.hpp"
 #include "installer/engine/registration/registration.hpp"
+#include "installer/engine/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/install_dir.hpp"
 #include "installer/ui/messages.hpp"
@@ -265,7 +266,12 @@ void PageController::InitProgramFolderPage() {
   }
   const std::string programs = RegistryText(state_, RootKey::CurrentUser, kShellFoldersKey, "Programs", 255);
   if (programs.empty()) {
-    ShowSystemError(state_, page_, platform::error::kFileNotFound);
+    // What is missing, not the system's text alone.
+    state_.Dialogs->messageBox(page_,
+                               InUserLanguage("The menu's folder of programs is not known: ",
+                                              "Der Programmordner des Menüs ist nicht bekannt: ") +
+                                   platform::systemErrorText(platform::error::kFileNotFound),
+                               platform::kSetupCaption, platform::box::kIconInformation);
   } else if (list != nullptr) {
     for (const std::string& group : ListProgramGroups(programs)) list->addItem(FromCompanion(group));
   }

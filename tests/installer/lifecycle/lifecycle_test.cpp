@@ -155,5 +155,20 @@ TEST_F(LifecycleTest, ARemovalAfterTheFinishLeavesNoKeyOfIt) {
               With([](Options& o) { o.restartNow = true; }));
 }
 
+// A disk that fills up during the copying, answered with Cancel: what the install wrote goes
+// again, the user is told, and no installation stays that the uninstall entry does not name.
+TEST_F(LifecycleTest, ACancelledInstallOnAFullDiskIsTakenBackAndTold) {
+  World world(Faults());
+  if (!world.SmallDiskMounted()) GTEST_SKIP() << "a small file system needs root to mount";
+  ExpectClean(world, {Op::InstallOnFullDisk, Op::Install, Op::RemoveFromEntry});
+}
+
+// A setup started while a remover runs does the restart work of every start and leaves the
+// remover's files to it: the removal takes everything, on both families.
+TEST_F(LifecycleTest, ASetupStartedDuringARemovalLeavesTheRemoverItsFiles) {
+  ExpectClean({Op::Install, Op::RemoveDuringAnotherSetup});
+  ExpectClean({Op::Install, Op::RemoveDuringAnotherSetup}, With([](Options& o) { o.win9x = true; }));
+}
+
 }  // namespace
 }  // namespace setup::lifecycle

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -256,6 +257,7 @@ const char* OpName(Op op) {
     case Op::KillMidInstall: return "KillMidInstall";
     case Op::NewDownload: return "NewDownload";
     case Op::UserMakesFiles: return "UserMakesFiles";
+    case Op::RemoveDuringAnotherSetup: return "RemoveDuringAnotherSetup";
   }
   return "?";
 }
@@ -264,7 +266,8 @@ Options AllOptions() {
   Options options;
   for (Op op : {Op::Install, Op::ReinstallSameFolder, Op::ReinstallOtherFolder, Op::ReinstallAsProposed,
                 Op::StartProgram, Op::EndProgram, Op::Restart, Op::RemoveFromEntry, Op::RemoveWhileInUse, Op::RemoveFromDownload,
-                Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload, Op::UserMakesFiles})
+                Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload, Op::UserMakesFiles,
+                Op::RemoveDuringAnotherSetup})
     options.ops.insert(op);
   return options;
 }
@@ -336,7 +339,8 @@ bool World::Applies(Op op) const {
     case Op::ReinstallOtherFolder:
     case Op::ReinstallAsProposed:
     case Op::RemoveFromDownload: return installed;
-    case Op::RemoveFromEntry: return installed && !programsRunning_;
+    case Op::RemoveFromEntry:
+    case Op::RemoveDuringAnotherSetup: return installed && !programsRunning_;
     case Op::RemoveWhileInUse: return installed && programsRunning_;
     case Op::StartProgram: return installed && !programsRunning_ && fs::exists(*registered_ / "Vemora");
     case Op::EndProgram: return programsRunning_;
@@ -377,14 +381,20 @@ void World::Perform(Op op) {
     case Op::EndProgram: EndPrograms(); break;
     case Op::Restart: Restart(); break;
     case Op::RemoveFromEntry:
-    case Op::RemoveWhileInUse: {
+    case Op::RemoveWhileInUse:
+    case Op::RemoveDuringAnotherSetup: {
       const auto command = UninstallCommand();
       if (!command) {
         Violation("there is no uninstall entry to remove the installation with");
         break;
       }
       const std::vector<std::string> words = platform::splitCommandLine(*command);
-      RemovalStep(RunRemoverFrom(words.at(0), {words.begin() + 1, words.end()}), *registered_);
+      const bool second = op == Op::RemoveDuringAnotherSetup;
+      const RunOutcome outcome = RunRemoverFrom(words.at(0), {words.begin() + 1, words.end()}, second);
+      // Nothing of the installation runs: the removal takes all of it, whatever ran meanwhile.
+      if (second && outcome.removalText != item::kAllRemovedText)
+        Violation("the removal did not remove everything while another setup was started");
+      RemovalStep(outcome, *registered_);
       break;
     }
     case Op::RemoveFromDownload: RemovalStep(RunRemoverFrom(download_ / "setup", {}), *registered_); break;
@@ -512,6 +522,7 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
     if (!before.contains(path)) created_[target].insert(path);
   removed_.erase(target);
   CheckMessages(outcome, "the install into " + target.string());
+  CheckToldHowItEnded(outcome, "the install into " + target.string());
   if (damaged) {
     // The companion library's own text for a damaged package.
     const std::string text = CompanionLibrary::LoadAsData(kPackageDir / "setup.DLL").StringOrEmpty(text::kCorruptCabinet);
@@ -546,7 +557,8 @@ std::set<fs::path> World::RemoverFolders() const {
 // installed SETUP.EXE in a private folder of the temporary folder: a program that writes down
 // its arguments stands in for the installed file (with its install record at its end, as the
 // copy carries it); the copy then runs here with the installed file's real bytes.
-World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vector<std::string>& arguments) {
+World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vector<std::string>& arguments,
+                                        bool secondSetup) {
   RunOutcome outcome;
   AnsweringDialogs dialogs;
   if (!fs::exists(program)) {
@@ -582,6 +594,10 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
                     }}});
 
   const std::set<fs::path> before = RemoverFolders();
+  // With a second setup, the stand-in runs on (as the remover does) until the copy is done.
+  const fs::path mayEnd = top_ / "remover-may-end";
+  fs::remove(mayEnd);
+  if (secondSetup) ::setenv("SETUP_ARGV_DUMP_WAIT", mayEnd.c_str(), 1);
   ::setenv("SETUP_ARGV_DUMP", dump.c_str(), 1);
   {
     SetupUiState run;
@@ -592,6 +608,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     page = nullptr;
   }
   ::unsetenv("SETUP_ARGV_DUMP");
+  ::unsetenv("SETUP_ARGV_DUMP_WAIT");
   if (standIn) {
     fs::copy_file(kept, installed, fs::copy_options::overwrite_existing);
     fs::remove(kept);
@@ -605,6 +622,25 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     const std::vector<std::string> written = SplitZeros(Read(dump));
     fs::remove(dump);
     fs::remove(dump.string() + ".env");
+    if (secondSetup) {
+      // The downloaded package's setup, started while the remover runs: a real process that
+      // does the restart work of every start and is closed on its maintenance page.
+      std::vector<std::string> args{(kProgramDir / "installer_lifecycle_child").string(), root_.string(), "maintenance",
+                                    (download_ / "setup").string(), options_.win9x ? "9x" : "nt"};
+      const pid_t pid = StartChild(args, nullptr);
+      int status = 0;
+      bool ended = false;
+      for (int i = 0; i < 6000 && pid > 0 && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (pid > 0 && !ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+      if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Violation("the setup started during the removal did not end on its own without a message");
+    }
     const fs::path remover = written.at(1);
     fs::remove(remover);  // the stand-in may not have ended yet
     fs::copy_file(installed, remover);
@@ -620,6 +656,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
     RunSetup(run, remover.string(), copyArguments);
     page = nullptr;
   }
+  Write(mayEnd, "");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   outcome.pages = user.Shown();
   outcome.boxes = dialogs.shown_;
@@ -628,6 +665,7 @@ World::RunOutcome World::RunRemoverFrom(const fs::path& program, const std::vect
 
 void World::RemovalStep(const RunOutcome& outcome, fs::path folder) {
   CheckMessages(outcome, "the removal of " + folder.string());
+  CheckToldHowItEnded(outcome, "the removal of " + folder.string());
   const bool filesLeft = ProductFilesIn(folder);
   if (outcome.removalText == item::kAllRemovedText) {
     for (const std::string& path : created_[folder])
@@ -760,6 +798,20 @@ int World::RunChildInstall(const fs::path& root, const fs::path& target, const f
   world.download_ = package.parent_path();
   world.Install({target, package, std::nullopt, stopAt, marker});
   return 0;
+}
+
+int World::RunChildMaintenance(const fs::path& root, const fs::path& setup, bool win9x) {
+  Options options;
+  options.win9x = win9x;
+  World world(root, options, true);
+  AnsweringDialogs dialogs;
+  SetupUiState run;
+  world.PrepareRun(run);
+  run.Dialogs = &dialogs;
+  WizardUser user({{214, [](QWidget* page) { Click(page, 2); }}, {100, [](QWidget* dialog) { Click(dialog, 1); }}});
+  RunSetup(run, setup.string(), {});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return static_cast<int>(dialogs.shown_.size());
 }
 
 // The package as a damaged download leaves it: one bit flipped in the middle of the compressed
@@ -906,6 +958,52 @@ void World::CheckMessages(const RunOutcome& outcome, const std::string& what) {
   }
 }
 
+namespace {
+
+// A box that does not say what could not be done: each of its lines a path or a system error
+// text alone.
+bool BareMessage(const std::string& text) {
+  static const std::vector<std::string> system = [] {
+    std::vector<std::string> texts;
+    for (const int code : {ENOENT, ENOTDIR, EACCES, EPERM, ENOSPC, EIO, EROFS, EEXIST, EBUSY, ETXTBSY})
+      texts.push_back(platform::systemErrorText(platform::fromErrno(code)));
+    return texts;
+  }();
+  bool lines = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    lines = true;
+    if (line.front() != '/' && std::find(system.begin(), system.end(), line) == system.end()) return false;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void World::CheckToldHowItEnded(const RunOutcome& outcome, const std::string& what) {
+  for (const auto& shown : outcome.boxes)
+    if (BareMessage(shown.text)) Violation(what + " showed a message that does not say what could not be done: " + shown.text);
+  if (outcome.filesCopied > 0 && !outcome.finished &&
+      (outcome.boxes.empty() || (outcome.boxes.back().style & 0xF) != box::kOk))
+    Violation(what + " stopped part-way through its copying without telling the user that it was not completed");
+}
+
+void World::CheckRemovableInstallationsRegistered() {
+  std::set<fs::path> folders{folderA_, folderB_, diskFolder_};
+  for (const auto& [folder, paths] : created_) folders.insert(folder);
+  const auto command = UninstallCommand();
+  const std::vector<std::string> words = command ? platform::splitCommandLine(*command) : std::vector<std::string>();
+  for (const fs::path& folder : folders) {
+    const fs::path exe = folder / "SETUP.EXE";
+    if (!RecordOf(exe).empty() && (words.empty() || fs::path(words[0]) != exe))
+      Violation(exe.string() + " can remove an installation, but no uninstall entry names it");
+  }
+}
+
 void World::CheckInvariants() {
   // The registry store.
   const platform::Registry registry(settings_.registryFolder);
@@ -944,6 +1042,7 @@ void World::CheckInvariants() {
       Violation("the finish after the restart names a program that is gone: " + platform::asString(*run).value_or(""));
   }
 
+  CheckRemovableInstallationsRegistered();
   CheckUserFiles();
 }
 

@@ -3,7 +3,8 @@
 // reinstalled, restarted and removed, step after step, in a sandbox of its own; after every
 // step it checks what must hold whatever came before:
 //  - the uninstall entry exists exactly while a registered installation has files left, and it
-//    names an installed SETUP.EXE whose install record reads;
+//    names an installed SETUP.EXE whose install record reads; no other SETUP.EXE that carries
+//    a record (an installation it could remove) is left in an installation folder;
 //  - a removal that says everything was removed leaves nothing that any install pass into
 //    that folder created (files, folders, shortcuts);
 //  - nothing comes back into a removed folder later;
@@ -14,7 +15,10 @@
 //  - no key or value that the runs made outlives a removal that leaves nothing installed;
 //  - what the user read matches what happened (a finish page means the product's files are
 //    there, or their replacement is scheduled; a failure is told; the progress bar never goes
-//    back and is not full before the last file; no page shows an unfilled "%1").
+//    back and is not full before the last file; no page shows an unfilled "%1"; an install
+//    stopped part-way through its copying ends with a message, not with the question the user
+//    answered; no box holds only a system error text or a path);
+//  - a setup started while a remover runs leaves the removal whole.
 //
 // The wizard is driven through its pages as a user would click them; message boxes are
 // answered by what they ask. The installed program runs as a real process (its file is in
@@ -53,6 +57,9 @@ enum class Op {
   NewDownload,         // the download folder is deleted; the package is downloaded afresh
   UserMakesFiles,      // the user's own things where installations write: a folder at the desktop
                        // shortcut's name, files in the menu folder, inside and beside the installation
+  // The uninstall entry's removal, and while its remover runs, the downloaded package's setup
+  // started (a real second process that opens the maintenance page and is closed again).
+  RemoveDuringAnotherSetup,
 };
 
 const char* OpName(Op op);
@@ -82,6 +89,9 @@ class World {
   // Where the next first install (and a killed one) goes: the folder the wizard proposes, or
   // one nested two levels deep in folders the install makes.
   void NextInstallInto(bool nested) { freshFolder_ = nested ? folderB_ : folderA_; }
+  // Whether a small file system is mounted for InstallOnFullDisk (root only); without it a
+  // first install on a full disk is refused by the space check before anything is written.
+  bool SmallDiskMounted() const { return diskMounted_; }
   // `steps` operations drawn from the options' set by the seed.
   void RunRandom(int steps);
 
@@ -95,6 +105,9 @@ class World {
   static int RunChildInstall(const std::filesystem::path& root, const std::filesystem::path& target,
                              const std::filesystem::path& package, int stopAt, const std::filesystem::path& marker,
                              bool win9x);
+  // For the second setup of RemoveDuringAnotherSetup: `setup` started without arguments in
+  // the sandbox, its maintenance page cancelled. Returns the number of boxes it showed.
+  static int RunChildMaintenance(const std::filesystem::path& root, const std::filesystem::path& setup, bool win9x);
 
  private:
   struct RunOutcome {
@@ -127,7 +140,8 @@ class World {
   void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
                    std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
   std::set<std::filesystem::path> RemoverFolders() const;
-  RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+  RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            bool secondSetup = false);
   void RemovalStep(const RunOutcome& outcome, std::filesystem::path folder);
   void StartProgram();
   void EndPrograms();
@@ -153,6 +167,12 @@ class World {
   void CheckUserFiles();
   std::set<std::string> StoreEntries() const;
   void CheckStoreAsAtStart();
+  // An install pass that began and did not finish ends with a message that says so (not with
+  // the question the user answered); no box holds only a system error text or only a path.
+  void CheckToldHowItEnded(const RunOutcome& outcome, const std::string& what);
+  // Every SETUP.EXE in an installation folder that carries a record (an installation it can
+  // remove) is the one the uninstall entry names.
+  void CheckRemovableInstallationsRegistered();
 
   Options options_;
   std::mt19937 random_;

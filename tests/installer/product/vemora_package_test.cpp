@@ -506,22 +506,22 @@ TEST_F(VemoraPackageTest, ADiskTooSmallForTheInstallersOwnCopiesIsReportedBefore
 }
 
 // The disk fills up after the check (here: the check is told of more space than there is):
-// the pass ends with a message and without success, and what it wrote can be removed by its
-// record.
-TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessageAndAReadableRecord) {
+// the pass ends with a message and without success; given up at the space question, what it
+// wrote goes again and the user is told that the installation was not completed.
+TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessageAndTakesItBack) {
   const std::uint64_t own = FileBytes(media / "_Setup.exe") + FileBytes(media / "_Setup.dll");
   struct Case {
     const char* what;
     std::uint64_t size;
-    std::string message;  // empty: the space question of a file
-    bool record;
+    std::string message;  // empty: the space question of a file, answered with Cancel
   };
   const fs::path disk = root / "disk";
   const fs::path target = disk / "Vemora";
   const Case cases[] = {
       {"the installer's copy does not fit", own / 2,
-       platform::systemErrorText(platform::error::kDiskFull) + "\n" + (target / "SETUP.EXE").string(), false},
-      {"a file of the product does not fit", own + 64 * 1024 + ProductBytes() - 300 * 1024, "", true},
+       "Setup cannot install this file: " + platform::systemErrorText(platform::error::kDiskFull) + "\n" +
+           (target / "SETUP.EXE").string()},
+      {"a file of the product does not fit", own + 64 * 1024 + ProductBytes() - 300 * 1024, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -545,27 +545,13 @@ TEST_F(VemoraPackageTest, ADiskThatFillsUpDuringTheInstallationEndsItWithAMessag
     if (c.message.empty()) {
       EXPECT_EQ(boxes.shown()[0].text, "Nicht genug freier Platz. / There is not enough free space.");
       EXPECT_EQ(boxes.shown()[0].style, box::kRetryCancel | box::kIconError);
+      // Nothing of the pass stays in the folder (which was there before it), and the user
+      // reads why the wizard ends.
+      EXPECT_TRUE(fs::is_empty(target));
+      EXPECT_EQ(boxes.shown().back().text, "The installation was not completed.\nWhat it had copied was removed again.");
+      EXPECT_EQ(boxes.shown().back().style, box::kIconWarning);
     } else {
       EXPECT_EQ(boxes.shown()[0].text, c.message);
-    }
-    if (c.record) {
-      // Every file the record counts as installed is there whole.
-      SetupUiState check;
-      check.CompanionLib = std::move(install.CompanionLib);
-      check.InstallDir = target.string();
-      ASSERT_GE(ReadInstallRecord(check, 2), 0);
-      std::size_t installed = 0;
-      for (std::uint32_t number = 1; auto tree = LoadComponentTree(*check.CompanionLib, number); ++number) {
-        const auto& bits = check.Components[number - 1].InstalledFiles;
-        const fs::path folder = ExpandPlaceholders(check, tree->Name());
-        for (std::size_t i = 0; i < tree->Children.size(); ++i) {
-          if (bits.empty() || i >= bits[0] || !IsFileInstalled(i, bits)) continue;
-          const std::string name = tree->Children[i].Name();
-          ++installed;
-          EXPECT_TRUE(Read(folder / name) == Read(PackagedFile(fs::relative(folder / name, target)))) << name;
-        }
-      }
-      EXPECT_GT(installed, 0u);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -73,8 +73,10 @@ class RunSetupTest : public testing::WindowSandbox {
 TEST_F(RunSetupTest, MissingOrDamagedLibraryIsReportedAndEndsTheRun) {
   EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/pkg"}), 1);
   const std::string library = (root / "setup.DLL").string();
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Setup: " + platform::systemErrorText(platform::error::kFileNotFound),
-                                               "Error: " + library}));
+  // One box: what could not be done, the library and why; not the system's text or the path
+  // alone.
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Setup: Setup cannot load its library:\n" + library + "\n\n" +
+                                               platform::systemErrorText(platform::error::kFileNotFound)}));
   EXPECT_EQ(calls, std::vector<std::string>{"StartRemover"});
   EXPECT_EQ(state.MainWindow, nullptr);
 
@@ -82,16 +84,16 @@ TEST_F(RunSetupTest, MissingOrDamagedLibraryIsReportedAndEndsTheRun) {
   platform::ScriptedDialogs second;
   state.Dialogs = &second;
   EXPECT_EQ(RunSetup(state, program, {}), 1);
-  ASSERT_EQ(second.shown().size(), 2u);
+  ASSERT_EQ(second.shown().size(), 1u);
+  EXPECT_TRUE(second.shown()[0].text.starts_with("Setup cannot load its library:\n" + library + "\n\n"));
   EXPECT_NE(second.shown()[0].text.find("no resource archive"), std::string::npos);
-  EXPECT_EQ(second.shown()[1].text, library);
 }
 
 TEST_F(RunSetupTest, LibraryThatCannotBeReadEndsTheRunWithTheReason) {
   fs::create_directories(root / "setup.DLL");  // a folder where the library should be
   EXPECT_EQ(RunSetup(state, program, {"ZORPFINST", "/media/cd/pkg"}), 1);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Setup: " + platform::systemErrorText(platform::fromErrno(EISDIR)),
-                                               "Error: " + (root / "setup.DLL").string()}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Setup: Setup cannot load its library:\n" + (root / "setup.DLL").string() +
+                                               "\n\n" + platform::systemErrorText(platform::fromErrno(EISDIR))}));
   EXPECT_EQ(state.MainWindow, nullptr);
 }
 

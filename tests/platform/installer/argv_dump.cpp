@@ -1,7 +1,8 @@
 // Writes its working folder and its arguments, each ended by a zero byte, into the file
 // named by SETUP_ARGV_DUMP (complete or not at all), and its environment, one variable a
 // line, into that name + ".env" (written before): the other end of the tests that start
-// programs.
+// programs. With SETUP_ARGV_DUMP_WAIT it then runs on until that file exists (at most a
+// minute), as a program that was started does.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,5 +30,8 @@ int main(int argc, char** argv) {
     if (!out) return 4;
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
-    return std::rename(partial.c_str(), target) == 0 ? 0 : 5;
+    if (std::rename(partial.c_str(), target) != 0) return 5;
+    if (const char* until = std::getenv("SETUP_ARGV_DUMP_WAIT"))
+        for (int i = 0; i < 6000 && ::access(until, F_OK) != 0; ++i) ::usleep(10000);
+    return 0;
 }

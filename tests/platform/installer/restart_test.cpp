@@ -1,6 +1,8 @@
 #include "platform/installer/restart.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/installer/files.hpp"
 #include "platform/installer/restart_request.hpp"
@@ -279,6 +281,31 @@ TEST_F(RestartTest, TheSystemsFolderValuesArePublishedForTheInstaller) {
         EXPECT_EQ(inode(), inodeBefore);
         EXPECT_EQ(std::filesystem::last_write_time(r.fileOf(RootKey::CurrentUser)), before);
     }
+}
+
+// A folder whose lock is held is still needed whole by the program that runs from it: its
+// files, its lock and the folder itself wait, and go at the first start after the lock is let go.
+TEST_F(RestartTest, ALockedFolderWaitsWithEverythingInIt) {
+    const auto library = file("tmp/ZORPRFD-1/ZORPRFD.DLL", "read into memory, not in use");
+    const auto folder = library.parent_path();
+    std::vector<std::string> scheduled{library.string(), (folder / kFolderLockName).string(), folder.string()};
+    RestartWork work;
+    {
+        FolderLock lock;
+        const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(lock.take(descriptor), 0u);
+        ::close(descriptor);
+        for (const std::string& path : scheduled) ASSERT_EQ(moveFileAtRestart(registry, path, ""), 0u);
+        work = applyRestartWork(registry, settings);
+    }
+    EXPECT_EQ(work.done, 0);
+    EXPECT_EQ(work.waiting, scheduled);
+    EXPECT_EQ(read(library), "read into memory, not in use");
+
+    work = applyRestartWork(registry, settings);
+    EXPECT_EQ(work.done, 3);
+    EXPECT_FALSE(fileExists(folder));
+    EXPECT_TRUE(pendingRenames(registry).empty());
 }
 
 }  // namespace

@@ -111,8 +111,9 @@ TEST_F(Extraction, AFolderThatCannotBeMadeIsReportedAndLeavesNothing) {
 
   EXPECT_FALSE(extraction.ExtractPackage(0));
   ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text,
-            platform::systemErrorText(platform::error::kFilenameTooLong) + "\n" + state.InstallDir);
+  EXPECT_EQ(dialogs.shown()[0].text, "Setup cannot create the installation folder: " +
+                                         platform::systemErrorText(platform::error::kFilenameTooLong) + "\n" +
+                                         state.InstallDir);
   EXPECT_EQ(platform::listDirectory(root), before);
 }
 
@@ -281,8 +282,9 @@ TEST_F(Extraction, FilesInUseAreReplacedAtTheRestart) {
     EXPECT_FALSE(extraction.ExtractPackage(0));
   }
   ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text,
-            platform::systemErrorText(platform::error::kAccessDenied) + "\n" + Installed("APP.DL_").string());
+  EXPECT_EQ(dialogs.shown()[0].text, "Setup cannot install this file: " +
+                                         platform::systemErrorText(platform::error::kAccessDenied) + "\n" +
+                                         Installed("APP.DL_").string());
 }
 
 TEST_F(Extraction, RenamesListedInWininitReachExactlyTheirFiles) {
@@ -413,8 +415,9 @@ TEST_F(Extraction, LooseFilesAreCopiedFromTheSourceFolder) {
   AddComponent("<InstallDir>/extra", 200000, more, component_flag::kLoose);
   EXPECT_FALSE(extraction.ExtractPackage(0));
   ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].text,
-            platform::systemErrorText(platform::error::kFileNotFound) + "\n" + (root / "src" / "extra" / "GONE.BIN").string());
+  EXPECT_EQ(dialogs.shown()[0].text, "Setup cannot install this file: " +
+                                         platform::systemErrorText(platform::error::kFileNotFound) + "\n" +
+                                         (root / "src" / "extra" / "GONE.BIN").string());
 }
 
 TEST_F(Extraction, FolderInTheWayAndMissingLibrary) {

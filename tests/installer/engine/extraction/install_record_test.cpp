@@ -80,7 +80,9 @@ TEST_F(InstallRecord, WrittenByTheInstallPassAndReadBack) {
 // The disk fills up at each file of the pass in turn: the pass ends with the space message and
 // without success, and its record counts exactly the files that are whole on the disk, so
 // that the removal takes away what was written.
-TEST_F(InstallRecord, ADiskFullAtEachFileInTurnLeavesARecordOfTheWholeFiles) {
+// Cancelled at the space question, the pass takes back what it wrote; done, its record holds
+// every file whole.
+TEST_F(InstallRecord, ADiskFullAtEachFileInTurnIsTakenBackOnCancel) {
   constexpr std::size_t kFiles = 5, kPage = 4096;
   tools::PackedCabinet cabinet;
   std::vector<std::pair<std::string, std::uint32_t>> list;
@@ -106,9 +108,15 @@ TEST_F(InstallRecord, ADiskFullAtEachFileInTurnLeavesARecordOfTheWholeFiles) {
     AnswerWith(state, boxes);
     EXPECT_EQ(extraction.ExtractPackage(0), full == kFiles);
     if (full < kFiles) {
-      ASSERT_EQ(boxes.shown().size(), 1u);
+      ASSERT_EQ(boxes.shown().size(), 2u);
       EXPECT_EQ(boxes.shown()[0].text, "There is not enough free space.");
       EXPECT_EQ(boxes.shown()[0].style, platform::box::kRetryCancel | platform::box::kIconError);
+      EXPECT_EQ(boxes.shown()[1].text, "The installation was not completed.\nWhat it had copied was removed again.");
+      // The folder the pass made went with the files.
+      EXPECT_FALSE(std::filesystem::exists(state.InstallDir));
+      AnswerWith(state, dialogs);
+      before += contents[full].size();
+      continue;
     }
     ASSERT_EQ(ReadBack(), 1);  // the installation folder was made
     const auto& bits = state.Components[0].InstalledFiles;
@@ -146,7 +154,13 @@ TEST_F(InstallRecord, BitSetsAndLinkWord) {
 
 TEST_F(InstallRecord, DamagedRecordsAreRefused) {
   InstallTwoComponents();
-  const std::vector<std::uint8_t> good = Record();
+  std::vector<std::uint8_t> good = Record();
+  good[0] = 3;  // three levels made for the installation folder
+  // The levels a following pass carries over: a removal deletes that many empty folders.
+  auto carried = [&] { return ReadCreatedLevels(state, Installed("SETUP.EXE"), Installed("SETUP.EXE.new"), Installed("none")); };
+  WriteExe(good);
+  ASSERT_EQ(carried().InstallDir, 3);
+  ASSERT_EQ(carried().Component(0), 1);
   auto changed = [&](std::size_t fromEnd, std::initializer_list<int> values) {
     auto bytes = good;
     std::size_t at = bytes.size() - fromEnd;
@@ -167,6 +181,9 @@ TEST_F(InstallRecord, DamagedRecordsAreRefused) {
   for (const auto& [what, record] : cases) {
     WriteExe(record);
     EXPECT_EQ(ReadBack(), -1) << what;
+    const CreatedLevels levels = carried();
+    EXPECT_EQ(levels.InstallDir, 0) << what;
+    EXPECT_EQ(levels.Component(0), 0) << what;
   }
   std::filesystem::remove(Installed("SETUP.EXE"));
   EXPECT_EQ(ReadBack(), -1);

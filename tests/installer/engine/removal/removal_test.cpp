@@ -301,8 +301,10 @@ TEST_F(StartRemoverTest, FullInstallationStartsTheCopyInAFolderOfItsOwnAndSchedu
   EXPECT_FALSE(IsRemoverCopy(state, state.ProgramPath));
   // The uninstall entry stays until the remover has read the record.
   EXPECT_TRUE(state.Registry.keyExists(RootKey::LocalMachine, UninstallKeyPath(state)));
+  // The folder's lock goes with them, before the folder.
+  const std::string lock = (fs::path(remover.folder) / platform::kFolderLockName).string();
   const std::vector<std::pair<std::string, std::string>> renames{
-      {remover.program, ""}, {remover.library, ""}, {remover.folder, ""}};
+      {remover.program, ""}, {remover.library, ""}, {lock, ""}, {remover.folder, ""}};
   EXPECT_EQ(platform::pendingRenames(state.Registry), renames);
   EXPECT_TRUE(dialogs.shown().empty());
 
@@ -316,7 +318,8 @@ TEST_F(StartRemoverTest, FullInstallationStartsTheCopyInAFolderOfItsOwnAndSchedu
     const std::vector<std::string> again = Started();  // and done writing before the sandbox goes
     ASSERT_EQ(again.size(), 5u);
     EXPECT_NE(again[0], remover.folder);
-    for (const std::string& path : {again[1], (fs::path(again[0]) / "ZORPRFD.DLL").string(), again[0]})
+    for (const std::string& path : {again[1], (fs::path(again[0]) / "ZORPRFD.DLL").string(),
+                                    (fs::path(again[0]) / platform::kFolderLockName).string(), again[0]})
       listed.emplace_back("NUL", path);
   }
   EXPECT_EQ(platform::readProfileSection(platform::wininitPath(state.Settings), "Rename"), listed);

@@ -176,10 +176,12 @@ TEST_F(RemoverRaceTest, AnotherUserRacingInTheTemporaryFolderNeitherRedirectsNor
     const std::vector<std::string> started = Started();
     ASSERT_EQ(started.size(), 5u);
     const fs::path folder = started[0];
-    // The copy runs in its own folder, where nothing but its two files is: no settings file
-    // and no plug-in folder for Qt beside the program or in its working folder.
+    // The copy runs in its own folder, where nothing but its two files and the folder's lock
+    // is: no settings file and no plug-in folder for Qt beside the program or in its working
+    // folder.
     EXPECT_EQ(fs::path(started[1]).parent_path(), folder);
-    EXPECT_EQ(platform::listDirectory(folder), (std::vector<std::string>{"ZORPRFD.DLL", "ZORPRFD.EXE"}));
+    EXPECT_EQ(platform::listDirectory(folder),
+              (std::vector<std::string>{platform::kFolderLockName, "ZORPRFD.DLL", "ZORPRFD.EXE"}));
     struct stat st {};
     ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
