@@ -188,14 +188,16 @@ void PackageExtraction::CopyOwnFile(const std::string& source, const std::string
 }
 
 void PackageExtraction::OpenFolder(platform::Folder& folder, const std::string& directory, int& made,
-                                   bool reportAsFile) {
+                                   bool installationFolder) {
   platform::FolderCheck refusal;
   // Below the installation folder no link is followed: one there was left by someone else.
   const ErrorCode code = folder.openMaking(directory, made, &refusal, state_.InstallDir);
   if (code == error::kSuccess) return;
   if (refusal.othersCanChange() || refusal.verdict == platform::FolderCheck::Verdict::Link)
     Fail(Companion(text::kFolderRefused, UntrustedFolderText(directory, refusal)));
-  Fail(reportAsFile ? FileFailure(code, directory) : Companion(text::kFolderRefused, directory));
+  if (!installationFolder) Fail(Companion(text::kFolderRefused, directory));
+  Fail(InUserLanguage("Setup cannot create the installation folder: ", "Setup kann den Installationsordner nicht anlegen: ") +
+       platform::systemErrorText(code) + "\n" + directory);
 }
 
 void PackageExtraction::ProcessEvents() {

@@ -145,7 +145,7 @@ class PackageExtraction {
                            std::uint32_t attributes);
   // The folder `directory` opened for writing (its missing levels made, counted in `made`);
   // a folder that another user could change, or that cannot be made, fails the pass.
-  void OpenFolder(platform::Folder& folder, const std::string& directory, int& made, bool reportAsFile);
+  void OpenFolder(platform::Folder& folder, const std::string& directory, int& made, bool installationFolder);
   intptr_t CloseNotification(TCabinetNotification& record);
   [[noreturn]] void Fail(std::string text, bool shown = false);
   // That the file `path` cannot be installed, with the system's text of `code`.

@@ -392,7 +392,8 @@ void World::Perform(Op op) {
       const bool second = op == Op::RemoveDuringAnotherSetup;
       const RunOutcome outcome = RunRemoverFrom(words.at(0), {words.begin() + 1, words.end()}, second);
       // Nothing of the installation runs: the removal takes all of it, whatever ran meanwhile.
-      if (second && outcome.removalText != item::kAllRemovedText)
+      // (A note of the user's in the folder keeps the folder itself, and the page says so.)
+      if (second && ProductFilesIn(*registered_))
         Violation("the removal did not remove everything while another setup was started");
       RemovalStep(outcome, *registered_);
       break;
