@@ -119,10 +119,10 @@ CompanionLibrary CompanionLibrary::Load(const std::filesystem::path& path) {
   } catch (const CompanionFormatError& e) {
     throw CompanionLoadError(0, path.string() + ": " + e.what());
   }
-  const int copy = SealedCopy(file);
+  int copy = SealedCopy(file);
   if (copy < 0) throw LoadFailure(path, errno != 0 ? errno : ENOMEM);
   // The copy stays open while its code is loaded: the loader knows it by this name alone.
-  void* handle = dlopen(("/proc/self/fd/" + std::to_string(copy)).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = platform::loadCode(copy);
   if (handle == nullptr) {
     ::close(copy);
     const char* error = dlerror();

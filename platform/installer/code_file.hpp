@@ -20,6 +20,14 @@ struct CodeFile {
 // one user). Load the code through this descriptor (for example as /proc/self/fd/<fd>).
 CodeFile openCodeFile(const std::filesystem::path& path);
 
+// Loads the code behind the open descriptor `fd` (as /proc/self/fd/<fd>); null when it cannot
+// be loaded (dlerror tells why). The loader knows an object by the names it was loaded under,
+// and an object that stays mapped after its dlclose (one with unique symbols is never
+// unloaded) keeps them: a load under such a name would be handed that old library. When the
+// object given is not the file at `fd`, `fd` moves to another number and the load is tried
+// again.
+void* loadCode(int& fd);
+
 // The reason given for a file that openCodeFile refuses.
 inline constexpr const char* kUntrustedCodeText = "belongs to another user or may be changed by others";
 

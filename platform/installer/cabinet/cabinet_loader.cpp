@@ -28,7 +28,7 @@ ErrorCode CabinetLibrary::load(const std::filesystem::path& path) {
   }
   // The descriptor stays open while the code is loaded: the loader knows it by this name alone.
   fd_ = code.fd;
-  handle_ = ::dlopen(("/proc/self/fd/" + std::to_string(fd_)).c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = loadCode(fd_);
   if (handle_ == nullptr) {
     const char* text = ::dlerror();
     errorText_ = file.string() + ": " + (text != nullptr ? text : "cannot be loaded");

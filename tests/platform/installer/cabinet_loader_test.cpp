@@ -3,6 +3,8 @@
 // never through a link at its name and never found by name on the loader's search path.
 #include "platform/installer/cabinet/cabinet_loader.hpp"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -117,6 +119,30 @@ TEST_F(CabinetLoaderTest, OnlyTheLibraryBesideTheProgramIsLoadedNeverOneFoundByN
     EXPECT_NE(status, 0);
     EXPECT_NE(said.find(kUntrustedCodeText), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// A library that stays mapped after its dlclose keeps the /proc/self/fd name it was loaded
+// under; the next library opened at that descriptor number is still loaded as itself.
+TEST_F(CabinetLoaderTest, ALibraryLoadedAtANumberAnEarlierOneKeptIsStillItself) {
+    const int first = ::open(kMarkerLibrary.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(first, 0);
+    const std::string name = "/proc/self/fd/" + std::to_string(first);
+    void* stale = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(stale, nullptr) << ::dlerror();
+    ::dlclose(stale);
+    const fs::path other = root / "other.so";  // another file: the loader tells files apart
+    fs::copy_file(kMarkerLibrary, other);
+    const int second = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(second, 0);
+    ASSERT_EQ(::dup2(second, first), first);
+    ::close(second);
+    int fd = first;
+    void* loaded = loadCode(fd);
+    ASSERT_NE(loaded, nullptr) << ::dlerror();
+    EXPECT_NE(loaded, stale);
+    EXPECT_NE(fd, first);
+    ::dlclose(loaded);
+    ::close(fd);
 }
 
 }  // namespace
