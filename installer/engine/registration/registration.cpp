@@ -121,7 +121,12 @@ bool IsOurShortcut(const SetupState& state, const std::string& link, const std::
   const auto keys = platform::readDesktopEntry(link);
   if (!keys) return false;
   const auto product = keys->find(std::string(platform::kShortcutProductKey));
-  if (product == keys->end()) return IsInside(target, state.InstallDir) && platform::desktopEntryStarts(*keys, target);
+  if (product == keys->end()) {
+    const bool inFolder = IsInside(target, state.InstallDir) ||
+                          std::filesystem::path(target + "/").lexically_normal() ==
+                              std::filesystem::path(state.InstallDir + "/").lexically_normal();
+    return inFolder && platform::desktopEntryStarts(*keys, target);
+  }
   if (product->second != platform::desktopStringValue(BuildProductKey(state))) return false;
   const auto installation = keys->find(std::string(platform::kShortcutInstallationKey));
   return anyInstallation ||

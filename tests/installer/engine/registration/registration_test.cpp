@@ -457,6 +457,15 @@ TEST_F(RegistrationTest, OnlyTheInstallersOwnEntriesAtShortcutNamesAreWrittenOve
     EXPECT_EQ(std::filesystem::exists(link), !c.removed);
     EXPECT_FALSE(std::filesystem::exists(Desktop() + "/Manual.desktop"));  // the installer's own goes
   }
+  // An earlier entry that opens the installation folder itself is the installer's too.
+  RegisterInstallation(state, false, 3);
+  const std::string folderLink = Programs() + "/Tools/Demo/Folder.desktop";
+  platform::Shortcut folderShortcut;
+  folderShortcut.target = state.InstallDir + "/";
+  folderShortcut.description = "Folder";
+  WriteFile(folderLink, platform::desktopEntryText(folderShortcut));
+  RegisterInstallation(state, true, 3);
+  EXPECT_FALSE(std::filesystem::exists(folderLink));
   // A link at the name is the user's, even when it leads to an entry of this installation.
   RegisterInstallation(state, false, 3);
   std::filesystem::rename(link, root / "Readme.desktop");
