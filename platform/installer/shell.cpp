@@ -1,5 +1,6 @@
 #include "platform/installer/shell.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,16 @@ std::string desktopExecValue(const std::vector<std::string>& argv) {
     return desktopStringValue(exec);
 }
 
+namespace {
+
+std::string markLines(const Shortcut& s) {
+    if (s.product.empty()) return {};
+    return std::string(kShortcutProductKey) + "=" + desktopStringValue(s.product) + "\n" +
+           std::string(kShortcutInstallationKey) + "=" + desktopStringValue(s.installation) + "\n";
+}
+
+}  // namespace
+
 std::string desktopEntryText(const Shortcut& s) {
     std::string name = lastPart(s.description);
     if (name.empty()) name = lastPart(s.target);
@@ -98,7 +109,7 @@ std::string desktopEntryText(const Shortcut& s) {
         text += "Name=" + desktopStringValue(name) + "\n";
         text += "URL=" + desktopStringValue(fileUrl(s.target)) + "\n";
         if (s.hidden) text += "NoDisplay=true\n";
-        return text;
+        return text + markLines(s);
     }
     std::vector<std::string> argv{s.target};
     for (auto& a : splitCommandLine(s.arguments)) argv.push_back(std::move(a));
@@ -108,7 +119,7 @@ std::string desktopEntryText(const Shortcut& s) {
     if (!s.workingDirectory.empty()) text += "Path=" + desktopStringValue(s.workingDirectory) + "\n";
     text += "Terminal=false\n";
     if (s.hidden) text += "NoDisplay=true\n";
-    return text;
+    return text + markLines(s);
 }
 
 ErrorCode createShortcut(const std::filesystem::path& file, const Shortcut& shortcut) {
@@ -116,6 +127,56 @@ ErrorCode createShortcut(const std::filesystem::path& file, const Shortcut& shor
     // Launchers on the desktop run only when they carry the run bit.
     return writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, nullptr,
                                0755);
+}
+
+std::optional<std::map<std::string, std::string>> readDesktopEntry(const std::filesystem::path& file) {
+    // A desktop entry is a few hundred bytes; a file far larger is no entry of ours.
+    constexpr std::size_t kLargest = 64 * 1024;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string text;
+    char buffer[4096];
+    while (readable && text.size() <= kLargest) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            readable = n == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!readable || text.size() > kLargest) return std::nullopt;
+    std::map<std::string, std::string> keys;
+    bool inMainGroup = false;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!inMainGroup || line.starts_with('#') || equals == std::string_view::npos) continue;
+        std::string_view key = line.substr(0, equals);
+        while (key.ends_with(' ')) key.remove_suffix(1);
+        std::string_view value = line.substr(equals + 1);
+        while (value.starts_with(' ')) value.remove_prefix(1);
+        keys.emplace(key, value);  // the first of a repeated key counts
+    }
+    return keys;
+}
+
+bool desktopEntryStarts(const std::map<std::string, std::string>& keys, const std::string& target) {
+    if (const auto url = keys.find("URL"); url != keys.end() && url->second == desktopStringValue(fileUrl(target)))
+        return true;
+    const auto exec = keys.find("Exec");
+    if (exec == keys.end()) return false;
+    const std::string program = desktopExecValue({target});
+    return exec->second == program || exec->second.starts_with(program + " ");
 }
 
 ErrorCode deleteShellItem(const std::filesystem::path& path) {

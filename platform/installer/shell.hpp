@@ -7,6 +7,8 @@
 // and its arguments, each quoted as the desktop entry format asks; a shortcut to any other
 // file (a manual, say) is a link entry that opens it with the desktop's default application.
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ namespace setup::platform {
 
 // The extension of shortcut files; the installer names them folder + name + this.
 inline constexpr std::string_view kShortcutExtension = ".desktop";
+// The keys that mark a shortcut as the installer's own: the product that wrote it and the
+// installation folder it belongs to. Anything else at a shortcut's name is someone else's.
+inline constexpr std::string_view kShortcutProductKey = "X-Setup-Product";
+inline constexpr std::string_view kShortcutInstallationKey = "X-Setup-Installation";
 
 struct Shortcut {
     std::string target;            // the program or file the shortcut starts
@@ -24,12 +30,22 @@ struct Shortcut {
     std::string description;       // the name shown (its part after the last "\" or "/")
     std::string workingDirectory;  // may be empty
     bool hidden = false;           // kept out of the menu (another entry there starts the same)
+    std::string product;           // the mark (written when the product is not empty)
+    std::string installation;
 };
 
 // Writes (or rewrites) the shortcut file atomically; its folder must exist.
 ErrorCode createShortcut(const std::filesystem::path& file, const Shortcut& shortcut);
 // The text of the desktop entry createShortcut writes.
 std::string desktopEntryText(const Shortcut& shortcut);
+
+// The keys of a desktop entry's "[Desktop Entry]" group, each value as it stands in the file
+// (still escaped). Nothing when `file` is no regular file (a link is not followed), cannot be
+// read, or is far larger than a desktop entry.
+std::optional<std::map<std::string, std::string>> readDesktopEntry(const std::filesystem::path& file);
+// Whether a desktop entry, as readDesktopEntry gives it, starts `target`: the program of its
+// Exec line, or the file its URL names, is that file.
+bool desktopEntryStarts(const std::map<std::string, std::string>& keys, const std::string& target);
 
 // Deletes a file or an empty folder without asking (the shell's silent delete); never what a
 // folder holds, nor what a link leads to. A missing path gives kFileNotFound, a folder that

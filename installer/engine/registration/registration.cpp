@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/companion/string_ids.hpp"
@@ -31,8 +32,8 @@ std::string ParentKey(const std::string& key) {
   return cut == std::string::npos ? std::string() : key.substr(0, cut);
 }
 
-// Creates a folder and its missing parents.
-void CreateFolders(const std::string& path) {
+// Creates a folder and its missing parents; the folders made are added to `made`.
+void CreateFolders(const std::string& path, std::vector<std::string>* made = nullptr) {
   std::vector<std::string> missing;
   std::string at = path;
   while (!at.empty() && !platform::fileExists(at)) {
@@ -41,7 +42,8 @@ void CreateFolders(const std::string& path) {
     if (cut == std::string::npos || cut == 0) break;
     at.resize(cut);
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) platform::createDirectory(*it);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (platform::createDirectory(*it) == platform::error::kSuccess && made != nullptr) made->push_back(*it);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -88,11 +90,67 @@ struct UnwrittenShortcut {
   std::string Reason;
 };
 
-// What the install wrote at a shortcut's name is a plain file: anything else there (a folder,
-// a link) is not its own.
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// One pass over the shortcuts: what it does, and what it found on the way.
+struct ShortcutPass {
+  bool Remove = false;
+  int Level = 0;
+  bool FromUserList = false;
+  // A removal that takes the entries of this product whichever installation folder they were
+  // written for (those of the installation that a reinstallation replaces).
+  bool AnyInstallation = false;
+  std::vector<UnwrittenShortcut> Unwritten;
+  // The folders below the Programs folder that the registrations made, relative to it; a
+  // pass adds those it makes and drops those it deletes. Nothing: not known (a registration
+  // made before these were kept).
+  std::optional<std::set<std::string>> MadeFolders;
+  std::vector<std::string> Made;  // folders made in this pass (full paths)
+};
+
+// The installation folder as the mark of a shortcut names it.
+std::string InstallationMark(const SetupState& state) {
+  std::string folder = std::filesystem::path(state.InstallDir).lexically_normal().string();
+  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  return folder;
+}
+
+// Whether the file at a shortcut's name, for `target`, is one the installer wrote for this
+// product: a regular file marked with the product and (unless `anyInstallation`) this
+// installation folder. A file without a mark was written before shortcuts carried one: it
+// counts as ours when it starts this very target inside this installation folder.
+bool IsOurShortcut(const SetupState& state, const std::string& link, const std::string& target, bool anyInstallation) {
+  const auto keys = platform::readDesktopEntry(link);
+  if (!keys) return false;
+  const auto product = keys->find(std::string(platform::kShortcutProductKey));
+  if (product == keys->end()) {
+    const bool inFolder = IsInside(target, state.InstallDir) ||
+                          std::filesystem::path(target + "/").lexically_normal() ==
+                              std::filesystem::path(state.InstallDir + "/").lexically_normal();
+    return inFolder && platform::desktopEntryStarts(*keys, target);
+  }
+  if (product->second != platform::desktopStringValue(BuildProductKey(state))) return false;
+  const auto installation = keys->find(std::string(platform::kShortcutInstallationKey));
+  return anyInstallation ||
+         (installation != keys->end() && installation->second == platform::desktopStringValue(InstallationMark(state)));
+}
+
+// The folders that the registrations made below the Programs folder, as the ".INSTALL" key
+// keeps them: names relative to it, each ended by a zero byte.
+constexpr const char* kMadeFoldersValue = "SMDIRS";
+
+std::optional<std::set<std::string>> ReadMadeFolders(const SetupState& state) {
+  const auto value = state.Registry.value(RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"), kMadeFoldersValue);
+  if (!value || value->type != platform::value_type::kBinary) return std::nullopt;
+  std::set<std::string> folders;
+  std::string name;
+  for (const std::uint8_t byte : value->data) {
+    if (byte != 0) {
+      name += static_cast<char>(byte);
+      continue;
+    }
+    folders.insert(name);
+    name.clear();
+  }
+  return folders;
 }
 
 // A damaged entry table is skipped after saying so; registration goes on with the rest.
@@ -131,19 +189,22 @@ bool DeleteKeyTree(SetupState& state, RootKey root, const std::string& key) {
 }
 
 // Creates or removes the shortcut of `entry` in `folder`: with its sub-folders, or flat. A
-// shortcut that cannot be written is added to `unwritten`.
+// shortcut that cannot be written is added to the pass's unwritten ones.
 void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const std::string& folder, bool flat,
-                            bool remove, int level, bool fromUserList, std::vector<UnwrittenShortcut>& unwritten,
-                            bool hidden = false) {
+                            ShortcutPass& pass, bool hidden = false) {
   const std::string& name = entry.Name;
   // A name that is no plain path would put the shortcut, or take folders away, outside
   // `folder`.
   if (!IsPlainRelativePath(name)) return;
   const int levels = flat ? 0 : static_cast<int>(std::count(name.begin(), name.end(), '/'));
   const std::string link = folder + "/" + (flat ? LastPart(name) : name) + std::string(platform::kShortcutExtension);
-  if (remove) {
-    // The install wrote a file there; a folder or a link at that name is someone else's.
-    if (IsRegularFile(link)) platform::deleteShellItem(link);
+  const std::string target = ExpandPlaceholders(state, entry.Target);
+  if (pass.Remove) {
+    // Only a file the installer wrote for this installation goes; anything else at that name
+    // (the user's own entry, a folder, a link) is someone else's.
+    if (IsOurShortcut(state, link, target, pass.AnyInstallation)) platform::deleteShellItem(link);
+    // The sub-folders the registrations made go with the program folder's (ApplyShortcuts).
+    if (pass.MadeFolders) return;
     std::string sub = FolderOf(link);
     for (int i = 0; i < levels; ++i) {
       if (platform::removeDirectory(sub) != platform::error::kSuccess) break;
@@ -152,23 +213,32 @@ void CreateOrRemoveShortcut(SetupState& state, const ShortcutEntry& entry, const
     return;
   }
   // The re-registration of a per-user registration only renews links that are there.
-  if (level == kLevelRegistry && !fromUserList && !platform::fileExists(link)) return;
-  if (levels > 0) CreateFolders(FolderOf(link));
+  if (pass.Level == kLevelRegistry && !pass.FromUserList && !platform::fileExists(link)) return;
+  if (levels > 0) CreateFolders(FolderOf(link), &pass.Made);
   platform::Shortcut shortcut;
-  shortcut.target = ExpandPlaceholders(state, entry.Target);
+  shortcut.target = target;
   shortcut.arguments = ExpandPlaceholders(state, entry.Arguments);
   shortcut.description = name;
   shortcut.workingDirectory = ExpandPlaceholders(state, entry.WorkingDir);
   shortcut.hidden = hidden;
-  // A shortcut is written over an earlier one, never into or over a folder or a link.
+  shortcut.product = BuildProductKey(state);
+  shortcut.installation = InstallationMark(state);
+  // A shortcut is written over an earlier one of this product, never into or over a folder, a
+  // link or a file of someone else's.
   struct stat st;
-  if (::lstat(link.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    unwritten.push_back({link, S_ISDIR(st.st_mode) ? "A folder of this name is in the way; it was left as it is."
-                                                   : "Something else of this name is in the way; it was left as it is."});
-    return;
+  if (::lstat(link.c_str(), &st) == 0) {
+    const char* reason = S_ISDIR(st.st_mode)    ? "A folder of this name is in the way; it was left as it is."
+                         : !S_ISREG(st.st_mode) ? "Something else of this name is in the way; it was left as it is."
+                         : !IsOurShortcut(state, link, target, true)
+                             ? "A file of this name that the installation did not write is in the way; it was left as it is."
+                             : nullptr;
+    if (reason != nullptr) {
+      pass.Unwritten.push_back({link, reason});
+      return;
+    }
   }
   if (const platform::ErrorCode code = platform::createShortcut(link, shortcut); code != platform::error::kSuccess)
-    unwritten.push_back({link, platform::systemErrorText(code)});
+    pass.Unwritten.push_back({link, platform::systemErrorText(code)});
 }
 
 // A shell folder: from the per-user list, else (unless `userListOnly`) from the plain list.
@@ -204,64 +274,96 @@ void ApplyRegistryComponents(SetupState& state, const std::vector<TypeComponent>
   if (n == 0) IfSet(state.Events.SetBar, level == kLevelRegistry ? 80 : 100);
 }
 
-void ApplyShortcuts(SetupState& state, const ShortcutTable& table, bool remove, int level) {
+// Deletes the folders that the registrations made below `programs` and that are empty now,
+// innermost first; the others stay recorded.
+void DeleteMadeFolders(const std::string& programs, std::set<std::string>& made) {
+  std::vector<std::string> folders(made.begin(), made.end());
+  std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+    return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+  });
+  for (const std::string& name : folders) {
+    const std::string path = programs + "/" + name;
+    struct stat st;
+    // A name that is no plain path below the Programs folder was not made by a registration.
+    if (!IsPlainRelativePath(name) || ::lstat(path.c_str(), &st) != 0) {
+      made.erase(name);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode) && IsFolderEmpty(path) && platform::deleteShellItem(path) == platform::error::kSuccess)
+      made.erase(name);
+  }
+}
+
+void ApplyShortcuts(SetupState& state, const ShortcutTable& table, ShortcutPass& pass) {
+  const bool remove = pass.Remove;
+  const int level = pass.Level;
   const bool userListOnly = remove && level == kLevelRegistry;
-  bool fromUserList = false;
-  std::vector<UnwrittenShortcut> unwritten;
   // A program folder that is no plain path below the Programs folder (from the store or a
   // record that was changed) gets nothing written or taken away: nothing was made there.
   const bool withFolder = !state.ProgramFolder.empty() && IsPlainProgramFolder(state.ProgramFolder);
   if (!remove && !state.ProgramFolder.empty() && !withFolder)
     Ask(state, ProgramFolderRefusal(state.ProgramFolder), box::kIconWarning);
   if (!state.ProgramFolder.empty() || state.MenuLinks != 0) {
-    if (const auto programs = FindShellFolder(state, "Programs", userListOnly, fromUserList)) {
+    if (const auto programs = FindShellFolder(state, "Programs", userListOnly, pass.FromUserList)) {
       const std::string folder = withFolder ? *programs + "/" + state.ProgramFolder : *programs;
-      if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(folder);
+      if (!remove && (pass.FromUserList || level != kLevelRegistry)) CreateFolders(folder, &pass.Made);
       for (std::size_t k = 0; k < table.Entries.size(); ++k) {
         // The menu shows the program folder's entries and the flat ones side by side: an
         // entry that is in both is shown once, by its flat link.
         const bool flat = state.MenuLinks != 0 && table.Marked(k);
-        if (withFolder)
-          CreateOrRemoveShortcut(state, table.Entries[k], folder, false, remove, level, fromUserList, unwritten, flat);
-        if (flat)
-          CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, remove, level, fromUserList, unwritten);
+        if (withFolder) CreateOrRemoveShortcut(state, table.Entries[k], folder, false, pass, flat);
+        if (flat) CreateOrRemoveShortcut(state, table.Entries[k], *programs, true, pass);
       }
-      // The program folder and the folders it lies in below the Programs folder go when
-      // they are empty, innermost first; nothing at or above the Programs folder.
-      std::string empty = folder;
-      for (std::size_t depth = withFolder ? std::count(state.ProgramFolder.begin(), state.ProgramFolder.end(), '/') + 1 : 0;
-           remove && depth > 0 && IsInside(empty, *programs) && platform::isDirectory(empty) && IsFolderEmpty(empty);
-           --depth) {
-        platform::deleteShellItem(empty);
-        empty = FolderOf(empty);
+      if (pass.MadeFolders) {
+        // Only the folders a registration made go, and only when empty: a folder of the
+        // user's that the program folder lies in stays.
+        for (const std::string& made : pass.Made)
+          if (IsInside(made, *programs))
+            pass.MadeFolders->insert(std::filesystem::path(made).lexically_relative(*programs).string());
+        if (remove) DeleteMadeFolders(*programs, *pass.MadeFolders);
+      } else {
+        // Made before the folders were kept: the program folder and the folders it lies in
+        // below the Programs folder go when they are empty, innermost first.
+        std::string empty = folder;
+        for (std::size_t depth = withFolder ? std::count(state.ProgramFolder.begin(), state.ProgramFolder.end(), '/') + 1 : 0;
+             remove && depth > 0 && IsInside(empty, *programs) && platform::isDirectory(empty) && IsFolderEmpty(empty);
+             --depth) {
+          platform::deleteShellItem(empty);
+          empty = FolderOf(empty);
+        }
       }
     }
   }
   if (state.DesktopLinks && !state.LinkChoiceHidden) {
-    if (const auto desktop = FindShellFolder(state, "Desktop", userListOnly, fromUserList)) {
+    if (const auto desktop = FindShellFolder(state, "Desktop", userListOnly, pass.FromUserList)) {
       // A desktop folder that is not there yet is made: the summary promised the icons.
-      if (!remove && (fromUserList || level != kLevelRegistry)) CreateFolders(*desktop);
+      if (!remove && (pass.FromUserList || level != kLevelRegistry)) CreateFolders(*desktop);
       for (std::size_t k = 0; k < table.Entries.size(); ++k)
-        if (table.Marked(k))
-          CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, remove, level, fromUserList, unwritten);
+        if (table.Marked(k)) CreateOrRemoveShortcut(state, table.Entries[k], *desktop, true, pass);
     }
   }
-  if (unwritten.empty()) return;
+  if (pass.Unwritten.empty()) return;
   std::string text = "These shortcuts could not be written; the rest of the installation is complete:";
-  for (const UnwrittenShortcut& shortcut : unwritten) text += "\n\n" + shortcut.Link + "\n" + shortcut.Reason;
+  for (const UnwrittenShortcut& shortcut : pass.Unwritten) text += "\n\n" + shortcut.Link + "\n" + shortcut.Reason;
   Ask(state, text, box::kIconWarning);
 }
 
 // A reinstallation with another program folder or other link choices: the entries of the
 // installation before it (as its ".INSTALL" key records them) go first, so that none is left
 // behind for good.
-void RemovePreviousShortcuts(SetupState& state, const ShortcutTable& table, int level) {
+// The folders it made that it deletes leave `made`.
+void RemovePreviousShortcuts(SetupState& state, const ShortcutTable& table, int level, std::set<std::string>& made) {
   const std::string folder = state.ProgramFolder;
   const bool menuLinks = state.MenuLinks;
   const bool desktopLinks = state.DesktopLinks;
   if ((ReadInstallKey(state, true) & kInstallKeyRead) != 0 &&
-      (state.ProgramFolder != folder || state.MenuLinks != menuLinks || state.DesktopLinks != desktopLinks))
-    ApplyShortcuts(state, table, true, level);
+      (state.ProgramFolder != folder || state.MenuLinks != menuLinks || state.DesktopLinks != desktopLinks)) {
+    ShortcutPass pass{.Remove = true, .Level = level, .AnyInstallation = true};
+    // Folders of an installation made before they were kept are judged as its removal would.
+    if (const auto stored = ReadMadeFolders(state)) pass.MadeFolders = stored;
+    ApplyShortcuts(state, table, pass);
+    if (pass.MadeFolders) made = *pass.MadeFolders;
+  }
   state.ProgramFolder = folder;
   state.MenuLinks = menuLinks;
   state.DesktopLinks = desktopLinks;
@@ -284,7 +386,7 @@ void ApplyAppPaths(SetupState& state, const ShortcutTable& table, bool remove) {
   }
 }
 
-void WriteInstallKey(SetupState& state, int level) {
+void WriteInstallKey(SetupState& state, int level, const std::set<std::string>& madeFolders) {
   const std::string key = BuildProductKey(state, ".INSTALL");
   const int stored = ReadInstallKey(state, false) & kInstallKeyLevelMask;
   if (state.Registry.createKey(RootKey::CurrentUser, key) != platform::error::kSuccess) return;
@@ -293,6 +395,12 @@ void WriteInstallKey(SetupState& state, int level) {
   state.Registry.setValue(RootKey::CurrentUser, key, "TYPE", platform::stringValue(RegistrationLevelName(level)));
   state.Registry.setValue(RootKey::CurrentUser, key, "SMFOLDER", platform::stringValue(state.ProgramFolder));
   state.Registry.setValue(RootKey::CurrentUser, key, "SMFILELINK", platform::dwordValue(links));
+  std::vector<std::uint8_t> names;
+  for (const std::string& name : madeFolders) {
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(0);
+  }
+  state.Registry.setValue(RootKey::CurrentUser, key, kMadeFoldersValue, platform::binaryValue(names));
 }
 
 }  // namespace
@@ -420,6 +528,10 @@ bool RegisterInstallation(SetupState& state, bool remove, int level) {
     if (level == kLevelRegistry) IfSet(state.Events.PrepareCopyProgress);
   }
 
+  ShortcutPass pass{.Remove = remove, .Level = level};
+  // What the registrations before this one made (read before a removal deletes the key).
+  pass.MadeFolders = ReadMadeFolders(state);
+  if (!remove && !pass.MadeFolders) pass.MadeFolders.emplace();
   if (remove) {
     ReadInstallKey(state, true);
     DeleteKeyAndEmptyParents(state, RootKey::CurrentUser, BuildProductKey(state, ".INSTALL"), 3);
@@ -433,8 +545,8 @@ bool RegisterInstallation(SetupState& state, bool remove, int level) {
   } catch (const CompanionFormatError& e) {
     ReportDamage(state, e);
   }
-  if (!remove && state.PreviousInstall) RemovePreviousShortcuts(state, table, level);
-  ApplyShortcuts(state, table, remove, level);
+  if (!remove && state.PreviousInstall) RemovePreviousShortcuts(state, table, level, *pass.MadeFolders);
+  ApplyShortcuts(state, table, pass);
 
   if (!remove || level != kLevelRegistry) ApplyAppPaths(state, table, remove);
 
@@ -447,7 +559,7 @@ bool RegisterInstallation(SetupState& state, bool remove, int level) {
     return true;
   }
 
-  if (GetRemovalOptions(state) != 0) WriteInstallKey(state, level);
+  if (GetRemovalOptions(state) != 0) WriteInstallKey(state, level, *pass.MadeFolders);
   if (userInfo) {
     const std::string key = BuildProductKey(state);
     if (state.Registry.createKey(RootKey::LocalMachine, key) == platform::error::kSuccess) {

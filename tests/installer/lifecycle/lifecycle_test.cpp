@@ -170,5 +170,13 @@ TEST_F(LifecycleTest, ASetupStartedDuringARemovalLeavesTheRemoverItsFiles) {
   ExpectClean({Op::Install, Op::RemoveDuringAnotherSetup}, With([](Options& o) { o.win9x = true; }));
 }
 
+// A program folder inside an empty folder of the user's in the menu folder: the removal takes
+// the program folder and leaves the user's folder, and the user's entry at a shortcut's name.
+TEST_F(LifecycleTest, TheUsersMenuFolderAroundTheProgramFolderOutlivesTheRemoval) {
+  ExpectClean({Op::UserMakesFiles, Op::Install, Op::ReinstallSameFolder, Op::RemoveFromEntry, Op::Install,
+               Op::RemoveFromDownload},
+              With([](Options& o) { o.programFolder = "Kälte/Vemora"; }));
+}
+
 }  // namespace
 }  // namespace setup::lifecycle

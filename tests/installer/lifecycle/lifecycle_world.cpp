@@ -475,7 +475,10 @@ World::RunOutcome World::Install(const InstallPlan& plan) {
          });
        }},
       {208,
-       [](QWidget* page) {
+       [this](QWidget* page) {
+         if (!options_.programFolder.empty())
+           if (auto* field = qobject_cast<QLineEdit*>(Item(page, 301)))
+             field->setText(QString::fromStdString(options_.programFolder));
          SetChecked(page, 302, true);
          SetChecked(page, 303, true);
          Click(page, 1);
@@ -1051,9 +1054,10 @@ void World::CheckInvariants() {
 // The user's own files, the shortcuts and the store.
 
 // The user puts things of their own where installations write, each where nothing stands
-// yet: a folder with a note at the desktop shortcut's name, a note in the program folder and
-// a launcher of another program in the menu folder, notes beside the installation folder and
-// (once installed) inside it.
+// yet: a folder with a note at the desktop shortcut's name, an entry of their own at the flat
+// menu shortcut's name, a note in the program folder, a launcher of another program and an
+// empty folder (the one a program folder "Kälte/Vemora" lies in) in the menu folder, notes
+// beside the installation folder and (once installed) inside it.
 void World::UserMakesFiles() {
   const fs::path programs = settings_.folders.programs;
   const fs::path target = registered_.value_or(freshFolder_);
@@ -1068,7 +1072,9 @@ void World::UserMakesFiles() {
     make(ShortcutPaths().back(), "/");
     make(ShortcutPaths().back() / "notes.txt", "Verdichter prüfen");
   }
+  make(ShortcutPaths()[1], "[Desktop Entry]\nType=Application\nName=Vemora\nExec=/usr/bin/env vemora\n");
   make(programs / "Vemora" / "Notizen.txt", "Kältemittel");
+  make(programs / "Kälte", "/");
   make(programs / "Eigenes.desktop", "[Desktop Entry]\nType=Application\nName=Eigenes\nExec=/bin/true\n");
   make(target.parent_path() / "Notizen.txt", "neben der Installation");
   if (registered_) make(*registered_ / "Notizen.txt", "in der Installation");
@@ -1078,16 +1084,18 @@ void World::UserMakesFiles() {
 // flat in the menu and, last, on the desktop.
 std::vector<fs::path> World::ShortcutPaths() const {
   const fs::path programs = settings_.folders.programs;
-  return {programs / "Vemora" / "Vemora.desktop", programs / "Vemora.desktop",
+  const fs::path folder = options_.programFolder.empty() ? fs::path("Vemora") : fs::path(options_.programFolder);
+  return {programs / folder / "Vemora.desktop", programs / "Vemora.desktop",
           fs::path(settings_.folders.desktop) / "Vemora.desktop"};
 }
 
-// An install that finished while something else stood at a shortcut's name said that the
-// shortcut could not be written, naming it.
+// An install that finished while something else (a folder, the user's own entry) stood at a
+// shortcut's name said that the shortcut could not be written, naming it.
 void World::CheckShortcutsTold(const RunOutcome& outcome) {
   for (const fs::path& shortcut : ShortcutPaths()) {
     const auto type = fs::symlink_status(shortcut).type();
-    if (type == fs::file_type::not_found || type == fs::file_type::regular) continue;
+    if (type == fs::file_type::not_found || (type == fs::file_type::regular && !userFiles_.contains(shortcut)))
+      continue;
     if (std::none_of(outcome.boxes.begin(), outcome.boxes.end(),
                      [&](const auto& box) { return Contains(box.text, shortcut.string()); }))
       Violation("the install finished without a word that the shortcut " + shortcut.string() + " was not written");

@@ -56,7 +56,8 @@ enum class Op {
   KillMidInstall,      // an install run killed by SIGKILL part-way through its copying
   NewDownload,         // the download folder is deleted; the package is downloaded afresh
   UserMakesFiles,      // the user's own things where installations write: a folder at the desktop
-                       // shortcut's name, files in the menu folder, inside and beside the installation
+                       // shortcut's name, an entry of their own at the menu's, files and an
+                       // empty folder in the menu folder, files inside and beside the installation
   // The uninstall entry's removal, and while its remover runs, the downloaded package's setup
   // started (a real second process that opens the maintenance page and is closed again).
   RemoveDuringAnotherSetup,
@@ -71,6 +72,7 @@ struct Options {
   bool checkProgressBar = true;    // the bar never goes back and is not full before the last file
   bool win9x = false;              // play the 9x family (WININIT.INI for the restart)
   std::optional<bool> restartNow;  // the restart page's choice; nothing: by the seed
+  std::string programFolder;       // typed on the program-folder page; empty: as proposed
 };
 
 // Every operation and check.

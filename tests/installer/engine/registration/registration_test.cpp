@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
 
 #include "platform/installer/files.hpp"
 #include "platform/installer/process.hpp"
+#include "platform/installer/shell.hpp"
 #include "tests/installer/engine/registration/entries_fixture.hpp"
 #include "tests/platform/installer/desktop_entry.hpp"
 
@@ -289,7 +291,11 @@ TEST_F(RegistrationTest, ReRegistrationWithoutPerUserFoldersOnlyRenewsExistingLi
   for (const char* name : {"Programs", "Desktop"}) state.Registry.deleteValue(RootKey::CurrentUser, kShellFolderLists[0], name);
   const std::string folder = Programs() + "/Tools/Demo";
   std::filesystem::create_directories(folder);
-  WriteFile(folder + "/Demo.desktop", "old");
+  // The entry an earlier registration of this installation wrote: it carries the mark.
+  WriteFile(folder + "/Demo.desktop",
+            "[Desktop Entry]\nName=Old\nX-Setup-Product=Software\\\\Example Works\\\\Demo\\\\1.0\n"
+            "X-Setup-Installation=" +
+                state.InstallDir + "\n");
   RegisterInstallation(state, false, 1);
   EXPECT_EQ(platform::testing::readDesktopEntry(folder + "/Demo.desktop")["Name"], "Demo");
   EXPECT_EQ(platform::listDirectory(folder), std::vector<std::string>{"Demo.desktop"});
@@ -390,6 +396,129 @@ TEST_F(RegistrationTest, ProgramFoldersStayBelowTheMenuFolder) {
   EXPECT_TRUE(fs::exists(Programs() + "/Kälte/Vemora/Help/Manual.desktop"));
   RegisterInstallation(state, true, 3);
   EXPECT_EQ(paths(), before);
+}
+
+// A file at a shortcut's name is written over, and deleted by the removal, only when the
+// installer wrote it for this product: marked, or unmarked from before the mark but starting
+// this very target in this installation folder. Anything else stays and the install says so.
+TEST_F(RegistrationTest, OnlyTheInstallersOwnEntriesAtShortcutNamesAreWrittenOverOrRemoved) {
+  const std::string product = "X-Setup-Product=Software\\\\Example Works\\\\Demo\\\\1.0\n";
+  auto earlierEntry = [this] {  // what the installer wrote before its entries carried the mark
+    platform::Shortcut shortcut;
+    shortcut.target = state.InstallDir + "/readme.txt";
+    shortcut.description = "Readme";
+    return platform::desktopEntryText(shortcut);
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> text;
+    bool writtenOver;  // by the install
+    bool removed;      // by the removal, found there in place of the installer's own entry
+  };
+  const Case cases[] = {
+      {"the user's own entry", [] { return std::string("[Desktop Entry]\nType=Application\nName=Readme\nExec=gedit\n"); },
+       false, false},
+      {"the user's entry of another program in this folder",
+       [this] { return "[Desktop Entry]\nType=Application\nName=Readme\nExec=" + state.InstallDir + "/other\n"; }, false,
+       false},
+      {"another product's entry",
+       [this] { return "[Desktop Entry]\nX-Setup-Product=Software\\\\Other\nX-Setup-Installation=" + state.InstallDir + "\n"; },
+       false, false},
+      {"this product's entry for another installation folder",
+       [&] { return "[Desktop Entry]\n" + product + "X-Setup-Installation=/opt/Elsewhere\n"; }, true, false},
+      {"an entry from before the mark", earlierEntry, true, true},
+      {"this installation's entry", [&] { return "[Desktop Entry]\n" + product + "X-Setup-Installation=" + state.InstallDir + "\n"; },
+       true, true},
+  };
+  const std::string link = Desktop() + "/Readme.desktop";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseFullCompanion();
+    state.Registry.deleteKey(RootKey::CurrentUser, kInstallKey);
+    std::filesystem::remove(link);
+    const std::size_t shownBefore = dialogs.shown().size();
+    const std::string text = c.text();
+    WriteFile(link, text);
+    RegisterInstallation(state, false, 3);
+    const auto told = std::any_of(dialogs.shown().begin() + static_cast<std::ptrdiff_t>(shownBefore), dialogs.shown().end(), [&](const auto& box) {
+      return box.text.find(link) != std::string::npos;
+    });
+    EXPECT_EQ(told, !c.writtenOver);
+    if (c.writtenOver) {
+      EXPECT_EQ(platform::testing::readDesktopEntry(link)["X-Setup-Installation"], state.InstallDir);
+      EXPECT_EQ(platform::testing::validationProblems(link), "");
+    } else {
+      const auto bytes = platform::readWholeFile(link);
+      EXPECT_EQ(std::string(bytes->begin(), bytes->end()), text);
+    }
+
+    WriteFile(link, text);
+    RegisterInstallation(state, true, 3);
+    EXPECT_EQ(std::filesystem::exists(link), !c.removed);
+    EXPECT_FALSE(std::filesystem::exists(Desktop() + "/Manual.desktop"));  // the installer's own goes
+  }
+  // An earlier entry that opens the installation folder itself is the installer's too.
+  RegisterInstallation(state, false, 3);
+  const std::string folderLink = Programs() + "/Tools/Demo/Folder.desktop";
+  platform::Shortcut folderShortcut;
+  folderShortcut.target = state.InstallDir + "/";
+  folderShortcut.description = "Folder";
+  WriteFile(folderLink, platform::desktopEntryText(folderShortcut));
+  RegisterInstallation(state, true, 3);
+  EXPECT_FALSE(std::filesystem::exists(folderLink));
+  // A link at the name is the user's, even when it leads to an entry of this installation.
+  RegisterInstallation(state, false, 3);
+  std::filesystem::rename(link, root / "Readme.desktop");
+  std::filesystem::create_symlink(root / "Readme.desktop", link);
+  RegisterInstallation(state, true, 3);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::exists(root / "Readme.desktop"));
+}
+
+// The removal deletes the menu folders that the registrations made, not one that was there
+// before: not the folder the program folder lies in, nor a shortcut's sub-folder. A reinstall
+// into another program folder takes the folders it made along; a registration made before the
+// folders were kept is removed as it always was, every empty level of its program folder.
+TEST_F(RegistrationTest, TheRemovalDeletesOnlyTheMenuFoldersTheRegistrationsMade) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // empty folders of the user's below the Programs folder
+    std::vector<std::string> after;   // what is left of them and the registration's folders
+    bool reinstallElsewhere = false;
+    bool earlierRegistration = false;  // the ".INSTALL" key keeps no folders
+  };
+  const Case cases[] = {
+      {"nothing there before", {}, {}},
+      {"the user's folder the program folder lies in", {"Tools"}, {"Tools"}},
+      {"the user's program folder with a shortcut's sub-folder", {"Tools/Demo/Help"}, {"Tools", "Tools/Demo", "Tools/Demo/Help"}},
+      {"a reinstall into another program folder", {"Tools"}, {"Tools"}, true},
+      {"a registration made before the folders were kept", {"Tools"}, {}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Programs());
+    std::filesystem::create_directories(Programs());
+    for (const std::string& folder : c.before) std::filesystem::create_directories(Programs() + "/" + folder);
+    UseFullCompanion();
+    state.PreviousInstall = false;
+    state.Registry.deleteKey(RootKey::CurrentUser, kInstallKey);
+    RegisterInstallation(state, false, 3);
+    ASSERT_TRUE(std::filesystem::exists(Programs() + "/Tools/Demo/Help/Manual.desktop"));
+    if (c.reinstallElsewhere) {
+      state.PreviousInstall = true;
+      state.ProgramFolder = "Cold/Demo";
+      RegisterInstallation(state, false, 3);
+      EXPECT_FALSE(std::filesystem::exists(Programs() + "/Tools/Demo"));
+      EXPECT_TRUE(std::filesystem::exists(Programs() + "/Cold/Demo/Help/Manual.desktop"));
+    }
+    if (c.earlierRegistration) state.Registry.deleteValue(RootKey::CurrentUser, kInstallKey, "SMDIRS");
+    RegisterInstallation(state, true, 3);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Programs()))
+      left.push_back(std::filesystem::relative(entry.path(), Programs()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.after);
+  }
 }
 
 }  // namespace
