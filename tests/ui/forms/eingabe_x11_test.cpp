@@ -621,4 +621,22 @@ TEST_F(EchteTastatur, EndDialogStartsOnNeinAndEscapeGoesBack) {
     });
 }
 
+// Escape closes the display selection as its " OK" does: hidden, with its ticks kept.
+TEST_F(EchteTastatur, EscapeClosesTheDisplaySelectionKeepingItsTicks) {
+    waehle(0);
+    auto& anz = programm->anz;
+    treibe([&] {
+        imProgramm([&] { return app.handle([&] { anz.kontr[9].setValue(1); }); });
+        starteImProgramm([&] { programm->f.mnuAnzeige.userClick(); });
+        ASSERT_TRUE(warteBis([&] { return anz.visible(); })) << "the display selection did not open";
+        druecke(anz, {"Escape"});
+        if (!warteBis([&] { return !anz.visible(); }, 1s)) {
+            ADD_FAILURE() << "Escape left the display selection open";
+            imProgramm([&] { return app.handle([&] { anz.aus.userClick(); }); });
+            return;
+        }
+        EXPECT_TRUE(imProgramm([&] { return anz.isLoaded() && anz.kontr[9].value() == 1; }));
+    });
+}
+
 }  // namespace
