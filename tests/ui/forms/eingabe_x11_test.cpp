@@ -95,6 +95,16 @@ Balkenlage lageVon(QScrollBar* bar) {
             punkt(daumen.center()), punkt(fern), senkrecht};
 }
 
+// The keys that reached a window of the program (counted when a window receives a key's
+// release), so that a test knows that all it sent has arrived.
+struct Tastenzaehler : QObject {
+    std::atomic<int> angekommen{0};
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(o)) ++angekommen;
+        return false;
+    }
+};
+
 class EchteEingabe : public testing::Test {
 protected:
     static inline EigenerServer* server = nullptr;
@@ -117,9 +127,11 @@ protected:
         // Counts every message box that opens.
         meldungen = std::make_unique<Meldungszaehler>();
         qApp->installEventFilter(meldungen.get());
+        qApp->installEventFilter(&tasten);
     }
     void TearDown() override {
         if (meldungen) qApp->removeEventFilter(meldungen.get());
+        qApp->removeEventFilter(&tasten);
         programm.reset();
         runtime.reset();
     }
@@ -233,6 +245,38 @@ protected:
         ASSERT_TRUE(xdotool({"click", "1"}));
     }
 
+    // Presses `keys` (xdotool's names) on the window of `form`, which gets the keyboard first
+    // (there is no window manager to give it), and waits until the program has handled them.
+    void druecke(vf::Form& form, const std::vector<std::string>& keys) {
+        ASSERT_NO_FATAL_FAILURE(gibTastatur(form));
+        const int vorher = tasten.angekommen;
+        std::vector<std::string> argv = {"key", "--delay", "20"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(xdotool(argv));
+        ASSERT_TRUE(warteBis([&] { return tasten.angekommen >= vorher + int(keys.size()); }))
+            << tasten.angekommen - vorher << " of " << keys.size() << " keys arrived";
+        imProgramm([] { return true; });  // what the last key started has run
+    }
+    // Gives the window of `form` the keyboard, as a window manager does with a window that
+    // opens or that the user clicks.
+    void gibTastatur(vf::Form& form) {
+        const std::string fenster = std::to_string(imProgramm([&] { return runtime->window(form)->winId(); }));
+        for (int versuch = 0; versuch < 10; ++versuch) {
+            if (warteBis([&] { return runtime->window(form)->isActiveWindow(); }, 300ms)) return;
+            xdotool({"windowfocus", fenster});
+        }
+        FAIL() << form.name() << " does not get the keyboard";
+    }
+    // The name of the control of `form` that has the keyboard focus, or what has it instead.
+    std::string fokusIn(vf::Form& form) {
+        return imProgramm([&] {
+            QWidget* fokus = QApplication::focusWidget();
+            for (vf::Control* c : form.allControls())
+                if (fokus && runtime->window(form)->widgetOf(*c) == fokus) return c->name();
+            return std::string(fokus ? fokus->metaObject()->className() : "nothing");
+        });
+    }
+
     struct Meldungszaehler : QObject {
         std::atomic<int> anzahl{0};
         bool eventFilter(QObject* o, QEvent* e) override {
@@ -266,6 +310,7 @@ protected:
     std::unique_ptr<vf::QtRuntime> runtime;
     std::unique_ptr<vemora::Auswahlprogramm> programm;
     std::unique_ptr<Meldungszaehler> meldungen;
+    Tastenzaehler tasten;
 };
 
 // Every bar moves its value towards the end whose arrow, key, wheel turn or page key was used,
@@ -483,66 +528,11 @@ TEST_F(EchteEingabe, AMissingNameInTheOpenDialogGivesTheProgramsMessage) {
     });
 }
 
-// The keys that reached a window of the program (counted when a window receives a key's
-// release), so that a test knows that all it sent has arrived.
-struct Tastenzaehler : QObject {
-    std::atomic<int> angekommen{0};
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(o)) ++angekommen;
-        return false;
-    }
-};
-
-class EchteTastatur : public EchteEingabe {
-protected:
-    void SetUp() override {
-        EchteEingabe::SetUp();
-        if (IsSkipped()) return;
-        qApp->installEventFilter(&tasten);
-    }
-    void TearDown() override {
-        qApp->removeEventFilter(&tasten);
-        EchteEingabe::TearDown();
-    }
-    // Presses `keys` (xdotool's names) on the window of `form`, which gets the keyboard first
-    // (there is no window manager to give it), and waits until the program has handled them.
-    void druecke(vf::Form& form, const std::vector<std::string>& keys) {
-        ASSERT_NO_FATAL_FAILURE(gibTastatur(form));
-        const int vorher = tasten.angekommen;
-        std::vector<std::string> argv = {"key", "--delay", "20"};
-        argv.insert(argv.end(), keys.begin(), keys.end());
-        ASSERT_TRUE(xdotool(argv));
-        ASSERT_TRUE(warteBis([&] { return tasten.angekommen >= vorher + int(keys.size()); }))
-            << tasten.angekommen - vorher << " of " << keys.size() << " keys arrived";
-        imProgramm([] { return true; });  // what the last key started has run
-    }
-    // Gives the window of `form` the keyboard, as a window manager does with a window that
-    // opens or that the user clicks.
-    void gibTastatur(vf::Form& form) {
-        const std::string fenster = std::to_string(imProgramm([&] { return runtime->window(form)->winId(); }));
-        for (int versuch = 0; versuch < 10; ++versuch) {
-            if (warteBis([&] { return runtime->window(form)->isActiveWindow(); }, 300ms)) return;
-            xdotool({"windowfocus", fenster});
-        }
-        FAIL() << form.name() << " does not get the keyboard";
-    }
-    // The name of the control of `form` that has the keyboard focus, or what has it instead.
-    std::string fokusIn(vf::Form& form) {
-        return imProgramm([&] {
-            QWidget* fokus = QApplication::focusWidget();
-            for (vf::Control* c : form.allControls())
-                if (fokus && runtime->window(form)->widgetOf(*c) == fokus) return c->name();
-            return std::string(fokus ? fokus->metaObject()->className() : "nothing");
-        });
-    }
-    Tastenzaehler tasten;
-};
-
 // On a fresh start only the language panel answers the keyboard: whatever number of Tabs comes
 // before Space and Return, they neither open the main window or the end dialog nor choose a
 // refrigerant from under the cover. "GO!" clicked then shows the choices with none chosen and
 // "OK" disabled.
-TEST_F(EchteTastatur, BeforeGoTheKeysReachOnlyTheLanguagePanel) {
+TEST_F(EchteEingabe, BeforeGoTheKeysReachOnlyTheLanguagePanel) {
     treibe([&] {
         // Past the whole right column and the panel, so every place of the Tab order is met.
         for (int tabs = 0; tabs <= 17; ++tabs) {
@@ -590,7 +580,7 @@ TEST_F(EchteTastatur, BeforeGoTheKeysReachOnlyTheLanguagePanel) {
 
 // The end dialog opens with the keyboard on "NEIN", every time, also after the focus was moved
 // in the run before; Escape closes it as "NEIN" does, and the program goes on.
-TEST_F(EchteTastatur, EndDialogStartsOnNeinAndEscapeGoesBack) {
+TEST_F(EchteEingabe, EndDialogStartsOnNeinAndEscapeGoesBack) {
     auto& logo = programm->logo;
     app.handle([&] {
         logo.option11.userClick();
@@ -622,7 +612,7 @@ TEST_F(EchteTastatur, EndDialogStartsOnNeinAndEscapeGoesBack) {
 }
 
 // Escape closes the display selection as its " OK" does: hidden, with its ticks kept.
-TEST_F(EchteTastatur, EscapeClosesTheDisplaySelectionKeepingItsTicks) {
+TEST_F(EchteEingabe, EscapeClosesTheDisplaySelectionKeepingItsTicks) {
     waehle(0);
     auto& anz = programm->anz;
     treibe([&] {
