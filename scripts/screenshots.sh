@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes pictures of the selection program's windows, taken during a scripted session on the
-# offscreen platform: the welcome form before and after "GO!", the main window for NH3 in
+# offscreen platform: the welcome form before and after "GO!" (also with the keyboard focus on
+# "GO!", a refrigerant choice and "OK"), the main window for NH3 in
 # German and for R134a semi-hermetic in English with the tc input open, both also with the
 # three digit bars of the required capacity open, NH3 with all 15
 # quantities and the cooling note, an R22 semi-hermetic pair in English, the display selection

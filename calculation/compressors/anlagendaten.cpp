@@ -240,8 +240,11 @@ void berechneAnlagendaten(Programmzustand& zustand, Hauptfenster& fenster) {
         zeigeKuehlungUndPaarhinweis(zustand, fenster);
         druckeTabellenkopf(zustand, fenster);
         zeigeWerte(zustand, fenster);
-        fenster.zeigeErgebnisse();
     }
+    // The result panel lists the cycle, which was computed for these inputs also when no
+    // compressor fits them: it never keeps the values of other inputs beside the sketch and
+    // the input summary of these.
+    fenster.zeigeErgebnisse();
 
     fenster.setzeMauszeiger(0);
     if (istR407C(nr)) zeigeUebersichtR407C(zustand, fenster);

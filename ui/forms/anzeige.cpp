@@ -41,6 +41,7 @@ AnzForm::AnzForm(Auswahlprogramm& p) : Form(p.app, "Anz"), p_(p) {
     gestalte(option1, 120, 3780, 2200, 255, " Anzeige aus", fett, forms::rgb(192, 192, 192));
     gestalte(aus, 2520, 3630, 1215, 375, " OK", fett);
     aus.setDefault(true);
+    aus.setCancel(true);  // Escape closes it as " OK" and its window menu do
 
     onLoad = [this] {
         p_.zustand.projekt.anzeigeGeladen = true;

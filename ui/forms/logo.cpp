@@ -69,6 +69,9 @@ LogoForm::LogoForm(Auswahlprogramm& p) : Form(p.app, "Logo"), p_(p) {
     weiter.setEnabled(false);
     weiter.setDefault(true);
     gestalte(befehl1, 8040, 6330, 1215, 405, "Abbrechen", fett);
+    // Until "GO!" the cover hides the right column: what lies under it takes neither the
+    // focus nor a key ("OK" waits for a choice anyway).
+    for (forms::Control* c : verdeckteSteuerelemente()) c->setEnabled(false);
 
     bild2.setGeometry(7770, 270, 1860, 6600);
     bild2.setBorderStyle(0);
@@ -131,6 +134,7 @@ LogoForm::LogoForm(Auswahlprogramm& p) : Form(p.app, "Logo"), p_(p) {
         }
         bild2.setVisible(false);
         bild1.setVisible(false);
+        for (forms::Control* c : verdeckteSteuerelemente()) c->setEnabled(true);
     };
 
     kaltemitt.onClick = [this](int index) {
@@ -165,6 +169,14 @@ LogoForm::LogoForm(Auswahlprogramm& p) : Form(p.app, "Logo"), p_(p) {
         p_.f.unload();
         p_.app.end();
     };
+}
+
+std::vector<forms::Control*> LogoForm::verdeckteSteuerelemente() {
+    std::vector<forms::Control*> verdeckt;
+    for (auto& wahl : kaltemitt) verdeckt.push_back(wahl.get());
+    verdeckt.push_back(&option1);
+    verdeckt.push_back(&befehl1);
+    return verdeckt;
 }
 
 }  // namespace vemora

@@ -136,6 +136,8 @@ AbschlussForm::AbschlussForm(Auswahlprogramm& p) : Form(p.app, "Abschluss") {
     bezeichnung1.setWordWrap(true);
     gestalte(befehl1, 450, 780, 735, 375, "JA", fett);
     gestalte(befehl2, 2070, 780, 735, 375, "NEIN", fett);
+    // Escape answers "NEIN", as closing the dialog does: the program goes on.
+    befehl2.setCancel(true);
 
     onLoad = [this, &p] {
         centre();
@@ -146,6 +148,9 @@ AbschlussForm::AbschlussForm(Auswahlprogramm& p) : Form(p.app, "Abschluss") {
             bezeichnung1.setCaption("Do you wish to close this application?");
         }
         p.zustand.projekt.beendenAntwort = 0;
+        // The keyboard starts on "NEIN" every time, so that a key pressed by mistake keeps the
+        // program running.
+        befehl2.setFocus();
     };
     befehl1.onClick = [this, &p] {
         p.zustand.projekt.beendenAntwort = 1;

@@ -78,6 +78,8 @@ public:
     explicit LogoForm(Auswahlprogramm& programm);
 
 private:
+    // The controls under the cover that "GO!" hides; "OK" waits for a refrigerant as well.
+    std::vector<forms::Control*> verdeckteSteuerelemente();
     Auswahlprogramm& p_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -91,6 +92,20 @@ public:
         });
         tue(aktion);
     }
+    // Tab pressed `anzahl` times in the active window, as the keyboard sends it.
+    void tabs(int anzahl) {
+        for (int i = 0; i < anzahl; ++i) {
+            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            if (!ziel) return;
+            QKeyEvent taste(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(ziel, &taste);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Takes the focus off every control of the active window again.
+    static void ohneFokus() {
+        if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
+    }
     void waehle(bool englisch, int kaeltemittel) {
         auto& logo = programm->logo;
         tue([&] { (englisch ? logo.option22 : logo.option11).userClick(); });
@@ -146,10 +161,21 @@ int bilder(const std::string& ordner) {
     s.starte();
     auto& p = *s.programm;
     s.bild(p.logo, "logo_vor_go.png");
+    // the keyboard before "GO!": the language choices and "GO!" only
+    s.tabs(3);
+    s.bild(p.logo, "logo_fokus_go.png");
+    s.ohneFokus();
     s.tue([&] { p.logo.option11.userClick(); });
     s.tue([&] { p.logo.befehl2.userClick(); });
     s.tue([&] { p.logo.kaltemitt[0].userClick(); });
     s.bild(p.logo, "logo_nach_go.png");
+    // after it, the choices, "OK" and "Abbrechen" too
+    s.ohneFokus();
+    s.tabs(7);
+    s.bild(p.logo, "logo_fokus_wahl.png");
+    s.tabs(6);
+    s.bild(p.logo, "logo_fokus_ok.png");
+    s.ohneFokus();
     s.tue([&] { p.logo.weiter.userClick(); });
     s.bild(p.f, "f_nh3_deutsch.png");
     // the capacity group opened by its field: the three digit bars with their caption and digits

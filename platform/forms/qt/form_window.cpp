@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -46,6 +47,37 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_ScrollBarSliderMin) return 6;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The style of the forms' buttons, so that the button with the keyboard focus shows it
+// whichever way the focus came (the desktop style marks it only after a key was pressed):
+// a command button with a dotted frame inside its face (the desktop style's mark, an outline,
+// looks much like that of the default button), an option button or check box with the
+// desktop style's frame around its caption.
+class ButtonStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
+        painter->save();
+        QPen pen(option->palette.color(QPalette::ButtonText), 0);
+        pen.setDashPattern({1, 1});
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
+        painter->restore();
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+        if (element != PE_FrameFocusRect || !focus || qobject_cast<const QPushButton*>(widget))
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QStyleOptionFocusRect shown(*focus);
+        shown.state |= State_KeyboardFocusChange;
+        QProxyStyle::drawPrimitive(element, &shown, painter, widget);
     }
 };
 
@@ -416,11 +448,13 @@ QWidget* FormWindow::createWidget(Control& control, QWidget* parentWidget) {
         }
         case ControlKind::CommandButton: {
             auto* w = new QPushButton(parentWidget);
+            w->setStyle(buttonStyle());
             connect(w, &QPushButton::clicked, this, [this, c] { guard([&] { c->userClick(); }); });
             return w;
         }
         case ControlKind::CheckBox: {
             auto* w = new QCheckBox(parentWidget);
+            w->setStyle(buttonStyle());
             connect(w, &QCheckBox::clicked, this, [this, c] {
                 guard([&] { c->userClick(); });
                 syncControl(*c);
@@ -429,6 +463,7 @@ QWidget* FormWindow::createWidget(Control& control, QWidget* parentWidget) {
         }
         case ControlKind::OptionButton: {
             auto* w = new QRadioButton(parentWidget);
+            w->setStyle(buttonStyle());
             w->setAutoExclusive(false);  // the model keeps the groups
             connect(w, &QRadioButton::clicked, this, [this, c] {
                 guard([&] { c->userClick(); });
@@ -475,6 +510,15 @@ QWidget* FormWindow::createWidget(Control& control, QWidget* parentWidget) {
         default:
             return nullptr;  // graphical controls are painted by their container
     }
+}
+
+QStyle* FormWindow::buttonStyle() {
+    // The style lives as long as the application: widgets ask it until they are gone.
+    if (!buttonStyle_) {
+        buttonStyle_ = new ButtonStyle;
+        buttonStyle_->setParent(qApp);
+    }
+    return buttonStyle_;
 }
 
 void FormWindow::buildMenus() {

@@ -105,6 +105,8 @@ private:
     bool guard(const std::function<void()>& handler);
     // Input from a scroll bar: runs its handling unless a bar's handling is already running.
     void barInput(const std::function<void()>& handler);
+    // The style of the command buttons, option buttons and check boxes (made on first use).
+    QStyle* buttonStyle();
 
     Form& form_;
     QMenuBar* menuBar_ = nullptr;
@@ -120,6 +122,7 @@ private:
     ScrollBar* pendingEndScroll_ = nullptr;
     QPointer<QScrollBar> pressedBar_;
     QStyle* barStyle_ = nullptr;
+    QStyle* buttonStyle_ = nullptr;
 };
 
 }  // namespace vemora::forms

@@ -84,7 +84,7 @@ TEST_P(Gesamtrechnung, ChosenModelOutcomeAndTexts) {
         EXPECT_FALSE(fenster.enabled.at("mnuBlatt"));
         EXPECT_FALSE(fenster.enabled.at("mnuSpeiu"));
         EXPECT_FALSE(fenster.enabled.at("mnuBild"));
-        EXPECT_EQ(fenster.resultPanelRefills, 0);
+        EXPECT_EQ(fenster.resultPanelRefills, 1);  // with the cycle of these inputs
         EXPECT_EQ(fenster.texts.at("Bezeichnung25"), "");
         EXPECT_EQ(fenster.texts.at("Bezeichnung34"), "");
     }
@@ -117,7 +117,7 @@ TEST(Gesamtrechnung, SemiHermeticPairNote) {
     EXPECT_EQ(fenster.text("Bezeichnung27"), "\r\r\r\r\r100,00 ");
 }
 
-TEST(Gesamtrechnung, FailureAfterSuccessKeepsTheResultPanelAndDisablesTheMenus) {
+TEST(Gesamtrechnung, FailureAfterSuccessRefillsTheResultPanelAndDisablesTheMenus) {
     Programmzustand zustand;
     zustand.kaeltemittelNr = 2;
     test::RecordingWindow fenster;
@@ -129,14 +129,14 @@ TEST(Gesamtrechnung, FailureAfterSuccessKeepsTheResultPanelAndDisablesTheMenus) 
     fenster.values["q1"] = 9;
     berechneKreisprozess(zustand, fenster);
     EXPECT_EQ(zustand.verdichter.verdichterNr, 18);
-    EXPECT_EQ(fenster.resultPanelRefills, 1);
+    EXPECT_EQ(fenster.resultPanelRefills, 2);  // the cycle of these inputs, without a compressor
     EXPECT_FALSE(fenster.enabled.at("mnuSpeiu"));
     EXPECT_EQ(fenster.text("Bezeichnung28"), "");
     // The next good calculation enables them again.
     fenster.values["q10"] = 0;
     berechneKreisprozess(zustand, fenster);
     EXPECT_TRUE(fenster.enabled.at("mnuSpeiu"));
-    EXPECT_EQ(fenster.resultPanelRefills, 2);
+    EXPECT_EQ(fenster.resultPanelRefills, 3);
 }
 
 }  // namespace

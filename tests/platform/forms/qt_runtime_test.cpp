@@ -1,5 +1,6 @@
 // The Qt runtime: the view follows the model, user input reaches the model's events, no
-// exception escapes a handler, pictures of forms, and the printer writing a PDF page.
+// exception escapes a handler, the keyboard focus shown, pictures of forms, and the printer
+// writing a PDF page.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -193,6 +194,27 @@ TEST_F(QtFixture, LineStylesAreDrawnAsTheirPattern) {
     int menu = image.height() - 4200 / 15, on = 0;
     for (int x = 2160 / 15; x < 3300 / 15; ++x) on += QColor(image.pixel(x, 1400 / 15 + menu)) == QColor(0x80, 0, 0x80);
     EXPECT_GE(on, length - 1);
+}
+
+// The keyboard focus shows on every kind of button, also when it came from the program (no key
+// was pressed): a command button inside its face, away from the outline that also marks the
+// default button, option buttons and check boxes around their captions.
+TEST_F(QtFixture, TheFocusShowsOnEveryButtonWhateverBroughtIt) {
+    QWidget* fenster = runtime.window(form);
+    fenster->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fenster->isActiveWindow());
+    for (vf::Control* c : std::initializer_list<vf::Control*>{&form.ok, &form.choice[1], &form.tick}) {
+        SCOPED_TRACE(c->name());
+        QWidget* w = runtime.window(form)->widgetOf(*c);
+        // the face without the two outer pixels of every side
+        const QRect innen = w->rect().adjusted(2, 2, -2, -2);
+        w->clearFocus();
+        const QImage ohne = w->grab(innen).toImage();
+        w->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+        EXPECT_FALSE(w->grab(innen).toImage() == ohne) << "no focus shown";
+    }
 }
 
 TEST_F(QtFixture, PrinterWritesOnePageToAPdfFile) {

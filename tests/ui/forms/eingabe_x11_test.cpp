@@ -1,6 +1,6 @@
 // The main window driven with real input on an X server of its own (Xvfb): mouse clicks on
-// the bars' arrows, keys, the wheel and thumb drags, and names typed into the file dialog,
-// sent through XTest (xdotool), as a user gives them. The program runs on the GUI thread as in main(); a second thread sends the
+// the bars' arrows, keys, the wheel and thumb drags, and names typed into the file dialog; the
+// keyboard alone on the welcome form and in the end dialog; all sent through XTest (xdotool), as a user gives them. The program runs on the GUI thread as in main(); a second thread sends the
 // input and looks at the program only through calls queued to the GUI thread.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -94,6 +95,16 @@ Balkenlage lageVon(QScrollBar* bar) {
             punkt(daumen.center()), punkt(fern), senkrecht};
 }
 
+// The keys that reached a window of the program (counted when a window receives a key's
+// release), so that a test knows that all it sent has arrived.
+struct Tastenzaehler : QObject {
+    std::atomic<int> angekommen{0};
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(o)) ++angekommen;
+        return false;
+    }
+};
+
 class EchteEingabe : public testing::Test {
 protected:
     static inline EigenerServer* server = nullptr;
@@ -116,9 +127,11 @@ protected:
         // Counts every message box that opens.
         meldungen = std::make_unique<Meldungszaehler>();
         qApp->installEventFilter(meldungen.get());
+        qApp->installEventFilter(&tasten);
     }
     void TearDown() override {
         if (meldungen) qApp->removeEventFilter(meldungen.get());
+        qApp->removeEventFilter(&tasten);
         programm.reset();
         runtime.reset();
     }
@@ -232,6 +245,38 @@ protected:
         ASSERT_TRUE(xdotool({"click", "1"}));
     }
 
+    // Presses `keys` (xdotool's names) on the window of `form`, which gets the keyboard first
+    // (there is no window manager to give it), and waits until the program has handled them.
+    void druecke(vf::Form& form, const std::vector<std::string>& keys) {
+        ASSERT_NO_FATAL_FAILURE(gibTastatur(form));
+        const int vorher = tasten.angekommen;
+        std::vector<std::string> argv = {"key", "--delay", "20"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(xdotool(argv));
+        ASSERT_TRUE(warteBis([&] { return tasten.angekommen >= vorher + int(keys.size()); }))
+            << tasten.angekommen - vorher << " of " << keys.size() << " keys arrived";
+        imProgramm([] { return true; });  // what the last key started has run
+    }
+    // Gives the window of `form` the keyboard, as a window manager does with a window that
+    // opens or that the user clicks.
+    void gibTastatur(vf::Form& form) {
+        const std::string fenster = std::to_string(imProgramm([&] { return runtime->window(form)->winId(); }));
+        for (int versuch = 0; versuch < 10; ++versuch) {
+            if (warteBis([&] { return runtime->window(form)->isActiveWindow(); }, 300ms)) return;
+            xdotool({"windowfocus", fenster});
+        }
+        FAIL() << form.name() << " does not get the keyboard";
+    }
+    // The name of the control of `form` that has the keyboard focus, or what has it instead.
+    std::string fokusIn(vf::Form& form) {
+        return imProgramm([&] {
+            QWidget* fokus = QApplication::focusWidget();
+            for (vf::Control* c : form.allControls())
+                if (fokus && runtime->window(form)->widgetOf(*c) == fokus) return c->name();
+            return std::string(fokus ? fokus->metaObject()->className() : "nothing");
+        });
+    }
+
     struct Meldungszaehler : QObject {
         std::atomic<int> anzahl{0};
         bool eventFilter(QObject* o, QEvent* e) override {
@@ -265,6 +310,7 @@ protected:
     std::unique_ptr<vf::QtRuntime> runtime;
     std::unique_ptr<vemora::Auswahlprogramm> programm;
     std::unique_ptr<Meldungszaehler> meldungen;
+    Tastenzaehler tasten;
 };
 
 // Every bar moves its value towards the end whose arrow, key, wheel turn or page key was used,
@@ -479,6 +525,107 @@ TEST_F(EchteEingabe, AMissingNameInTheOpenDialogGivesTheProgramsMessage) {
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         ASSERT_TRUE(warteBis([] { return offenerDateidialog() == nullptr; }));
         EXPECT_EQ(imProgramm([&] { return programm->zustand.projekt.projektPfad; }), "Unbenannt");
+    });
+}
+
+// On a fresh start only the language panel answers the keyboard: whatever number of Tabs comes
+// before Space and Return, they neither open the main window or the end dialog nor choose a
+// refrigerant from under the cover. "GO!" clicked then shows the choices with none chosen and
+// "OK" disabled.
+TEST_F(EchteEingabe, BeforeGoTheKeysReachOnlyTheLanguagePanel) {
+    treibe([&] {
+        // Past the whole right column and the panel, so every place of the Tab order is met.
+        for (int tabs = 0; tabs <= 17; ++tabs) {
+            SCOPED_TRACE(std::to_string(tabs) + " Tabs");
+            imProgramm([&] {
+                programm = std::make_unique<vemora::Auswahlprogramm>(app, vemora::mitProjektdatei({}));
+                programm->zustand.gebietsschema = vf::RegionalSettings::german();
+                programm->starte();
+                return true;
+            });
+            auto& logo = programm->logo;
+            std::vector<std::string> keys(static_cast<std::size_t>(tabs), "Tab");
+            keys.insert(keys.end(), {"space", "Return"});
+            druecke(logo, keys);
+            if (imProgramm([&] { return programm->abschluss.isLoaded(); })) {
+                ADD_FAILURE() << "the end dialog opened";
+                imProgramm([&] { return app.handle([&] { programm->abschluss.befehl2.userClick(); }); });
+            }
+            EXPECT_FALSE(imProgramm([&] { return programm->f.isLoaded() && programm->f.visible(); }))
+                << "the main window opened";
+            ASSERT_TRUE(imProgramm([&] { return logo.isLoaded(); }));
+            auto gewaehlt = [&] {
+                std::string namen;
+                for (auto& wahl : logo.kaltemitt)
+                    if (wahl->value()) namen += std::to_string(wahl->index()) + " ";
+                return namen;
+            };
+            EXPECT_EQ(imProgramm(gewaehlt), "");
+
+            if (imProgramm([&] { return logo.bild1.visible(); })) {
+                const Punkt go = imProgramm([&] {
+                    QWidget* knopf = runtime->window(logo)->widgetOf(logo.befehl2);
+                    const QPoint p = knopf->mapToGlobal(knopf->rect().center());
+                    return Punkt{p.x(), p.y()};
+                });
+                klicke(go);
+                ASSERT_TRUE(warteBis([&] { return !logo.bild2.visible(); })) << "GO! did not answer the mouse";
+            }
+            EXPECT_EQ(imProgramm(gewaehlt), "");
+            EXPECT_FALSE(imProgramm([&] { return logo.weiter.enabled(); })) << "OK is enabled without a choice";
+            if (HasFailure()) return;
+        }
+    });
+}
+
+// The end dialog opens with the keyboard on "NEIN", every time, also after the focus was moved
+// in the run before; Escape closes it as "NEIN" does, and the program goes on.
+TEST_F(EchteEingabe, EndDialogStartsOnNeinAndEscapeGoesBack) {
+    auto& logo = programm->logo;
+    app.handle([&] {
+        logo.option11.userClick();
+        logo.befehl2.userClick();
+    });
+    treibe([&] {
+        for (const auto& vorEscape : std::vector<std::vector<std::string>>{{}, {"Tab"}, {}, {"Tab", "Tab", "Tab"}}) {
+            SCOPED_TRACE(std::to_string(vorEscape.size()) + " Tabs before Escape");
+            starteImProgramm([&] { logo.befehl1.userClick(); });
+            ASSERT_TRUE(warteBis([&] { return programm->abschluss.isLoaded() && programm->abschluss.visible(); }));
+            auto keys = vorEscape;
+            keys.push_back("Escape");
+            // The focus as the dialog opens, before any key.
+            ASSERT_NO_FATAL_FAILURE(gibTastatur(programm->abschluss));
+            EXPECT_EQ(fokusIn(programm->abschluss), "Befehl2");
+            druecke(programm->abschluss, keys);
+            if (!warteBis([&] { return !programm->abschluss.isLoaded(); }, 1s)) {
+                ADD_FAILURE() << "Escape left the end dialog open";
+                imProgramm([&] { return app.handle([&] { programm->abschluss.befehl2.userClick(); }); });
+                return;
+            }
+            EXPECT_FALSE(imProgramm([&] { return app.ended(); }));
+            EXPECT_TRUE(imProgramm([&] { return logo.isLoaded() && logo.visible(); }));
+            EXPECT_EQ(imProgramm([&] { return programm->zustand.projekt.beendenAntwort; }), 0);
+            // The keyboard goes back to the welcome form, as a window manager gives it.
+            ASSERT_NO_FATAL_FAILURE(gibTastatur(logo));
+        }
+    });
+}
+
+// Escape closes the display selection as its " OK" does: hidden, with its ticks kept.
+TEST_F(EchteEingabe, EscapeClosesTheDisplaySelectionKeepingItsTicks) {
+    waehle(0);
+    auto& anz = programm->anz;
+    treibe([&] {
+        imProgramm([&] { return app.handle([&] { anz.kontr[9].setValue(1); }); });
+        starteImProgramm([&] { programm->f.mnuAnzeige.userClick(); });
+        ASSERT_TRUE(warteBis([&] { return anz.visible(); })) << "the display selection did not open";
+        druecke(anz, {"Escape"});
+        if (!warteBis([&] { return !anz.visible(); }, 1s)) {
+            ADD_FAILURE() << "Escape left the display selection open";
+            imProgramm([&] { return app.handle([&] { anz.aus.userClick(); }); });
+            return;
+        }
+        EXPECT_TRUE(imProgramm([&] { return anz.isLoaded() && anz.kontr[9].value() == 1; }));
     });
 }
 

@@ -401,5 +401,35 @@ TEST_F(Projekt, OpeningFromTheWelcomeForm) {
     EXPECT_TRUE(dialoge.messages.empty()) << dialoge.messages.front().text;
 }
 
+// A project whose cycle is computed but for which no compressor fits (NH3 open-type at
+// -30/+35 °C and 150 kW: beyond every model and pair), opened after a calculation at +40 °C:
+// the result panel lists the cycle of the opened inputs, as the sketch beside it does, and
+// none of the values of the calculation before. Saving, printing and the documents stay off.
+TEST_F(Projekt, AProjectNoCompressorFitsShowsItsOwnCycleInTheResultPanel) {
+    auto werte = [&] {
+        std::vector<std::string> t;
+        for (const auto& op : f().dt.canvasRaw().ops())
+            if (op.kind == forms::Canvas::Op::Text) t.push_back(op.text.text);
+        return t;
+    };
+    waehle(false, 0);
+    const std::vector<std::string> vorher = werte();
+    ASSERT_EQ(vorher.size(), 6u);
+    ASSERT_EQ(vorher[0], "15,57");  // pc at +40 °C
+
+    schreibe(pfad("gross.NH3"), " 0  -60  70  20  0  15  0  0 \r\n14  12  26\r\n");
+    datei(pfad("gross.NH3"));
+    oeffnen();
+    ASSERT_FALSE(dialoge.messages.empty()) << "the selection did not fail";
+    EXPECT_TRUE(f().werteZeile[0]->props().text.empty());  // no compressor
+    const std::vector<std::string> nachher = werte();
+    ASSERT_EQ(nachher.size(), 6u);
+    EXPECT_EQ(nachher[0], "13,52");  // pc at +35 °C
+    EXPECT_EQ(nachher[0], f().text15.props().text);
+    EXPECT_EQ(nachher[1], f().text14.props().text);  // po at -30 °C
+    for (std::size_t i = 0; i < nachher.size(); ++i) EXPECT_NE(nachher[i], vorher[i]) << "row " << i;
+    for (auto* m : {&f().mnuDrucken, &f().mnuBlatt, &f().mnuSpeiu, &f().mnuBild}) EXPECT_FALSE(m->props().enabled);
+}
+
 }  // namespace
 }  // namespace vemora
