@@ -347,7 +347,8 @@ bool World::Applies(Op op) const {
     case Op::RemoveWhileInUse: return installed && programsRunning_;
     case Op::StartProgram: return installed && !programsRunning_ && fs::exists(*registered_ / "Vemora");
     case Op::EndProgram: return programsRunning_;
-    case Op::InstallPastAFileInTheWay: return !installed;
+    // The user makes the folder, with the file in it, where no install has been.
+    case Op::InstallPastAFileInTheWay: return !installed && !fs::exists(fs::symlink_status(freshFolder_));
     // The store's file system is mounted where one can be (root only).
     case Op::InstallWhileTheStoreIsFull: return !installed && diskMounted_;
     default: return true;
@@ -803,19 +804,16 @@ void World::KillMidInstall() {
 void World::InstallPastAFileInTheWay() {
   // The folder of the package's second component.
   const fs::path file = freshFolder_ / "REFLIBS";
-  const bool made = !fs::exists(fs::symlink_status(file));
-  if (made) {
-    fs::create_directories(freshFolder_);
-    Write(file, "Kältemittel-Notizen");
-  }
-  const std::string content = Read(file);
+  fs::create_directories(freshFolder_);
+  const std::string content = "Kältemittel-Notizen";
+  Write(file, content);
   const RunOutcome outcome = InstallStep(freshFolder_, download_ / "vemora.pkg");
   if (!outcome.finished && outcome.filesCopied > 0 &&
       (outcome.boxes.empty() || outcome.boxes.back().text != NotCompletedText(true)))
     Violation("the failed first install did not say that it was not completed and what it had copied was removed");
   if (!fs::is_regular_file(fs::symlink_status(file)) || Read(file) != content)
     Violation("the user's " + file.string() + " did not outlive the install");
-  if (made) fs::remove(file);
+  fs::remove(file);
 }
 
 void World::InstallWhileTheStoreIsFull() {

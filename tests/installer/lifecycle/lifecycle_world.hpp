@@ -60,8 +60,9 @@ enum class Op {
   // The uninstall entry's removal, and while its remover runs, the downloaded package's setup
   // started (a real second process that opens the maintenance page and is closed again).
   RemoveDuringAnotherSetup,
-  // A first install into a folder where a file of the user's stands at the name of a folder
-  // that the install makes: the install pass fails part-way. The user then takes the file away.
+  // A first install into a folder that the user made, where a file of theirs stands at the
+  // name of a folder that the install makes: the install pass fails part-way. The user then
+  // takes the file away.
   InstallPastAFileInTheWay,
   // A first install while the registry store's file system is full: the files are copied,
   // the registration fails.
