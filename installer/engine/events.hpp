@@ -23,6 +23,13 @@ enum class RemovalStage {
 
 // Messages are boxes captioned "Setup"; `style` gives their buttons and icon
 // (platform/installer/message_box.hpp).
+// The answer to the prompt for the medium that holds a missing loose file.
+enum class SourceAnswer {
+  LookAgain,  // the medium is there now
+  Declined,   // the user gave it up: the install is cancelled
+  NoPrompt,   // nobody could be asked: the file is missing
+};
+
 struct EngineQuestions {
   // A message or question about the step the user is at; returns the button pressed.
   // Empty: the style's default button.
@@ -36,8 +43,8 @@ struct EngineQuestions {
   // not ask again" sets `dontAskAgain`. Empty: yes.
   std::function<int(const std::string& path, bool& dontAskAgain)> AskReadOnly;
   // A loose file is missing from the source folder: the product's companion library may ask
-  // for the medium that holds it; true to look again. Empty: false.
-  std::function<bool()> PromptForSource;
+  // for the medium that holds it. Empty: no prompt.
+  std::function<SourceAnswer()> PromptForSource;
 };
 
 struct EngineEvents {

@@ -19,6 +19,12 @@ std::string InUserLanguage(std::string_view english, std::string_view german) {
   return std::string(platform::userLanguage() == "de" ? german : english);
 }
 
+std::string NotCompletedText(bool takenBack) {
+  return InUserLanguage("The installation was not completed.", "Die Installation wurde nicht abgeschlossen.") +
+         (takenBack ? InUserLanguage("\nWhat it had copied was removed again.", "\nWas sie kopiert hatte, wurde wieder entfernt.")
+                    : std::string());
+}
+
 int Ask(SetupState& state, const std::string& text, unsigned style) {
   return state.Questions.Message ? state.Questions.Message(text, style) : platform::defaultAnswer(style);
 }

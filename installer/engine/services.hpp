@@ -26,6 +26,9 @@ std::string SystemErrorText(platform::ErrorCode code, const std::string& file = 
 // language: German for a German user, else English, as the system's error texts.
 std::string InUserLanguage(std::string_view english, std::string_view german);
 
+// An install that ended before it was done; `takenBack`: what it had written went again.
+std::string NotCompletedText(bool takenBack);
+
 // A message or question about the step the user is at (EngineQuestions::Message); returns
 // the button pressed.
 int Ask(SetupState& state, const std::string& text, unsigned style);

@@ -354,12 +354,9 @@ bool PackageExtraction::ExtractPackage(unsigned flags) {
   if (!pendingCopies_.empty() && !PlacePendingCopies(result) && result) result = false;
   targetFolder_.close();
   installFolder_.close();
-  if (!measuring_ && cancelled_) {
-    cancelled_ = false;
-    Warn(InUserLanguage("The installation was not completed.", "Die Installation wurde nicht abgeschlossen.") +
-         (takenBack_ ? InUserLanguage("\nWhat it had copied was removed again.", "\nWas sie kopiert hatte, wurde wieder entfernt.")
-                     : std::string()));
-  }
+  if (!measuring_ && (cancelled_ || takenBack_)) Warn(NotCompletedText(takenBack_));
+  cancelled_ = false;
+  takenBack_ = false;
   if (measuring_) {
     if (preparation && Progress.ClosePreparation) Progress.ClosePreparation();
     state_.MeasureResult = result;
@@ -381,9 +378,10 @@ bool PackageExtraction::PlacePendingCopies(bool passSucceeded) {
     for (const std::string& copy : copies) installFolder_.remove(nameOf(copy));
     return false;
   }
-  // A first installation that the user cancelled is taken back: no installation stays that
-  // nothing registers. Only what stays (a file that cannot be deleted) keeps the record.
-  if (!passSucceeded && cancelled_ && TakeBackPass(copies)) {
+  // A first installation that failed or that the user cancelled is taken back: no
+  // installation stays that nothing registers. Only what stays (a file that cannot be
+  // deleted) keeps the record.
+  if (!passSucceeded && TakeBackPass(copies)) {
     takenBack_ = true;
     return false;
   }
@@ -861,9 +859,17 @@ bool PackageExtraction::CopySourceFiles(const std::string& directory, TCabinetEr
     }
     const std::string source = JoinPath(state_.SrcDir + relative, nodeName);
     bool found = platform::fileExists(source);
+    SourceAnswer answer = SourceAnswer::NoPrompt;
     while (!found && !measuring_) {
-      if (!state_.Questions.PromptForSource || !state_.Questions.PromptForSource()) break;
+      answer = state_.Questions.PromptForSource ? state_.Questions.PromptForSource() : SourceAnswer::NoPrompt;
+      if (answer != SourceAnswer::LookAgain) break;
       found = platform::fileExists(source);
+    }
+    if (!found && answer == SourceAnswer::Declined) {
+      // The user gave the medium up: the install is cancelled, as at the space question.
+      cancelled_ = true;
+      error.code = kCabinetErrorAborted;
+      break;
     }
     if (!found) {
       writing_ = source;  // the file the failure names

@@ -453,6 +453,13 @@ std::string UninstallCommand(const SetupState& state) {
   return platform::quoteExecArgument(state.InstallDir + "/SETUP.EXE") + " ZORPREMOVE";
 }
 
+bool UninstallEntryMissing(const SetupState& state) {
+  if (!state.CompanionLib->String(text::kRemoveChoice)) return false;
+  const auto value = state.Registry.value(RootKey::LocalMachine, UninstallKeyPath(state), "UninstallString");
+  const auto command = value ? platform::asString(*value) : std::nullopt;
+  return command != UninstallCommand(state);
+}
+
 void DeleteKeyAndEmptyParents(SetupState& state, RootKey root, std::string key, int parents) {
   if (state.Registry.keyExists(root, key) && state.Registry.deleteKey(root, key) != platform::error::kSuccess) return;
   for (int i = 0; i < parents; ++i) {

@@ -78,6 +78,9 @@ void ApplyRegistryTree(SetupState& state, platform::RootKey root, const std::str
 // command line that splits back into exactly these two arguments.
 std::string UninstallKeyPath(const SetupState& state);
 std::string UninstallCommand(const SetupState& state);
+// Whether the product has an uninstall entry and the store holds none that names this
+// installation's SETUP.EXE.
+bool UninstallEntryMissing(const SetupState& state);
 
 // Bit 1: companion string 12, bit 2: string 13, bit 4: setup type 4; any bit means the
 // product can be maintained or removed later.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 
 #include "installer/companion/component_resource.hpp"
 #include "installer/engine/components/component_model.hpp"
@@ -451,6 +452,20 @@ bool RemoveInstalledFiles(SetupState& state, int kind, int levels) {
   }
   IfSet(state.Events.RemovalStageReached, RemovalStage::FilesDone);
   return filesLeft;
+}
+
+bool TakeBackInstallation(SetupState& state) {
+  const EngineEvents events = std::exchange(state.Events, EngineEvents{});
+  const bool incomplete = std::exchange(state.RemovalIncomplete, false);
+  const std::string exe = state.InstallDir + "/SETUP.EXE";
+  const int levels = ReadCreatedLevels(state, exe, {}, {}).InstallDir;
+  // The record goes with the last installed file: while one stays, the installation stays
+  // removable by it.
+  const bool whole = !RemoveInstalledFiles(state, kLevelAdmin, levels) && !platform::fileExists(exe);
+  if (whole) RegisterInstallation(state, true, kLevelAdmin);
+  state.RemovalIncomplete = incomplete;
+  state.Events = events;
+  return whole;
 }
 
 void DeleteInstalledFile(SetupState& state, const std::string& path) {

@@ -57,6 +57,12 @@ void RemoveListedFiles(SetupState& state, const std::string& subKey);
 // then stay too.
 bool RemoveInstalledFiles(SetupState& state, int kind, int levels);
 
+// A first installation that its uninstall entry does not name (the store could not take it)
+// goes again whole: its files, the installer's copies with the record, the folders the
+// install made and what the registration wrote, so that no installation stays that nothing
+// can remove. Nothing is shown. True when nothing of it stayed.
+bool TakeBackInstallation(SetupState& state);
+
 void DeleteInstalledFile(SetupState& state, const std::string& path);
 // Removes up to `count` levels of `path` (the folder, then its parents); returns how many went.
 int RemoveDirectoryLevels(SetupState& state, std::string path, std::uint32_t count);

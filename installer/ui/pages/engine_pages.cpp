@@ -108,7 +108,8 @@ void ShowEngineOnPages(SetupUiState& state) {
   };
   questions.PromptForSource = [&state] {
     auto prompt = state.CompanionLib ? state.CompanionLib->ExportAs<ZorpPromptSourceProc>("ZORPPromptSourceProc") : nullptr;
-    return prompt != nullptr && prompt(state.MainWindow, 0, 0) != 0;
+    if (prompt == nullptr) return SourceAnswer::NoPrompt;
+    return prompt(state.MainWindow, 0, 0) != 0 ? SourceAnswer::LookAgain : SourceAnswer::Declined;
   };
 
   EngineEvents& events = state.Events;

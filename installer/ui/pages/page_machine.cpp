@@ -14,6 +14,8 @@
 #include "installer/engine/components/component_model.hpp"
 #include "installer/engine/placeholders.hpp"
 #include "installer/engine/registration/registration.hpp"
+#include "installer/engine/removal/removal.hpp"
+#include "installer/engine/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/install_dir.hpp"
 #include "installer/ui/messages.hpp"
@@ -186,10 +188,14 @@ int PerformStepTransition(SetupUiState& state, int from, int to) {
         state.Stages.RegisterInstallation(state, 0, modify ? kLevelSystem : kLevelAdmin);
       if (state.Registry.failedChanges() > storeFailures) {
         // Registered in part: the finish page would report a success. The files stay, with
-        // their record, for a removal.
+        // their record, for a removal by the uninstall entry; a first installation that no
+        // entry names goes again (an earlier one keeps its own entry).
+        const platform::ErrorCode reason = state.Registry.lastFailedChange();
+        const bool takenBack = !modify && !state.PreviousInstall && UninstallEntryMissing(state) && TakeBackInstallation(state);
         state.Dialogs->messageBox(state.MainWindow,
-                                  platform::systemErrorText(state.Registry.lastFailedChange()) + "\n" +
-                                      state.Registry.folder().string() + "\n\nThe installation could not be registered.",
+                                  platform::systemErrorText(reason) + "\n" + state.Registry.folder().string() +
+                                      "\n\nThe installation could not be registered." +
+                                      (takenBack ? "\n" + NotCompletedText(true) : std::string()),
                                   platform::kSetupCaption, box::kIconError);
         return kStepEndRun;
       }

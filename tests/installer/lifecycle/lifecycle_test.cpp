@@ -178,5 +178,24 @@ TEST_F(LifecycleTest, TheUsersMenuFolderAroundTheProgramFolderOutlivesTheRemoval
               With([](Options& o) { o.programFolder = "Kälte/Vemora"; }));
 }
 
+// A first install that fails part-way (a file of the user's stands where the install makes a
+// folder) takes back what it wrote and says so; the user's file stays, and the next install
+// and its removal go as ever.
+TEST_F(LifecycleTest, AFailedFirstInstallIsTakenBackAndTold) {
+  for (const bool nested : {false, true}) {
+    World world(Faults());
+    world.NextInstallInto(nested);
+    ExpectClean(world, {Op::InstallPastAFileInTheWay, Op::Install, Op::RemoveFromEntry});
+  }
+}
+
+// A first install whose registration cannot be written (the store's file system is full) is
+// taken back: no installation stays that no uninstall entry names.
+TEST_F(LifecycleTest, AFirstInstallThatCannotBeRegisteredIsTakenBack) {
+  World world(Faults());
+  if (!world.SmallDiskMounted()) GTEST_SKIP() << "a small file system needs root to mount";
+  ExpectClean(world, {Op::InstallWhileTheStoreIsFull, Op::Install, Op::RemoveFromEntry});
+}
+
 }  // namespace
 }  // namespace setup::lifecycle

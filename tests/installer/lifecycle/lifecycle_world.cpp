@@ -32,6 +32,7 @@
 #include "installer/engine/registration/entry_tables.hpp"
 #include "installer/engine/registration/registration.hpp"
 #include "installer/engine/removal/removal.hpp"
+#include "installer/engine/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/pages/engine_pages.hpp"
 #include "installer/ui/pages/page.hpp"
@@ -258,6 +259,8 @@ const char* OpName(Op op) {
     case Op::NewDownload: return "NewDownload";
     case Op::UserMakesFiles: return "UserMakesFiles";
     case Op::RemoveDuringAnotherSetup: return "RemoveDuringAnotherSetup";
+    case Op::InstallPastAFileInTheWay: return "InstallPastAFileInTheWay";
+    case Op::InstallWhileTheStoreIsFull: return "InstallWhileTheStoreIsFull";
   }
   return "?";
 }
@@ -267,7 +270,7 @@ Options AllOptions() {
   for (Op op : {Op::Install, Op::ReinstallSameFolder, Op::ReinstallOtherFolder, Op::ReinstallAsProposed,
                 Op::StartProgram, Op::EndProgram, Op::Restart, Op::RemoveFromEntry, Op::RemoveWhileInUse, Op::RemoveFromDownload,
                 Op::InstallDamaged, Op::InstallOnFullDisk, Op::KillMidInstall, Op::NewDownload, Op::UserMakesFiles,
-                Op::RemoveDuringAnotherSetup})
+                Op::RemoveDuringAnotherSetup, Op::InstallPastAFileInTheWay, Op::InstallWhileTheStoreIsFull})
     options.ops.insert(op);
   return options;
 }
@@ -344,6 +347,10 @@ bool World::Applies(Op op) const {
     case Op::RemoveWhileInUse: return installed && programsRunning_;
     case Op::StartProgram: return installed && !programsRunning_ && fs::exists(*registered_ / "Vemora");
     case Op::EndProgram: return programsRunning_;
+    // The user makes the folder, with the file in it, where no install has been.
+    case Op::InstallPastAFileInTheWay: return !installed && !fs::exists(fs::symlink_status(freshFolder_));
+    // The store's file system is mounted where one can be (root only).
+    case Op::InstallWhileTheStoreIsFull: return !installed && diskMounted_;
     default: return true;
   }
 }
@@ -406,6 +413,8 @@ void World::Perform(Op op) {
       else InstallStep(folderA_, download_ / "vemora.pkg", 64 * 1024);
       break;
     case Op::KillMidInstall: KillMidInstall(); break;
+    case Op::InstallPastAFileInTheWay: InstallPastAFileInTheWay(); break;
+    case Op::InstallWhileTheStoreIsFull: InstallWhileTheStoreIsFull(); break;
     case Op::UserMakesFiles: UserMakesFiles(); break;
     case Op::NewDownload: {
       const fs::path fresh = top_ / ("download-" + std::to_string(++downloads_));
@@ -511,8 +520,8 @@ World::RunOutcome World::Install(const InstallPlan& plan) {
   return outcome;
 }
 
-void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& package,
-                        std::optional<std::uint64_t> freeSpace, bool damaged) {
+World::RunOutcome World::InstallStep(const std::optional<fs::path>& folder, const fs::path& package,
+                                     std::optional<std::uint64_t> freeSpace, bool damaged) {
   const auto before = Tree();
   const std::optional<fs::path> earlier = registered_;
   const auto earlierTree = earlier ? TreeUnder(*earlier) : std::map<std::string, std::string>{};
@@ -546,6 +555,7 @@ void World::InstallStep(const std::optional<fs::path>& folder, const fs::path& p
   } else if (!earlier && fs::exists(target / "SETUP.EXE") && RecordOf(target / "SETUP.EXE").empty()) {
     Violation("the failed first install left " + target.string() + " without a record to remove it by");
   }
+  return outcome;
 }
 
 // The remover folders (a private folder each) in the temporary folder.
@@ -792,6 +802,49 @@ void World::KillMidInstall() {
   for (const auto& [path, digest] : Tree())
     if (!before.contains(path)) created_[target].insert(path);
   removed_.erase(target);
+}
+
+void World::InstallPastAFileInTheWay() {
+  // The folder of the package's second component.
+  const fs::path file = freshFolder_ / "REFLIBS";
+  fs::create_directories(freshFolder_);
+  const std::string content = "Kältemittel-Notizen";
+  Write(file, content);
+  const RunOutcome outcome = InstallStep(freshFolder_, download_ / "vemora.pkg");
+  if (!outcome.finished && outcome.filesCopied > 0 &&
+      (outcome.boxes.empty() || outcome.boxes.back().text != NotCompletedText(true)))
+    Violation("the failed first install did not say that it was not completed and what it had copied was removed");
+  if (!fs::is_regular_file(fs::symlink_status(file)) || Read(file) != content)
+    Violation("the user's " + file.string() + " did not outlive the install");
+  fs::remove(file);
+}
+
+void World::InstallWhileTheStoreIsFull() {
+  // The store moves onto a small file system of its own, which is then filled; afterwards it
+  // moves back with what was written to it.
+  const fs::path store = settings_.registryFolder;
+  const fs::path saved = top_ / "store-saved";
+  fs::remove_all(saved);
+  fs::copy(store, saved, fs::copy_options::recursive);
+  if (::mount("tmpfs", store.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    Violation("the store's file system cannot be mounted");
+    return;
+  }
+  fs::copy(saved, store, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  {
+    std::ofstream filler(store / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  const RunOutcome outcome = InstallStep(freshFolder_, download_ / "vemora.pkg");
+  fs::remove(store / "filler");
+  fs::remove_all(saved);
+  fs::copy(store, saved, fs::copy_options::recursive);
+  ::umount2(store.c_str(), MNT_DETACH);
+  fs::copy(saved, store, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::remove_all(saved);
+  if (outcome.finished) Violation("the install finished although its registration could not be written");
 }
 
 int World::RunChildInstall(const fs::path& root, const fs::path& target, const fs::path& package, int stopAt,

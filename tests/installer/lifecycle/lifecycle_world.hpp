@@ -61,6 +61,13 @@ enum class Op {
   // The uninstall entry's removal, and while its remover runs, the downloaded package's setup
   // started (a real second process that opens the maintenance page and is closed again).
   RemoveDuringAnotherSetup,
+  // A first install into a folder that the user made, where a file of theirs stands at the
+  // name of a folder that the install makes: the install pass fails part-way. The user then
+  // takes the file away.
+  InstallPastAFileInTheWay,
+  // A first install while the registry store's file system is full: the files are copied,
+  // the registration fails.
+  InstallWhileTheStoreIsFull,
 };
 
 const char* OpName(Op op);
@@ -139,8 +146,8 @@ class World {
 
   void PrepareRun(SetupUiState& run);
   RunOutcome Install(const InstallPlan& plan);
-  void InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
-                   std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
+  RunOutcome InstallStep(const std::optional<std::filesystem::path>& folder, const std::filesystem::path& package,
+                         std::optional<std::uint64_t> freeSpace = std::nullopt, bool damaged = false);
   std::set<std::filesystem::path> RemoverFolders() const;
   RunOutcome RunRemoverFrom(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                             bool secondSetup = false);
@@ -149,6 +156,8 @@ class World {
   void EndPrograms();
   void Restart();
   void KillMidInstall();
+  void InstallPastAFileInTheWay();
+  void InstallWhileTheStoreIsFull();
   std::filesystem::path DamagedPackage();
 
   // The paths below the sandbox that installations touch (downloads, the temporary folder and

@@ -23,6 +23,7 @@
 #include "installer/engine/registration/entry_tables.hpp"
 #include "installer/engine/registration/registration.hpp"
 #include "installer/engine/removal/removal.hpp"
+#include "installer/engine/services.hpp"
 #include "installer/ui/companion_ui.hpp"
 #include "installer/ui/pages/engine_pages.hpp"
 #include "installer/ui/pages/page.hpp"
@@ -775,8 +776,8 @@ TEST_F(VemoraPackageTest, ARemoverThatCannotBeCopiedStopsTheRemoval) {
 }
 
 // The registry store lies on a full file system: the installation cannot be registered, and
-// the run ends with the reason instead of the finish page. Its files and record stay, and the
-// removal by the record takes them back once there is room again.
+// the run ends with the reason instead of the finish page. No uninstall entry could name it:
+// the first installation is taken back whole, its shortcuts too.
 TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPage) {
   const fs::path store = state.Settings.registryFolder;
   const fs::path saved = root / "store";
@@ -799,11 +800,9 @@ TEST_F(VemoraPackageTest, AnInstallThatCannotBeRegisteredEndsWithoutTheFinishPag
   const std::string message = dialogs.shown()[0].text;
   EXPECT_NE(message.find(platform::systemErrorText(platform::fromErrno(ENOSPC))), std::string::npos) << message;
   EXPECT_NE(message.find(store.string()), std::string::npos) << message;
-  EXPECT_TRUE(fs::exists(target / "Vemora"));
-
-  fs::remove(store / "filler");
-  EXPECT_EQ(RemoveFromEntry(target), item::kAllRemovedText);
+  EXPECT_NE(message.find(NotCompletedText(true)), std::string::npos) << message;
   EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(fs::path(state.Settings.folders.desktop) / "Vemora.desktop"));
 }
 
 // The removal chosen in the downloaded package's installer removes the installation as its

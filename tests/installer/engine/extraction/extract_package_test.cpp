@@ -12,6 +12,7 @@
 
 #include "installer/engine/extraction/extract_package.hpp"
 #include "installer/engine/removal/removal.hpp"
+#include "installer/engine/services.hpp"
 #include "platform/installer/code_file.hpp"
 #include "platform/installer/restart.hpp"
 #include "tests/installer/engine/extraction/extraction_fixture.hpp"
@@ -420,6 +421,46 @@ TEST_F(Extraction, LooseFilesAreCopiedFromTheSourceFolder) {
                                          (root / "src" / "extra" / "GONE.BIN").string());
 }
 
+// A loose file is missing and the product's prompt asks for its medium: an answer looks again;
+// a user who gives the medium up cancels the install (taken back and told, no file error).
+TEST_F(Extraction, ThePromptForAMissingSourceLooksAgainOrCancels) {
+  const std::filesystem::path source = root / "src" / "extra";
+  std::filesystem::create_directories(source);
+  WriteFile(source / "HERE.BIN", "here");
+  WritePackage({});
+  const std::vector<std::pair<std::string, std::uint32_t>> files = {{"HERE.BIN", file_flag::kLoose},
+                                                                    {"LATER.BIN", file_flag::kLoose}};
+  for (const SourceAnswer answer : {SourceAnswer::LookAgain, SourceAnswer::Declined}) {
+    const bool given = answer == SourceAnswer::LookAgain;
+    SCOPED_TRACE(given ? "the medium is given" : "the medium is declined");
+    ClearComponents();
+    std::filesystem::remove_all(state.InstallDir);
+    std::filesystem::remove(source / "LATER.BIN");
+    platform::ScriptedDialogs script;
+    AnswerWith(state, script);
+    AddComponent("<InstallDir>/extra", 8, files, component_flag::kLoose);
+    int asked = 0;
+    state.Questions.PromptForSource = [&] {
+      ++asked;
+      if (given) WriteFile(source / "LATER.BIN", "later");
+      return answer;
+    };
+    EXPECT_EQ(extraction.ExtractPackage(0), given);
+    EXPECT_EQ(asked, 1);
+    if (given) {
+      EXPECT_TRUE(script.shown().empty());
+      EXPECT_EQ(ReadText(Installed("extra/LATER.BIN")), "later");
+    } else {
+      ASSERT_EQ(script.shown().size(), 1u);
+      EXPECT_EQ(script.shown()[0].text, NotCompletedText(true));
+      EXPECT_FALSE(std::filesystem::exists(Installed("extra/HERE.BIN")));
+      EXPECT_FALSE(std::filesystem::exists(Installed("SETUP.EXE")));
+    }
+  }
+  state.Questions.PromptForSource = nullptr;
+  AnswerWith(state, dialogs);
+}
+
 TEST_F(Extraction, FolderInTheWayAndMissingLibrary) {
   tools::PackedCabinet cabinet;
   cabinet.Files = {Packed("A.TXT", "a")};
@@ -428,14 +469,18 @@ TEST_F(Extraction, FolderInTheWayAndMissingLibrary) {
   WriteFile(Installed("sub"), "a file");
   AddComponent("<InstallDir>/sub", 1, {{"A.TXT", kAlways}});
   EXPECT_FALSE(extraction.ExtractPackage(0));
-  ASSERT_EQ(dialogs.shown().size(), 1u);
+  ASSERT_EQ(dialogs.shown().size(), 2u);
   EXPECT_EQ(dialogs.shown()[0].text, "A file stands in place of the folder " + Installed("sub").string() + ".");
   EXPECT_EQ(state.Components[0].DirsCreated, 0);
+  // The first installation is taken back: the file in the way stays, the installer's copies go.
+  EXPECT_EQ(dialogs.shown()[1].text, NotCompletedText(true));
+  EXPECT_EQ(ReadText(Installed("sub")), "a file");
+  EXPECT_FALSE(std::filesystem::exists(Installed("SETUP.EXE")));
 
   extraction.CabinetLibraryPath = root / "nowhere" / "decomp32.so";
   EXPECT_FALSE(extraction.ExtractPackage(extract::kMeasuringPass));
-  ASSERT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_NE(dialogs.shown()[1].text.find("decomp32.so"), std::string::npos);
+  ASSERT_EQ(dialogs.shown().size(), 3u);
+  EXPECT_NE(dialogs.shown()[2].text.find("decomp32.so"), std::string::npos);
 }
 
 TEST_F(Extraction, DamagedPackagesAndCabinetsAreRefused) {
@@ -478,9 +523,16 @@ TEST_F(Extraction, DamagedPackagesAndCabinetsAreRefused) {
     WriteFile(extraction.PackagePath, std::string(bytes.begin(), bytes.end()));
     AddComponent("<InstallDir>", 50001, {{"A.TXT", kAlways}, {"B.TXT", kAlways}});
     EXPECT_FALSE(extraction.ExtractPackage(0)) << what;
-    ASSERT_EQ(script.shown().size(), 1u) << what;
+    ASSERT_GE(script.shown().size(), 1u) << what;
     EXPECT_EQ(script.shown()[0].text, "The cabinet is damaged.") << what;
     EXPECT_FALSE(std::filesystem::exists(root / "ESCAPE.TXT"));
+    // Damage that shows only once the pass writes: what it wrote goes again, and it says so.
+    ASSERT_LE(script.shown().size(), 2u) << what;
+    if (script.shown().size() == 2) {
+      EXPECT_EQ(script.shown()[1].text, NotCompletedText(true)) << what;
+    }
+    EXPECT_TRUE(!std::filesystem::exists(state.InstallDir) || platform::listDirectory(state.InstallDir).empty())
+        << what;
   }
   // A table pointing past the end of the package is refused before any cabinet is opened.
   auto beyond = good;
@@ -643,8 +695,9 @@ TEST_F(Extraction, AReplacementAtTheRestartIsScheduledOrReported) {
       platform::applyRestartWork(state.Registry, state.Settings);
       EXPECT_EQ(ReadText(Installed("APP.DLL")), "new app");
     } else {
-      ASSERT_EQ(script.shown().size(), 1u);
+      ASSERT_EQ(script.shown().size(), 2u);
       EXPECT_NE(script.shown()[0].text.find(place), std::string::npos) << script.shown()[0].text;
+      EXPECT_EQ(script.shown()[1].text, NotCompletedText(true));
       EXPECT_FALSE(std::filesystem::exists(Installed("APP.DL_")));
     }
     std::filesystem::remove_all(state.Settings.folders.windows);

@@ -14,6 +14,7 @@
 
 #include "installer/engine/extraction/extract_package.hpp"
 #include "installer/engine/record/install_record.hpp"
+#include "installer/engine/services.hpp"
 #include "tests/installer/engine/extraction/extraction_fixture.hpp"
 
 namespace setup::testing {
@@ -129,9 +130,26 @@ TEST_F(FolderAttack, LinksLeftInAnAcceptedFolderAreReplacedNeverWrittenThrough) 
   state.InstallDir = folder.string();
 
   EXPECT_FALSE(extraction.ExtractPackage(0));
-  ASSERT_EQ(dialogs.shown().size(), 1u);
+  ASSERT_EQ(dialogs.shown().size(), 2u);
   EXPECT_EQ(dialogs.shown()[0].text, "The folder " + (folder / "REFLIBS").string() + "\n" + (folder / "REFLIBS").string() +
                                          ": is a link, which the installation does not follow cannot be made.");
+  // The failed first pass is taken back: the files it put in place of links go again, through
+  // no link either.
+  EXPECT_EQ(dialogs.shown()[1].text, NotCompletedText(true));
+  ExpectNothingOutsideChanged();
+  for (const char* name : {"Vemora.pdf", "APP.INI", "KEPT.TXT"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+  EXPECT_TRUE(fs::is_symlink(folder / "REFLIBS"));
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a new file left under its own name";
+
+  // Without the link in place of the data folder the pass goes through: every file takes the
+  // place of the link at its name.
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ASSERT_EQ(std::system(PlantLinks(folder).c_str()), 0);
+  fs::remove(folder / "REFLIBS");
+  EXPECT_TRUE(extraction.ExtractPackage(0));
   ExpectNothingOutsideChanged();
   for (const char* name : {"Vemora.pdf", "APP.INI", "KEPT.TXT", "SETUP.EXE", "SETUP.DLL"})
     EXPECT_FALSE(fs::is_symlink(folder / name)) << name;
@@ -139,9 +157,7 @@ TEST_F(FolderAttack, LinksLeftInAnAcceptedFolderAreReplacedNeverWrittenThrough) 
   EXPECT_EQ(ReadText(folder / "APP.INI"), "Home=" + folder.string() + "\r\n");
   EXPECT_EQ(ReadText(folder / "KEPT.TXT"), "kept");
   EXPECT_EQ(ReadText(folder / "SETUP.DLL"), "companion");
-  // The failed pass is recorded in the installer's copy, which took the link's place.
   EXPECT_TRUE(CarriesInstallRecord(folder / "SETUP.EXE"));
-  EXPECT_TRUE(fs::is_symlink(folder / "REFLIBS"));
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().filename().string().front(), '.') << "a new file left under its own name";
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "installer/engine/components/component_model.hpp"
 #include "installer/engine/extraction/extraction_stages.hpp"
 #include "installer/engine/record/install_record.hpp"
@@ -9,6 +14,18 @@
 
 namespace setup::testing {
 namespace {
+
+// Sets or clears the flag that keeps even root from deleting or changing a file.
+bool SetImmutable(const std::filesystem::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<std::uint8_t> bytes;
@@ -189,6 +206,8 @@ TEST_F(InstallRecord, DamagedRecordsAreRefused) {
   EXPECT_EQ(ReadBack(), -1);
 }
 
+// A failed first pass is taken back; when a file it wrote cannot be deleted, the record stays
+// and reads, so that a removal can take the rest later.
 TEST_F(InstallRecord, FailedPassLeavesAReadableRecord) {
   tools::PackedCabinet first, second;
   first.Files = {Packed("A.TXT", "a")};
@@ -198,7 +217,18 @@ TEST_F(InstallRecord, FailedPassLeavesAReadableRecord) {
   WriteFile(Installed("help"), "a file in the way");
   AddComponent("<InstallDir>", 1, {{"A.TXT", 0}});
   AddComponent("<InstallDir>/help", 1, {{"H.TXT", 0}});
+  // Once the first cabinet is written (the bar moves), A.TXT can no longer be deleted.
+  ASSERT_TRUE(extraction.ExtractPackage(extract::kMeasuringPass));  // the bar's total
+  bool immutable = false;
+  state.Questions.ProgressShown = [] { return true; };
+  extraction.Progress.SetBar = [&](int) {
+    if (!immutable && std::filesystem::exists(Installed("A.TXT"))) immutable = SetImmutable(Installed("A.TXT"), true);
+  };
   EXPECT_FALSE(extraction.ExtractPackage(0));
+  state.Questions.ProgressShown = nullptr;
+  extraction.Progress.SetBar = nullptr;
+  if (!immutable) GTEST_SKIP() << "the file system keeps no immutable flag here";
+  SetImmutable(Installed("A.TXT"), false);
   ASSERT_EQ(ReadBack(), 0);
   EXPECT_EQ(state.Components[0].State, 1);
   EXPECT_EQ(state.Components[0].InstalledFiles, (std::vector<std::uint16_t>{1, 1}));
