@@ -17,5 +17,13 @@ for preset in "${presets[@]}"; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j "$jobs"
+  log="build/$preset/ctest.log"
+  QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j "$jobs" | tee "$log"
+  # In CI a skipped test fails the run: there every test can run (as root, with the right to
+  # mount), so a skip means a check that silently did not happen. Locally a skip stays a skip.
+  if [ "${CI:-}" = true ] && grep -q '(Skipped)$' "$log"; then
+    echo "== $preset: tests were skipped, which fails a CI run =="
+    grep '(Skipped)$' "$log"
+    exit 1
+  fi
 done

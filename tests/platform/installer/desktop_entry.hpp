@@ -77,9 +77,11 @@ inline std::optional<std::vector<std::string>> execArguments(const std::string& 
     return args;
 }
 
-// desktop-file-validate's verdict: empty when valid (or when the tool is not installed).
+// desktop-file-validate's verdict: empty when valid. A missing tool is a problem too: an
+// entry that nothing checked does not count as valid.
 inline std::string validationProblems(const std::filesystem::path& path) {
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) return {};
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        return "desktop-file-validate is not installed (scripts/install-deps.sh installs it)";
     const std::filesystem::path report = path.string() + ".report";
     const std::string command = "desktop-file-validate '" + path.string() + "' >'" + report.string() + "' 2>&1";
     const int status = std::system(command.c_str());

@@ -194,6 +194,31 @@ TEST_F(FilesTest, CopyKeepsRunBitAndTimeMoveRefusesExistingTargets) {
     EXPECT_EQ(listDirectory(root), (std::vector<std::string>{"copy.sh"}));
 }
 
+// Deleting a link deletes the link, whatever it leads to: a read-only file, a file in use or
+// nothing at all; the file it leads to stays as it was.
+TEST_F(FilesTest, DeletingALinkDeletesOnlyTheLink) {
+    const auto readOnly = file("read-only.dll", "kept");
+    ASSERT_EQ(setAttributes(readOnly, attribute::kReadOnly), 0u);
+    const auto busyTarget = file("busy.dll", "kept");
+    BusyFile busy(busyTarget);
+    ASSERT_TRUE(busy.held());
+    const struct {
+        const char* what;
+        std::filesystem::path target;
+    } cases[] = {{"read-only", readOnly}, {"in use", busyTarget}, {"dangling", root / "gone.dll"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto link = root / (std::string(c.what) + ".link");
+        std::filesystem::create_symlink(c.target, link);
+        EXPECT_EQ(deleteFile(link), 0u);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+        if (std::filesystem::exists(c.target)) {
+            EXPECT_EQ(read(c.target), "kept");
+        }
+    }
+    EXPECT_EQ(getAttributes(readOnly), attribute::kReadOnly);
+}
+
 TEST_F(FilesTest, DirectoriesOneLevelAtATime) {
     EXPECT_EQ(createDirectory(root / "a" / "b"), error::kPathNotFound);
     EXPECT_EQ(createDirectory(root / "a"), 0u);
