@@ -27,9 +27,7 @@ uid_t programOwner() {
 
 bool trustedCode(const struct stat& st) {
     const bool owner = st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == programOwner();
-    const bool othersWrite =
-        (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !ownersOwnGroup(st.st_uid, st.st_gid));
-    return owner && !othersWrite;
+    return owner && !othersMayWrite(st.st_mode, st.st_uid, st.st_gid);
 }
 
 // True when the loaded object `handle` is mapped from the file open at `fd`: its dynamic

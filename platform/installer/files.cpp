@@ -1097,6 +1097,8 @@ std::string removeProfileEntries(std::string_view text, std::string_view section
 // ---------------------------------------------------------------------------------------
 // Folders that other users cannot change
 
+namespace {
+
 bool ownersOwnGroup(unsigned owner, unsigned gid) {
     const passwd* user = ::getpwuid(owner);
     if (user == nullptr || user->pw_gid != gid) return false;
@@ -1108,22 +1110,24 @@ bool ownersOwnGroup(unsigned owner, unsigned gid) {
     return true;
 }
 
+}  // namespace
+
+bool othersMayWrite(unsigned mode, unsigned owner, unsigned gid) {
+    return (mode & S_IWOTH) != 0 || ((mode & S_IWGRP) != 0 && !ownersOwnGroup(owner, gid));
+}
+
 namespace {
 
 bool ownedHere(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
-bool othersMayWrite(const struct stat& st) {
-    return (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !ownersOwnGroup(st.st_uid, st.st_gid));
-}
-
 // A folder shared by everyone in which each may delete only their own entries (/tmp).
-bool sharedSticky(const struct stat& st) { return (st.st_mode & S_ISVTX) != 0 && othersMayWrite(st); }
+bool sharedSticky(const struct stat& st) { return (st.st_mode & S_ISVTX) != 0 && othersMayWrite(st.st_mode, st.st_uid, st.st_gid); }
 
 // The verdict on one folder of a path; `below`: a level of the path lies under it.
 FolderCheck::Verdict judgeFolder(const struct stat& st, bool below) {
     if (!S_ISDIR(st.st_mode)) return FolderCheck::Verdict::NotAFolder;
     if (!ownedHere(st)) return FolderCheck::Verdict::OtherOwner;
-    if (othersMayWrite(st) && !(below && sharedSticky(st))) return FolderCheck::Verdict::OthersWrite;
+    if (othersMayWrite(st.st_mode, st.st_uid, st.st_gid) && !(below && sharedSticky(st))) return FolderCheck::Verdict::OthersWrite;
     return FolderCheck::Verdict::Trusted;
 }
 

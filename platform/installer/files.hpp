@@ -307,10 +307,11 @@ std::string removeProfileEntries(std::string_view text, std::string_view section
 // ---------------------------------------------------------------------------------------
 // Folders that other users cannot change, and files written into them without following a link
 
-// True when `gid` is the owner's own group of one: the group of the owner's name that is the
-// owner's primary group and holds no one else (the usual group of one user, in which files
-// are often written group-writable).
-bool ownersOwnGroup(unsigned owner, unsigned gid);
+// True when someone besides the owner may write to a file or folder of this mode, owner and
+// group: everyone may, or its group may and is not the owner's own group of one (the group of
+// the owner's name that is the owner's primary group and holds no one else, in which files are
+// often written group-writable).
+bool othersMayWrite(unsigned mode, unsigned owner, unsigned gid);
 
 // Why a folder may or may not take an installation. Another user who could change the folder
 // or one above it could put links or programs into it that the installer (run by root, say)
